@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class SharedState;
+class BufferedPane;
+
+// The terminal pane as a monitor for alarm traffic: an alarm communicator's
+// records ("QPLEX") and an alarm receiver's line protocol ("Surgard"), whose
+// records can be acknowledged with 0x06 on the serial link.
+class AlarmRecordPrinter {
+public:
+    // The hooks are the decoder's own, read at call time, so the window may
+    // wire them after construction.
+    AlarmRecordPrinter(SharedState &state, BufferedPane &pane,
+                       const std::function<void(const QByteArray &)> &writeSerial,
+                       const std::function<QString()> &timeOfDay);
+
+    // Prints one communicator record from the start of bytes; returns how many
+    // bytes it consumed (at least 1, at most remaining).
+    int SplitAlarmRecord(const uint8_t *bytes, int remaining);
+
+    // A block the receiver mode takes: it begins "101", "500" or "600".
+    static bool IsReceiverBlock(const uint8_t *block, int count);
+
+    // Prints every record of the block, one line each; a record closed by DC4
+    // is acknowledged when `AckSurgard` is ticked.
+    void PrintReceiverRecords(const uint8_t *block, int count);
+
+    // The platform's time of day, as the receiver lines show it.
+    static QString CurrentTimeOfDay();
+
+private:
+    SharedState &state_;
+    BufferedPane &pane_;
+    const std::function<void(const QByteArray &)> &writeSerial_;
+    const std::function<QString()> &timeOfDay_;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+
+class SharedState;
+class BufferedPane;
+struct CipherKeys;
+
+// What the decoder knows about each reply command: the column titles over the
+// raw numbers, the decoded statistics and measurement listings, and the
+// deciphering / unmasking of the protected replies.
+//
+// Every layout reads fixed byte positions without comparing them with the
+// count: the caller's working copy must be zero past the block and at least
+// kReach bytes long, so a short reply shows zeros, never an earlier reply.
+class ReplyLayout {
+public:
+    // Highest byte position any layout reads or deciphers, plus one.
+    static constexpr int kReach = 123;
+
+    enum class StatFormat { Integer1, Integer2, Integer4, Duration, TenthsPercent, ClockDeviation };
+
+    ReplyLayout(SharedState &state, BufferedPane &pane, const CipherKeys &keys);
+
+    // Prints the part between the first header line and the trailer for the
+    // block's command code. May clear the pane, change `Decimal`, decipher the
+    // block in place or zero byte 0. True when the decoder must stop here.
+    bool PrintReplyLayout(uint8_t *block, int count);
+
+    // Table replies carry their bytes from index 5 on XORed with the mask.
+    static uint8_t UnmaskTableByte(int index, uint8_t byte, uint8_t mask)
+    {
+        return index >= 5 ? uint8_t(byte ^ mask) : byte;
+    }
+
+    void PrintStatField(const char *label, const uint8_t *bytes, StatFormat format);
+    // Two bytes, low byte first.
+    void PrintIdField(const char *label, const uint8_t *bytes);
+
+private:
+    void PrintStatisticsListing(uint8_t *block);
+    void PrintTurnaroundListing(uint8_t *block);
+    void PrintSpectrumReport(const uint8_t *block);
+    void PrintMemoryMapHeader(uint8_t *block);
+    void PrintMemoryBlock(uint8_t *block);
+
+    SharedState &state_;
+    BufferedPane &pane_;
+    const CipherKeys &keys_;
+};

@@ -1,0 +1,211 @@
+#include "core/cipher_keys.h"
+#include "core/shared_state.h"
+#include "core/text_sink.h"
+#include "decode/reply_decoder.h"
+#include "tests/support/test_env.h"
+
+#include <QtTest>
+
+// The dispatcher: fragments held while a reply is awaited, the forced base of
+// the header, panel fills, the automatic re-send and the raw print.
+class TestReplyDecoder : public QObject {
+    Q_OBJECT
+private slots:
+    void blocks_data();
+    void blocks();
+    void acknowledgedBlockGetsNoCommandHeader();
+    void fillSeesCarriedBytesAndZeroTerminator();
+};
+
+namespace {
+
+// "01 00 D5 | 07" -> two blocks
+QList<QByteArray> Blocks(const QString &spec)
+{
+    QList<QByteArray> blocks;
+    for (const QString &part : spec.split(QLatin1Char('|')))
+        blocks << QByteArray::fromHex(part.toLatin1());
+    return blocks;
+}
+
+struct Bench {
+    explicit Bench(const QString &words)
+        : keys(CipherKeys::load(DevelopmentKeyFile())), decoder(state, sink, keys)
+    {
+        const QStringList w = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        state.setOption(SharedState::Hexa, w.contains(QLatin1String("hexa")));
+        state.setOption(SharedState::Decimal, w.contains(QLatin1String("dec")));
+        state.setOption(SharedState::Cabecalho, w.contains(QLatin1String("cab")));
+        state.setOption(SharedState::Resposta200, w.contains(QLatin1String("r200")));
+        state.setOption(SharedState::RepeteResposta, w.contains(QLatin1String("rep")));
+        state.panelReplyPending = w.contains(QLatin1String("pending"));
+        state.awaitingSpectrum = w.contains(QLatin1String("spectrum"));
+        state.programmerBusy = w.contains(QLatin1String("busy"));
+        if (state.panelReplyPending)
+            state.setStatusText(QStringLiteral("Aguardando Resposta"));
+        const auto fill = [this](const char *name) {
+            return [this, name](const uint8_t *, int) { fills << QLatin1String(name); };
+        };
+        decoder.FillConfigFromReply = fill("config");
+        decoder.FillLoraFromReply = fill("lora");
+        decoder.FillClassFromReply = fill("class");
+        decoder.FillGpioFromReply = fill("gpio");
+        decoder.SendTestCommand = [this] { ++sends; };
+    }
+    void feed(const QList<QByteArray> &blocks)
+    {
+        for (const QByteArray &b : blocks)
+            decoder.DecodeReply(reinterpret_cast<const uint8_t *>(b.constData()), int(b.size()));
+    }
+
+    SharedState state;
+    StringSink sink;
+    CipherKeys keys;
+    ReplyDecoder decoder;
+    QStringList fills;
+    int sends = 0;
+};
+
+} // namespace
+
+void TestReplyDecoder::blocks_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("blocks");
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<bool>("decimalAfter");
+    QTest::addColumn<int>("sends");
+    QTest::addColumn<QString>("fills");
+    QTest::addColumn<bool>("pendingAfter");
+    QTest::addColumn<int>("heldAfter");
+
+    const QString dec = QStringLiteral("\nIDL IDM COM ");
+    const QString decEnd = QStringLiteral(" CRC CRC\n");
+    const QString hex = QStringLiteral("\n-ID-- CM ");
+    const QString hexEnd = QStringLiteral(" -CRC-\n");
+    const QString rssi = QStringLiteral("GWL GWM IDA VOL dFi dFv");
+
+    QTest::newRow("two bytes, nothing awaited: printed at once")
+        << "hexa dec cab" << "0102" << dec + decEnd + "001 002 " << true << 0 << "" << false << 0;
+    QTest::newRow("one byte while awaiting the spectrum: held, then put in front")
+        << "hexa dec cab spectrum" << "07 | 0100D50405"
+        << dec + decEnd + "007 001 000 213 004 005 " << true << 0 << "" << false << 0;
+    QTest::newRow("held fragment is never held twice in a row")
+        << "hexa dec cab spectrum" << "0100 | D5"
+        << dec + rssi + decEnd + "001 000 213 " << true << 0 << "" << false << 0;
+    QTest::newRow("fragment held while the programmer runs")
+        << "hexa dec cab busy" << "AA" << "" << true << 0 << "" << false << 1;
+    QTest::newRow("fragment held while a panel waits; the panel gets the whole reply")
+        << "hexa dec cab pending" << "0100 | E2050607"
+        << dec + decEnd + "001 000 226 005 006 007 " << true << 0 << "config" << false << 0;
+    QTest::newRow("text mode shows the carried bytes and the whole block")
+        << "spectrum" << "41 | 424344" << "ABCD" << false << 0 << "" << false << 0;
+    QTest::newRow("213 forces decimal and labels its columns")
+        << "hexa cab" << "0100D5102030405060AABB"
+        << dec + rssi + decEnd + "001 000 213 016 032 048 064 080 096 170 187 " << true << 0 << ""
+        << false << 0;
+    QTest::newRow("236 forces hexadecimal")
+        << "hexa dec cab" << "0100EC0102"
+        << hex + "SC -ID-- ER HA ST -SEQ-" + hexEnd + "01 00 EC 01 02 " << false << 0 << "" << false << 0;
+    QTest::newRow("253 forces hexadecimal")
+        << "hexa dec cab" << "0300FD"
+        << hex + "SC ------ID------ ------ATIVA--- -----REATIVA-- DD MM HH MN BR 55 RS FO OK " + hexEnd
+            + "03 00 FD "
+        << false << 0 << "" << false << 0;
+    QTest::newRow("136 forces hexadecimal")
+        << "hexa dec cab" << "030088"
+        << hex + "SC C0 C0 c0 c0 F0 H0 C1 C1 c1 c1 F1 H1 HA -- -- -- -- -- -- -- -- " + hexEnd + "03 00 88 "
+        << false << 0 << "" << false << 0;
+    QTest::newRow("header off: hexadecimal stays, no titles")
+        << "hexa" << "0100D505" << "01 00 D5 05 " << false << 0 << "" << false << 0;
+    QTest::newRow("header off: decimal stays even for a hexadecimal reply")
+        << "hexa dec" << "0100EC" << "001 000 236 " << true << 0 << "" << false << 0;
+    QTest::newRow("base carries from one reply to the next")
+        << "hexa dec cab" << "0100EC | 0100D5"
+        << hex + "SC -ID-- ER HA ST -SEQ-" + hexEnd + "01 00 EC " + dec + rssi + decEnd + "001 000 213 "
+        << true << 0 << "" << false << 0;
+    QTest::newRow("unrelated reply while a panel waits: printed, wait ends, panel untouched")
+        << "hexa dec cab pending" << "0100D50506"
+        << dec + rssi + decEnd + "001 000 213 005 006 " << true << 0 << "" << false << 0;
+    QTest::newRow("212 goes to the configuration page")
+        << "pending" << "0000D4" << "" << false << 0 << "config" << false << 0;
+    QTest::newRow("214 goes to the LoRa page")
+        << "pending" << "0000D6" << "" << false << 0 << "lora" << false << 0;
+    QTest::newRow("193 goes to the class fill")
+        << "pending" << "0000C10001" << "" << false << 0 << "class" << false << 0;
+    QTest::newRow("194 goes to the GPIO page")
+        << "pending" << "0000C2" << "" << false << 0 << "gpio" << false << 0;
+    QTest::newRow("a configuration reply nobody waits for fills nothing")
+        << "" << "0000E2" << "" << false << 0 << "" << false << 0;
+    QTest::newRow("only the first reply after a read fills the page")
+        << "pending" << "0000D5 | 0000E2" << "" << false << 0 << "" << false << 0;
+    QTest::newRow("automatic re-send, once")
+        << "hexa dec r200" << "010203" << "001 002 003 " << true << 1 << "" << false << 0;
+    QTest::newRow("automatic re-send, twice per reply")
+        << "hexa dec r200 rep" << "010203 | 010203" << "001 002 003 001 002 003 " << true << 4 << ""
+        << false << 0;
+    QTest::newRow("spectrum report re-sends nothing, prints no raw bytes, leaves the wait")
+        << "hexa dec cab r200 rep pending" << "01008C00"
+        << dec + "\nEspectro: fL0=0  fH0=0  fL1=0  fH1=0  fL2=0  fH2=0  fL3=0  fH3=0  Vgancho=0  v36=0"
+        << true << 0 << "" << true << 0;
+    QTest::newRow("text mode, first byte zero: nothing")
+        << "" << "004142" << "" << false << 0 << "" << false << 0;
+    QTest::newRow("text mode stops at the first zero")
+        << "" << "4142004344" << "AB" << false << 0 << "" << false << 0;
+    QTest::newRow("text mode reads Windows-1252")
+        << "" << "8063E7E36F" << QString::fromUtf8("€cção") << false << 0 << "" << false << 0;
+}
+
+void TestReplyDecoder::blocks()
+{
+    QFETCH(QString, options);
+    QFETCH(QString, blocks);
+    QFETCH(QString, pane);
+    QFETCH(bool, decimalAfter);
+    QFETCH(int, sends);
+    QFETCH(QString, fills);
+    QFETCH(bool, pendingAfter);
+    QFETCH(int, heldAfter);
+
+    Bench bench(options);
+    const bool wasPending = bench.state.panelReplyPending;
+    bench.feed(Blocks(blocks));
+
+    QCOMPARE(bench.sink.text, pane);
+    QCOMPARE(bench.state.option(SharedState::Decimal), decimalAfter);
+    QCOMPARE(bench.sends, sends);
+    QCOMPARE(bench.fills.join(QLatin1Char(' ')), fills);
+    QCOMPARE(bench.state.panelReplyPending, pendingAfter);
+    QCOMPARE(bench.decoder.carriedByteCount(), heldAfter);
+    if (wasPending && !pendingAfter)
+        QCOMPARE(bench.state.statusText(), QString());
+    if (pendingAfter)
+        QCOMPARE(bench.state.statusText(), QStringLiteral("Aguardando Resposta"));
+}
+
+void TestReplyDecoder::acknowledgedBlockGetsNoCommandHeader()
+{
+    Bench bench(QStringLiteral("hexa dec cab"));
+    // The programmer's check prints its own status straight into the pane and
+    // marks the block as having no command.
+    bench.decoder.programmerAckCheck = [&bench](uint8_t *work, int) {
+        bench.sink.PaneInsertText(QStringLiteral("OK"));
+        work[2] = 0;
+    };
+    bench.feed(Blocks(QStringLiteral("0100EB0000")));
+    QCOMPARE(bench.sink.text, QStringLiteral("OK\nIDL IDM COM  CRC CRC\n001 000 000 000 000 "));
+}
+
+void TestReplyDecoder::fillSeesCarriedBytesAndZeroTerminator()
+{
+    Bench bench(QStringLiteral("pending"));
+    QByteArray seen;
+    bench.decoder.FillConfigFromReply = [&seen](const uint8_t *reply, int count) {
+        seen = QByteArray(reinterpret_cast<const char *>(reply), count + 1);
+    };
+    bench.feed(Blocks(QStringLiteral("01 | 00E2AA")));
+    QCOMPARE(seen.toHex(' '), QByteArray("01 00 e2 aa 00"));
+}
+
+QTEST_GUILESS_MAIN(TestReplyDecoder)
+#include "test_reply_decoder.moc"
