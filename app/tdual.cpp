@@ -1,0 +1,265 @@
+#include "app/tdual.h"
+
+#include "app/error_box.h"
+#include "app/terminal_pane.h"
+#include "core/app_settings.h"
+#include "core/handler_error.h"
+#include "core/shared_state.h"
+#include "decode/reply_decoder.h"
+#include "link/frame_sender.h"
+#include "link/serial_link.h"
+#include "panels/cal_page.h"
+#include "panels/config_page.h"
+#include "panels/conn_page.h"
+#include "panels/dtmf_page.h"
+#include "panels/fw_page.h"
+#include "panels/gateway_panel.h"
+#include "panels/gpio_page.h"
+#include "panels/loader_page.h"
+#include "panels/lora_page.h"
+#include "panels/message_page.h"
+#include "panels/page_context.h"
+#include "panels/paradox_page.h"
+#include "panels/test_page.h"
+#include "panels/transp_page.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+QStringList numberTexts(int first, int last, bool hex)
+{
+    QStringList items;
+    items.reserve(last - first + 1);
+    for (int k = first; k <= last; ++k)
+        items << (hex ? QString::asprintf("%03X", k) : QString::number(k));
+    return items;
+}
+} // namespace
+
+TDual::TDual(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Dual"));
+    setWindowTitle(QStringLiteral("VEXORIAN - v6.12"));
+    keys_ = CipherKeys::load(CipherKeys::defaultPath());
+    state_ = std::make_unique<SharedState>();
+    tx_ = new TerminalPane(QStringLiteral("Tx"));
+    rx_ = new TerminalPane(QStringLiteral("Rx"));
+    serial_ = std::make_unique<SerialLink>();
+    sender_ = std::make_unique<FrameSender>(*state_, *rx_, *tx_);
+    decoder_ = std::make_unique<ReplyDecoder>(*state_, *tx_, keys_);
+    // Every address list shows one of these two models: filling eleven
+    // lists of 2048 items one by one would dominate the start-up.
+    addressModel_.setStringList(numberTexts(0, 2047, false));
+    hexAddressModel_.setStringList(numberTexts(0, 2047, true));
+    context_.reset(new PageContext{*state_, *sender_, *tx_, *rx_, *serial_, *decoder_, keys_,
+                                   &addressModel_, &hexAddressModel_});
+
+    buildLayout();
+
+    sender_->setLinks(serial_.get(), nullptr);
+    sender_->setRelaySource([this] { return test_->relay(); });
+    connect(serial_.get(), &SerialLink::blockReady, this, &TDual::DecodeReply);
+    decoder_->writeSerial = [this](const QByteArray &bytes) {
+        if (serial_->isUp())
+            serial_->write(bytes);
+    };
+    tx_->keyHook = [this](QKeyEvent *e) { return Tx1KeyPress(e); };
+    rx_->keyHook = [this](QKeyEvent *e) { return RxKeyPress(e); };
+
+    FormCreate();
+
+    resize(1124, 560);
+    if (QScreen *screen = QApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TDual::~TDual() = default;
+
+void TDual::buildLayout()
+{
+    auto *central = new QWidget(this);
+    auto *row = new QHBoxLayout(central);
+    // Right and bottom margins keep the panes' edges inside the window when
+    // it is resized; the page control keeps its size.
+    row->setContentsMargins(5, 0, 20, 8);
+    row->setSpacing(2);
+
+    pg_ = new QTabWidget(central);
+    pg_->setObjectName(QStringLiteral("PG"));
+    pg_->setFixedSize(417, 514);
+    pg_->setUsesScrollButtons(true); // eight visible tabs do not fit one row of 417 px
+    PageContext &ctx = *context_;
+    conn_ = new ConnPage(ctx);
+    config_ = new ConfigPage(ctx);
+    cal_ = new CalPage(ctx);
+    test_ = new TestPage(ctx);
+    loader_ = new LoaderPage(ctx);
+    fw_ = new FwPage(ctx);
+    dtmf_ = new DtmfPage(ctx);
+    lora_ = new LoraPage(ctx);
+    paradox_ = new ParadoxPage(ctx);
+    gpio_ = new GpioPage(ctx);
+    transp_ = new TranspPage(ctx);
+    message_ = new MessagePage(ctx);
+    pg_->addTab(conn_, QStringLiteral("CONN"));
+    pg_->addTab(config_, QStringLiteral("CONFIG"));
+    pg_->addTab(cal_, QStringLiteral("CAL"));
+    pg_->addTab(test_, QStringLiteral("TEST"));
+    pg_->addTab(loader_, QStringLiteral("LOADER"));
+    pg_->addTab(fw_, QStringLiteral("FW"));
+    pg_->addTab(dtmf_, QStringLiteral("DTMF"));
+    pg_->addTab(lora_, QStringLiteral("LORA"));
+    pg_->addTab(paradox_, QStringLiteral("PARADOX"));
+    pg_->addTab(gpio_, QStringLiteral("GPIO"));
+    pg_->addTab(transp_, QStringLiteral("TRANSP"));
+    pg_->addTab(message_, QStringLiteral("Mensagem"));
+    row->addWidget(pg_, 0, Qt::AlignTop);
+
+    auto *panes = new QVBoxLayout;
+    panes->setSpacing(7);
+    tx_->setParent(central);
+    rx_->setParent(central);
+    rx_->setFixedHeight(161);
+    panes->addWidget(tx_, 1);
+    panes->addWidget(rx_, 0);
+    row->addLayout(panes, 1);
+    setCentralWidget(central);
+}
+
+void TDual::showControl(const char *name, bool visible)
+{
+    if (QWidget *w = findChild<QWidget *>(QLatin1String(name)))
+        w->setVisible(visible);
+}
+
+void TDual::FormCreate()
+{
+    try {
+        tx_->PaneAddLine(QStringLiteral("Configurador Modbus"));
+        tx_->PaneAddLine(QString());
+
+        conn_->loadSettings(SettingsFile::loadSerial(conn_->settings()));
+
+        const auto combo = [this](const char *name) {
+            auto *c = findChild<QComboBox *>(QLatin1String(name));
+            if (!c)
+                throw HandlerError(QStringLiteral("Missing control %1").arg(QLatin1String(name)));
+            return c;
+        };
+        const auto fill = [&](const char *name, const QStringList &items) {
+            QComboBox *c = combo(name);
+            c->addItems(items);
+            c->setCurrentIndex(-1);
+        };
+        for (const char *name : {"IDDest", "IDVIA", "IDCanal", "IDCanal1", "ID", "IDFLASH", "NET", "PID",
+                                 "LORAID", "TRANSPID", "IDGPIO"}) {
+            combo(name)->setModel(&addressModel_);
+            combo(name)->setCurrentIndex(-1);
+        }
+        for (const char *name : {"MMI", "MMV"}) {
+            combo(name)->setModel(&hexAddressModel_);
+            combo(name)->setCurrentIndex(-1);
+        }
+        fill("Pot", numberTexts(0, 62, false));
+        fill("CB_IDLoRaMSG", numberTexts(1, 2047, false));
+        fill("CB_LoRaMSG_CMD", numberTexts(12, 127, false));
+
+        QComboBox *p0a32 = combo("p0a32");
+        const QString argumentText = p0a32->currentText();
+        fill("p0a32", numberTexts(0, 31, false));
+        p0a32->setEditText(argumentText);
+
+        combo("FM")->setCurrentIndex(3);
+        combo("MMI")->setCurrentIndex(0);
+        combo("PID")->setCurrentIndex(1);
+        combo("MMV")->setCurrentIndex(0);
+
+        for (const char *name : {"Canal1", "Canal2", "Canal3"})
+            fill(name, numberTexts(0, 159, false));
+        fill("TCB_canal_lora", numberTexts(0, 59, false));
+
+        for (const char *name : {"Comando", "pAction", "IDCanal", "IDCanal1", "IDDest", "Canal2"})
+            combo(name)->setCurrentIndex(1);
+        for (const char *name : {"ID", "LORAID", "TRANSPID", "IDFLASH", "IDGPIO", "NET"})
+            combo(name)->setCurrentIndex(0);
+
+        showControl("GravaIDUnica", false);
+        pg_->setCurrentIndex(0);
+
+        auto *grid = findChild<QTableWidget *>(QStringLiteral("UdpSearchStringGrid"));
+        const char *titles[] = {"MAC Address", "IP Address", "PORT"};
+        for (int column = 0; column < 3; ++column)
+            grid->setItem(0, column, new QTableWidgetItem(QLatin1String(titles[column])));
+
+        paradox_->loadPassword();
+
+        for (QWidget *page : {static_cast<QWidget *>(cal_), static_cast<QWidget *>(fw_),
+                              static_cast<QWidget *>(dtmf_), static_cast<QWidget *>(paradox_)})
+            pg_->setTabVisible(pg_->indexOf(page), false);
+        for (const char *name : {"Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12", "bInfos",
+                                 "Alarme", "m39", "AckSurgard", "Surgard", "Atenuador", "Label32", "Label41",
+                                 "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV", "PainelC"})
+            showControl(name, false);
+
+        if (auto *cpu = findChild<QCheckBox *>(QStringLiteral("CPUL0xx")))
+            cpu->setChecked(true);
+    } catch (const HandlerError &e) {
+        // The window opens all the same; the remaining steps are skipped.
+        ErrorBox::show(e.message());
+    }
+}
+
+void TDual::DecodeReply(const QByteArray &block)
+{
+    Guarded([&] {
+        decoder_->DecodeReply(reinterpret_cast<const uint8_t *>(block.constData()), int(block.size()));
+    });
+}
+
+bool TDual::Tx1KeyPress(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        Guarded([&] {
+            auto *porta = findChild<QWidget *>(QStringLiteral("Porta"));
+            if (!porta || !porta->isVisible() || !porta->isEnabled())
+                throw HandlerError(QStringLiteral("Cannot focus a disabled or invisible window"));
+            conn_->focusPortList();
+        });
+        return true;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && serial_->isUp()) {
+        // Typed characters go raw to the radio, one byte each, unframed.
+        Guarded([&] { serial_->write(text.toLatin1()); });
+    }
+    return false;
+}
+
+bool TDual::RxKeyPress(QKeyEvent *event)
+{
+    for (const QChar c : event->text()) {
+        if (c == QLatin1Char('+'))
+            showControl("GravaIDUnica", true);
+        else if (c == QLatin1Char('-'))
+            showControl("GravaIDUnica", false);
+        if (hiddenKeyHistory_[0] == QLatin1Char('w') && hiddenKeyHistory_[1] == QLatin1Char('q')
+            && c == QLatin1Char('4'))
+            showControl("PainelC", true);
+        if (hiddenKeyHistory_[0] == QLatin1Char('k') && hiddenKeyHistory_[1] == QLatin1Char('q')
+            && c == QLatin1Char('k')) {
+            for (const char *name : {"bfm", "FM", "MMI", "MMV"})
+                showControl(name, true);
+        }
+        hiddenKeyHistory_[0] = hiddenKeyHistory_[1];
+        hiddenKeyHistory_[1] = c;
+    }
+    return false;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/cipher_keys.h"
+
+#include <QMainWindow>
+#include <QStringListModel>
+#include <memory>
+
+class QTabWidget;
+class QKeyEvent;
+class SharedState;
+class TerminalPane;
+class SerialLink;
+class FrameSender;
+class ReplyDecoder;
+struct PageContext;
+class ConnPage;
+class ConfigPage;
+class CalPage;
+class TestPage;
+class LoaderPage;
+class FwPage;
+class DtmfPage;
+class LoraPage;
+class ParadoxPage;
+class GpioPage;
+class TranspPage;
+class MessagePage;
+
+// The main window: the page control `PG` on the left, the terminal pane `Tx`
+// above the echo pane `Rx` on the right. It owns the pages, the panes, the
+// links, the decoder and the shared state, and wires them; the behaviour of
+// each page lives in its own class.
+class TDual : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TDual(QWidget *parent = nullptr);
+    ~TDual() override;
+
+    SharedState &state() { return *state_; }
+    SerialLink &serial() { return *serial_; }
+    FrameSender &sender() { return *sender_; }
+    ReplyDecoder &decoder() { return *decoder_; }
+    TerminalPane &tx() { return *tx_; }
+    TerminalPane &rx() { return *rx_; }
+    const CipherKeys &keys() const { return keys_; }
+
+    // Hands a received block to the decoder (serial and TCP links).
+    void DecodeReply(const QByteArray &block);
+
+private:
+    void buildLayout();
+    void FormCreate();
+    bool Tx1KeyPress(QKeyEvent *event);
+    bool RxKeyPress(QKeyEvent *event);
+    void showControl(const char *name, bool visible);
+
+    CipherKeys keys_;
+    std::unique_ptr<SharedState> state_;
+    TerminalPane *tx_ = nullptr;
+    TerminalPane *rx_ = nullptr;
+    std::unique_ptr<SerialLink> serial_;
+    std::unique_ptr<FrameSender> sender_;
+    std::unique_ptr<ReplyDecoder> decoder_;
+    QStringListModel addressModel_;
+    QStringListModel hexAddressModel_;
+    std::unique_ptr<PageContext> context_;
+
+    QTabWidget *pg_ = nullptr;
+    ConnPage *conn_ = nullptr;
+    ConfigPage *config_ = nullptr;
+    CalPage *cal_ = nullptr;
+    TestPage *test_ = nullptr;
+    LoaderPage *loader_ = nullptr;
+    FwPage *fw_ = nullptr;
+    DtmfPage *dtmf_ = nullptr;
+    LoraPage *lora_ = nullptr;
+    ParadoxPage *paradox_ = nullptr;
+    GpioPage *gpio_ = nullptr;
+    TranspPage *transp_ = nullptr;
+    MessagePage *message_ = nullptr;
+
+    // The two characters typed last into `Rx` (service key sequences).
+    QChar hiddenKeyHistory_[2] = {QChar(0), QChar(0)};
+};

@@ -1,0 +1,58 @@
+#include "app/terminal_pane.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+
+QFont TerminalPane::PaneFont()
+{
+    QFont font(QStringLiteral("Terminal"), 8);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    if (!QFontInfo(font).fixedPitch()) {
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        font.setPointSize(8);
+    }
+    return font;
+}
+
+TerminalPane::TerminalPane(const QString &objectName, QWidget *parent) : QPlainTextEdit(parent)
+{
+    setObjectName(objectName);
+    setFont(PaneFont());
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTabChangesFocus(true);
+    setUndoRedoEnabled(false); // panes grow for hours; no undo history to keep
+}
+
+void TerminalPane::PaneInsertText(const QString &text)
+{
+    textCursor().insertText(text);
+}
+
+void TerminalPane::PaneAddLine(const QString &text)
+{
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    // The pane is empty, or its text ends with a line break, exactly when its
+    // last block is empty: no need to copy the whole text to find out.
+    const bool atLineStart = document()->lastBlock().length() <= 1;
+    end.insertText(atLineStart ? text + QLatin1Char('\n') : QLatin1Char('\n') + text);
+}
+
+void TerminalPane::PaneScrollToEnd()
+{
+    QTextCursor c = textCursor();
+    c.movePosition(QTextCursor::End);
+    setTextCursor(c);
+    ensureCursorVisible();
+}
+
+void TerminalPane::keyPressEvent(QKeyEvent *event)
+{
+    if (keyHook && keyHook(event))
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+}

@@ -1,0 +1,100 @@
+#include "core/app_settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+const QStringList &SerialSettings::BaudRateNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Custom"), QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("600"),
+        QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"), QStringLiteral("9600"),
+        QStringLiteral("14400"), QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("56000"),
+        QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("128000"), QStringLiteral("256000")};
+    return names;
+}
+
+int SerialSettings::effectiveBaudRate() const
+{
+    return baudRate == QLatin1String("Custom") ? customBaudRate : baudRate.toInt();
+}
+
+QString SettingsFile::path()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/vx204/TKM640_L.ini");
+}
+
+namespace {
+void takeIfOneOf(QSettings &ini, const char *key, const QStringList &allowed, QString &target)
+{
+    const QVariant v = ini.value(QLatin1String(key));
+    if (v.isValid() && allowed.contains(v.toString()))
+        target = v.toString();
+}
+} // namespace
+
+SerialSettings SettingsFile::loadSerial(const SerialSettings &current)
+{
+    SerialSettings s = current;
+    if (!QFileInfo::exists(path()))
+        return s;
+    QSettings ini(path(), QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return s;
+    ini.beginGroup(QStringLiteral("ComPort1"));
+    const QString port = ini.value(QStringLiteral("Port")).toString().trimmed();
+    if (!port.isEmpty())
+        s.port = port;
+    takeIfOneOf(ini, "BaudRate", SerialSettings::BaudRateNames(), s.baudRate);
+    bool ok = false;
+    const int custom = ini.value(QStringLiteral("CustomBaudRate")).toString().toInt(&ok);
+    if (ok && custom > 0)
+        s.customBaudRate = custom;
+    takeIfOneOf(ini, "StopBits", {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, s.stopBits);
+    takeIfOneOf(ini, "DataBits", {QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}, s.dataBits);
+    takeIfOneOf(ini, "Parity", {QStringLiteral("None"), QStringLiteral("Odd"), QStringLiteral("Even"),
+                                QStringLiteral("Mark"), QStringLiteral("Space")}, s.parity);
+    takeIfOneOf(ini, "FlowControl", {QStringLiteral("Hardware"), QStringLiteral("Software"),
+                                     QStringLiteral("None"), QStringLiteral("Custom")}, s.flowControl);
+    return s;
+}
+
+bool SettingsFile::storeSerial(const SerialSettings &s)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    QSettings ini(path(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("ComPort1"));
+    ini.setValue(QStringLiteral("Port"), s.port);
+    ini.setValue(QStringLiteral("BaudRate"), s.baudRate);
+    if (s.baudRate == QLatin1String("Custom"))
+        ini.setValue(QStringLiteral("CustomBaudRate"), s.customBaudRate);
+    else
+        ini.remove(QStringLiteral("CustomBaudRate"));
+    ini.setValue(QStringLiteral("StopBits"), s.stopBits);
+    ini.setValue(QStringLiteral("DataBits"), s.dataBits);
+    ini.setValue(QStringLiteral("Parity"), s.parity);
+    ini.setValue(QStringLiteral("FlowControl"), s.flowControl);
+    ini.endGroup();
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+DiscoverySettings SettingsFile::loadDiscovery()
+{
+    DiscoverySettings d;
+    if (!QFileInfo::exists(path()))
+        return d;
+    QSettings ini(path(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Discovery"));
+    const QString address = ini.value(QStringLiteral("BroadcastAddress")).toString().trimmed();
+    if (!address.isEmpty())
+        d.broadcastAddress = address;
+    bool ok = false;
+    const uint port = ini.value(QStringLiteral("Port")).toString().toUInt(&ok);
+    if (ok && port > 0 && port <= 65535)
+        d.port = quint16(port);
+    return d;
+}

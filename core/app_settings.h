@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// Serial settings as the settings file spells them (section ComPort1).
+struct SerialSettings {
+#ifdef Q_OS_WIN
+    QString port = QStringLiteral("COM1");
+#else
+    QString port = QStringLiteral("ttyS0");
+#endif
+    QString baudRate = QStringLiteral("9600"); // one of BaudRateNames(), or "Custom"
+    int customBaudRate = 9600;
+    QString stopBits = QStringLiteral("1");     // "1", "1.5", "2"
+    QString dataBits = QStringLiteral("8");     // "5".."8"
+    QString parity = QStringLiteral("None");    // None, Odd, Even, Mark, Space
+    QString flowControl = QStringLiteral("None"); // Hardware, Software, None, Custom
+
+    // The rate to program: the named rate, or the custom one.
+    int effectiveBaudRate() const;
+    static const QStringList &BaudRateNames(); // "Custom", "110", ... "256000"
+};
+
+// Where gateway discovery broadcasts (section Discovery). Tests and the demo
+// point these at loopback.
+struct DiscoverySettings {
+    QString broadcastAddress = QStringLiteral("255.255.255.255");
+    quint16 port = 1202;
+};
+
+// The settings file TKM640_L.ini in <config>/vx204/. Read once at start;
+// the serial section is written on every successful open. A missing or
+// garbled file keeps the built-in values; a value that cannot be parsed is
+// ignored key by key.
+class SettingsFile {
+public:
+    static QString path();
+    static SerialSettings loadSerial(const SerialSettings &current = {});
+    // False when the file could not be written.
+    static bool storeSerial(const SerialSettings &settings);
+    static DiscoverySettings loadDiscovery();
+};

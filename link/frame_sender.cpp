@@ -1,0 +1,53 @@
+#include "link/frame_sender.h"
+
+#include "core/shared_state.h"
+#include "link/byte_link.h"
+#include "link/command_frame.h"
+#include "link/transmit_echo.h"
+
+FrameSender::FrameSender(SharedState &state, TextSink &echoPane, TextSink &terminalPane)
+    : state_(state), echoPane_(echoPane), terminalPane_(terminalPane)
+{
+}
+
+ByteLink *FrameSender::ActiveLink() const
+{
+    if (serial_ && serial_->isUp())
+        return serial_;
+    if (tcp_ && tcp_->isUp())
+        return tcp_;
+    return nullptr;
+}
+
+void FrameSender::SendFrame(int target, const uint8_t *request, unsigned count)
+{
+    const std::optional<int> relay = relay_ ? relay_() : std::nullopt;
+    const QByteArray frame = BuildCommandFrame(target, request, count, relay);
+    if (frame.isEmpty())
+        return;
+    frameBuffer_ = frame;
+    lastFrameLength_ = int(frame.size());
+    if (ByteLink *link = ActiveLink())
+        link->write(frame);
+    EchoFrame(frame, state_.option(SharedState::Decimal), echoPane_, terminalPane_);
+}
+
+void FrameSender::SendFrame(int target, const QByteArray &request)
+{
+    SendFrame(target, reinterpret_cast<const uint8_t *>(request.constData()), unsigned(request.size()));
+}
+
+void FrameSender::SendShortCommand(int target, uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3)
+{
+    const uint8_t request[4] = {command, p1, p2, p3};
+    SendFrame(target, request, 4);
+}
+
+bool FrameSender::WriteRaw(const QByteArray &bytes)
+{
+    ByteLink *link = ActiveLink();
+    if (!link)
+        return false;
+    link->write(bytes);
+    return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+class ByteLink;
+class SharedState;
+class TextSink;
+
+// Frames requests and puts them on the active link: the serial link while it
+// is open, else the TCP link while connected, else nowhere. Every frame built
+// is echoed, sent or not, so the user always sees what would have gone out.
+class FrameSender {
+public:
+    FrameSender(SharedState &state, TextSink &echoPane, TextSink &terminalPane);
+
+    void setLinks(ByteLink *serial, ByteLink *tcp) { serial_ = serial; tcp_ = tcp; }
+    // Read afresh on every send: the relay's list index when `VIA` is ticked.
+    void setRelaySource(std::function<std::optional<int>()> relay) { relay_ = std::move(relay); }
+
+    // `target`: a list's item index (low 16 bits are the address; -1 → FFFF).
+    // A request that is empty or too long for the 2000-byte buffer is refused:
+    // nothing is built, sent or echoed. Throws HandlerError when the link
+    // write fails (the frame is then not echoed).
+    void SendFrame(int target, const uint8_t *request, unsigned count);
+    void SendFrame(int target, const QByteArray &request);
+    void SendShortCommand(int target, uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3);
+
+    // Writes ready-made bytes to the active link without framing or echo
+    // (the generator test frame, receiver acknowledgements). False: no link.
+    bool WriteRaw(const QByteArray &bytes);
+    // The link the next frame goes to, or nullptr.
+    ByteLink *ActiveLink() const;
+
+    const QByteArray &FrameBuffer() const { return frameBuffer_; }
+    int LastFrameLength() const { return lastFrameLength_; }
+
+private:
+    SharedState &state_;
+    TextSink &echoPane_;
+    TextSink &terminalPane_;
+    ByteLink *serial_ = nullptr;
+    ByteLink *tcp_ = nullptr;
+    std::function<std::optional<int>()> relay_;
+    QByteArray frameBuffer_;
+    int lastFrameLength_ = 0;
+};

@@ -1,0 +1,134 @@
+#include "link/serial_link.h"
+
+#include "core/handler_error.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+QSerialPort::StopBits toStopBits(const QString &s)
+{
+    if (s == QLatin1String("2"))
+        return QSerialPort::TwoStop;
+    if (s == QLatin1String("1.5"))
+        return QSerialPort::OneAndHalfStop;
+    return QSerialPort::OneStop;
+}
+
+QSerialPort::Parity toParity(const QString &s)
+{
+    if (s == QLatin1String("Odd"))
+        return QSerialPort::OddParity;
+    if (s == QLatin1String("Even"))
+        return QSerialPort::EvenParity;
+    if (s == QLatin1String("Mark"))
+        return QSerialPort::MarkParity;
+    if (s == QLatin1String("Space"))
+        return QSerialPort::SpaceParity;
+    return QSerialPort::NoParity;
+}
+
+QSerialPort::FlowControl toFlow(const QString &s)
+{
+    if (s == QLatin1String("Hardware"))
+        return QSerialPort::HardwareControl;
+    if (s == QLatin1String("Software"))
+        return QSerialPort::SoftwareControl;
+    return QSerialPort::NoFlowControl;
+}
+} // namespace
+
+SerialLink::SerialLink(QObject *parent)
+    : QObject(parent), accumulator_([this](const QByteArray &block) { emit blockReady(block); })
+{
+    silence_.setSingleShot(true);
+    silence_.setInterval(SilenceMs);
+    connect(&silence_, &QTimer::timeout, this, [this] { accumulator_.flush(); });
+    connect(&port_, &QSerialPort::readyRead, this, &SerialLink::readArrived);
+    connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::portError);
+}
+
+SerialLink::~SerialLink()
+{
+    if (port_.isOpen())
+        port_.close();
+}
+
+void SerialLink::open(const SerialSettings &s)
+{
+    if (open_)
+        CloseSerialPort();
+    port_.setPortName(s.port);
+    port_.setBaudRate(s.effectiveBaudRate());
+    port_.setDataBits(QSerialPort::DataBits(qBound(5, s.dataBits.toInt(), 8)));
+    port_.setParity(toParity(s.parity));
+    port_.setStopBits(toStopBits(s.stopBits));
+    port_.setFlowControl(toFlow(s.flowControl));
+    errno = 0;
+    if (!port_.open(QIODevice::ReadWrite)) {
+        const int code = errno;
+        QString message = QStringLiteral("Unable to open com port\nError code: %1\n%2")
+                              .arg(code)
+                              .arg(port_.errorString());
+        if (port_.error() == QSerialPort::PermissionError)
+            message += QStringLiteral("\nJoin the 'dialout' group to use serial ports "
+                                      "(sudo usermod -aG dialout $USER), then log in again.");
+        port_.clearError();
+        throw HandlerError(message);
+    }
+    // The radios' adapters expect DTR and RTS inactive; a pty or an adapter
+    // without modem lines refuses these, which is harmless.
+    port_.setDataTerminalReady(false);
+    if (port_.flowControl() != QSerialPort::HardwareControl)
+        port_.setRequestToSend(false);
+    port_.clearError();
+    port_.clear();
+    open_ = true;
+}
+
+void SerialLink::CloseSerialPort()
+{
+    if (port_.isOpen()) {
+        // Whatever already arrived belongs to the last reply: keep it.
+        const QByteArray rest = port_.readAll();
+        if (!rest.isEmpty()) {
+            accumulator_.feed(rest);
+            silence_.start();
+        }
+        port_.close();
+    }
+    open_ = false;
+}
+
+void SerialLink::write(const QByteArray &bytes)
+{
+    if (!open_)
+        throw HandlerError(QStringLiteral("WriteFile function failed"));
+    if (port_.write(bytes) != bytes.size())
+        throw HandlerError(QStringLiteral("WriteFile function failed"));
+}
+
+void SerialLink::setBaudRate(int baud)
+{
+    port_.setBaudRate(baud);
+}
+
+void SerialLink::readArrived()
+{
+    silence_.stop();
+    // Take everything that has arrived, so a reply's tail never waits in the
+    // port for an unrelated later byte.
+    accumulator_.feed(port_.readAll());
+    silence_.start();
+}
+
+void SerialLink::portError(QSerialPort::SerialPortError error)
+{
+    if (error == QSerialPort::NoError || !open_)
+        return;
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
+        const QString message = port_.errorString();
+        CloseSerialPort();
+        emit deviceError(QStringLiteral("Serial port %1: %2").arg(port_.portName(), message));
+    }
+}

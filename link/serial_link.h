@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/app_settings.h"
+#include "link/byte_link.h"
+#include "link/rx_accumulator.h"
+
+#include <QObject>
+#include <QSerialPort>
+#include <QTimer>
+
+// The serial link to a radio or gateway. Incoming bytes are cut into reply
+// blocks by 40 ms of silence or 1000 bytes (`blockReady`); a device error
+// (adapter unplugged, far end gone) is reported once and closes the link.
+class SerialLink : public QObject, public ByteLink {
+    Q_OBJECT
+public:
+    static constexpr int SilenceMs = 40;
+
+    explicit SerialLink(QObject *parent = nullptr);
+    ~SerialLink() override;
+
+    // Opens with `settings`, DTR and RTS held inactive, buffers cleared.
+    // Throws HandlerError("Unable to open com port ...") on failure.
+    void open(const SerialSettings &settings);
+    // Close the port; bytes already received are still handed over.
+    void CloseSerialPort();
+
+    // SerialLinkOpen: true exactly while the port is open by us.
+    bool isUp() const override { return open_; }
+    void write(const QByteArray &bytes) override;
+
+    // Applies a new rate at once (also to the open port).
+    void setBaudRate(int baud);
+    QString portName() const { return port_.portName(); }
+
+signals:
+    void blockReady(const QByteArray &block);
+    // Reported once per connection; the link is closed when this is emitted.
+    void deviceError(const QString &message);
+
+private:
+    void readArrived();
+    void portError(QSerialPort::SerialPortError error);
+
+    QSerialPort port_;
+    QTimer silence_; // TimerRX
+    RxAccumulator accumulator_;
+    bool open_ = false;
+};

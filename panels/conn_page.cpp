@@ -1,0 +1,170 @@
+#include "panels/conn_page.h"
+
+#include "app/error_box.h"
+#include "core/shared_state.h"
+#include "core/text_sink.h"
+#include "link/serial_link.h"
+#include "panels/gateway_panel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QVBoxLayout>
+#include <algorithm>
+
+ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("Serial"), context, parent)
+{
+    auto *page = new QVBoxLayout(this);
+    QGroupBox *comm = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Comm Port"));
+    auto *grid = new QGridLayout(comm);
+    terminal_ = makeButton(QStringLiteral("Terminal"), QStringLiteral("Conectar"), comm);
+    porta_ = makeCombo(QStringLiteral("Porta"), {}, comm);
+    // Besides the listed ports, any device path can be typed (a pty,
+    // /dev/serial/by-id/...).
+    porta_->setEditable(true);
+    porta_->setInsertPolicy(QComboBox::NoInsert);
+    porta_->installEventFilter(this);
+    baudRate_ = makeCombo(QStringLiteral("BaudRate"), SerialSettings::BaudRateNames(), comm);
+    QCheckBox *hexa = makeCheck(QStringLiteral("Hexa"), QStringLiteral("Num/Asc-II"), true, comm);
+    QCheckBox *decimal = makeCheck(QStringLiteral("Decimal"), QStringLiteral("Hexa/Dec"), true, comm);
+    bindOption(hexa, SharedState::Hexa);
+    bindOption(decimal, SharedState::Decimal);
+    grid->addWidget(new QLabel(QStringLiteral("Port"), comm), 0, 0);
+    grid->addWidget(porta_, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Baud"), comm), 1, 0);
+    grid->addWidget(baudRate_, 1, 1);
+    grid->addWidget(terminal_, 0, 2, 2, 1);
+    grid->addWidget(hexa, 2, 0, 1, 2);
+    grid->addWidget(decimal, 3, 0, 1, 2);
+    page->addWidget(comm);
+
+    gateways_ = new GatewayPanel(context, this);
+    page->addWidget(gateways_);
+    page->addStretch(1);
+
+    connect(terminal_, &QPushButton::clicked, this, &ConnPage::TerminalClick);
+    connect(porta_, &QComboBox::activated, this, &ConnPage::PortaChange);
+    connect(porta_->lineEdit(), &QLineEdit::editingFinished, this, &ConnPage::PortaChange);
+    connect(baudRate_, &QComboBox::activated, this, &ConnPage::BaudRateChange);
+    // A TCP connection closes the serial link at once.
+    connect(gateways_, &GatewayPanel::serialLinkClosed, this, [this] {
+        ctx.serial.CloseSerialPort();
+        terminal_->setText(QStringLiteral("&Terminal"));
+    });
+    connect(&ctx.serial, &SerialLink::deviceError, this, [this](const QString &message) {
+        terminal_->setText(QStringLiteral("Conectar"));
+        ErrorBox::show(message);
+    });
+}
+
+void ConnPage::fillPortList()
+{
+    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    std::sort(ports.begin(), ports.end(), [](const QSerialPortInfo &a, const QSerialPortInfo &b) {
+        return a.portName() < b.portName();
+    });
+    const QString typed = porta_->currentText();
+    porta_->blockSignals(true);
+    porta_->clear();
+    for (const QSerialPortInfo &info : ports) {
+        porta_->addItem(info.portName());
+        QStringList tip;
+        if (!info.description().isEmpty())
+            tip << info.description();
+        if (!info.manufacturer().isEmpty())
+            tip << info.manufacturer();
+        tip << info.systemLocation();
+        porta_->setItemData(porta_->count() - 1, tip.join(QStringLiteral(" — ")), Qt::ToolTipRole);
+    }
+    porta_->setCurrentIndex(porta_->findText(typed));
+    porta_->setEditText(typed);
+    porta_->blockSignals(false);
+}
+
+void ConnPage::showSettings()
+{
+    fillPortList();
+    porta_->setCurrentIndex(porta_->findText(settings_.port));
+    porta_->setEditText(settings_.port);
+    baudRate_->setCurrentIndex(baudRate_->findText(settings_.baudRate));
+}
+
+void ConnPage::loadSettings(const SerialSettings &settings)
+{
+    settings_ = settings;
+    showSettings();
+}
+
+void ConnPage::focusPortList()
+{
+    porta_->setFocus(Qt::OtherFocusReason);
+}
+
+void ConnPage::openSerial()
+{
+    ctx.serial.open(settings_);
+    window()->setWindowTitle(settings_.port);
+    ctx.terminal.Clear();
+    terminal_->setText(QStringLiteral("Desconectar"));
+    if (!SettingsFile::storeSerial(settings_))
+        ErrorBox::show(QStringLiteral("Failed to store settings"));
+}
+
+void ConnPage::TerminalClick()
+{
+    Guarded([&] {
+        if (ctx.serial.isUp()) {
+            ctx.serial.CloseSerialPort();
+            terminal_->setText(QStringLiteral("Conectar"));
+            return;
+        }
+        gateways_->closeTcp();
+        openSerial();
+    });
+}
+
+void ConnPage::PortaChange()
+{
+    Guarded([&] {
+        if (!ctx.serial.isUp())
+            settings_.port = porta_->currentText().trimmed();
+    });
+}
+
+void ConnPage::BaudRateChange()
+{
+    Guarded([&] {
+        if (baudRate_->currentIndex() < 0)
+            return;
+        settings_.baudRate = baudRate_->currentText();
+        ctx.serial.setBaudRate(settings_.effectiveBaudRate());
+    });
+}
+
+void ConnPage::PortaEnter()
+{
+    Guarded([&] {
+        const QString remembered = porta_->currentText().trimmed();
+        fillPortList();
+        if (remembered.isEmpty() || remembered == settings_.port)
+            return;
+        settings_.port = remembered;
+        if (ctx.serial.isUp()) {
+            ctx.serial.CloseSerialPort();
+            openSerial();
+        }
+    });
+}
+
+bool ConnPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == porta_ && event->type() == QEvent::FocusIn)
+        PortaEnter();
+    return Page::eventFilter(watched, event);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "panels/page_context.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// Base of the pages of `PG`: holds the context and small factories that give
+// every control its objectName, so tests and the window find it by name.
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    Page(const QString &objectName, PageContext &context, QWidget *parent = nullptr);
+
+protected:
+    QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent = nullptr);
+    QCheckBox *makeCheck(const QString &name, const QString &caption, bool checked = false,
+                         QWidget *parent = nullptr);
+    QComboBox *makeCombo(const QString &name, const QStringList &items = {}, QWidget *parent = nullptr);
+    // A list that will show the shared "0".."2047" address model (the window
+    // fills every address list at start).
+    QComboBox *makeAddressCombo(const QString &name, QWidget *parent = nullptr);
+    QLineEdit *makeEdit(const QString &name, const QString &text = {}, QWidget *parent = nullptr);
+    QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent = nullptr);
+    QGroupBox *makeGroup(const QString &name, const QString &caption, QWidget *parent = nullptr);
+    // Binds a check box two-way to a shared display option (SharedState::Option).
+    void bindOption(QCheckBox *box, int option);
+    // Items "first".."last" as decimal texts.
+    static QStringList numberItems(int first, int last);
+
+    PageContext &ctx;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+class QAbstractItemModel;
+class QWidget;
+class SharedState;
+class FrameSender;
+class TextSink;
+class SerialLink;
+class ReplyDecoder;
+struct CipherKeys;
+
+// What a page may use besides its own controls. Pages never reach into
+// another page's widgets: shared values go through `state`, frames through
+// `sender`, printing through the two panes.
+struct PageContext {
+    SharedState &state;
+    FrameSender &sender;
+    TextSink &terminal; // `Tx`: replies, status lines, decoded output
+    TextSink &echo;     // `Rx`: echo of sent frames
+    SerialLink &serial;
+    ReplyDecoder &decoder; // pages register their fills and hooks here
+    const CipherKeys &keys;
+    // Shared, read-only item lists: "0".."2047" and "000".."7FF". Several
+    // lists show the same model, so never add to or remove from them.
+    QAbstractItemModel *addressModel;
+    QAbstractItemModel *hexAddressModel;
+};
