@@ -1,0 +1,102 @@
+#include "firmware/hex_record_reader.h"
+
+#include <utility>
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+} // namespace
+
+HexRecordReader::HexRecordReader(QByteArray text, HexReadPolicy policy)
+    : text_(std::move(text)), policy_(policy)
+{
+}
+
+bool HexRecordReader::findColon(Outcome &failure)
+{
+    const qsizetype size = text_.size();
+    if (policy_.skipAnythingBeforeColon) {
+        const qsizetype colon = text_.indexOf(':', pos_);
+        if (colon < 0) {
+            pos_ = size;
+            failure = Outcome::InputEnded;
+            return false;
+        }
+        pos_ = colon + 1;
+        return true;
+    }
+    while (pos_ < size && (text_[pos_] == '\r' || text_[pos_] == '\n'))
+        ++pos_;
+    if (pos_ >= size) {
+        failure = Outcome::InputEnded;
+        return false;
+    }
+    if (text_[pos_] != ':') {
+        failure = Outcome::NoColon;
+        return false;
+    }
+    ++pos_;
+    return true;
+}
+
+unsigned HexRecordReader::readField(int maxDigits)
+{
+    const qsizetype size = text_.size();
+    while (pos_ < size && IsSpace(text_[pos_]))
+        ++pos_;
+    unsigned value = 0;
+    for (int i = 0; i < maxDigits && pos_ < size; ++i) {
+        const int d = HexDigit(text_[pos_]);
+        if (d < 0)
+            break;
+        value = value << 4 | unsigned(d);
+        ++pos_;
+    }
+    return value;
+}
+
+HexRecordReader::Outcome HexRecordReader::next(HexRecord &record)
+{
+    Outcome failure = Outcome::InputEnded;
+    if (!findColon(failure))
+        return failure;
+    record.length = uint8_t(readField(2));
+    record.address = uint16_t(readField(4));
+    record.type = uint8_t(readField(2));
+    record.data.clear();
+    record.checksum = 0;
+
+    const bool outOfSpec = policy_.outOfSpecByLowNibble ? (record.type & 0x0F) > 5
+                                                        : record.type > 5;
+    if (outOfSpec)
+        return policy_.skipOutOfSpec ? Outcome::Skipped : Outcome::OutOfSpec;
+
+    record.data.resize(record.length);
+    for (int i = 0; i < record.length; ++i)
+        record.data[i] = char(readField(2));
+    record.checksum = uint8_t(readField(2));
+    return Outcome::Record;
+}
+
+uint8_t HexChecksum(uint8_t length, uint16_t address, uint8_t type, const QByteArray &data)
+{
+    unsigned sum = length + (address >> 8) + (address & 0xFF) + type;
+    for (char c : data)
+        sum += uint8_t(c);
+    return uint8_t(0x100 - (sum & 0xFF));
+}

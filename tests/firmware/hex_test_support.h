@@ -1,0 +1,60 @@
+#pragma once
+
+// Test helpers for firmware files: well-formed Intel HEX lines built
+// independently of the readers under test, and the external tools
+// (objcopy, srec_cat) that write real HEX files.
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+inline QString HexLine(int type, int address, const QByteArray &data)
+{
+    int sum = int(data.size()) + (address >> 8) + (address & 0xFF) + type;
+    for (char c : data)
+        sum += uint8_t(c);
+    QString line = QStringLiteral(":%1%2%3")
+                       .arg(data.size(), 2, 16, QLatin1Char('0'))
+                       .arg(address, 4, 16, QLatin1Char('0'))
+                       .arg(type, 2, 16, QLatin1Char('0'));
+    line += QString::fromLatin1(data.toHex());
+    line += QStringLiteral("%1").arg((0x100 - (sum & 0xFF)) & 0xFF, 2, 16, QLatin1Char('0'));
+    return line.toUpper();
+}
+
+inline QByteArray HexText(const QStringList &lines)
+{
+    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1();
+}
+
+// Runs objcopy / srec_cat; false with a reason when the tool is missing or fails.
+inline bool RunTool(const QString &program, const QStringList &args, QString *error)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty()) {
+        *error = program + QStringLiteral(" is not installed");
+        return false;
+    }
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = program + QStringLiteral(" failed: ")
+            + QString::fromLocal8Bit(p.readAllStandardError());
+        return false;
+    }
+    return true;
+}
+
+inline bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+inline QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}

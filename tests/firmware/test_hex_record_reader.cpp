@@ -1,0 +1,111 @@
+#include "firmware/hex_record_reader.h"
+
+#include <QtTest>
+
+// What each caller's reader makes of a text: one token per next() until the
+// reading stops. R<type>@<addr>[data]/<checksum>, S<type> skipped, X<type> out
+// of spec, END input ended, NOCOLON.
+namespace {
+QString Tokens(const QByteArray &text, HexReadPolicy policy)
+{
+    HexRecordReader reader(text, policy);
+    QStringList out;
+    HexRecord r;
+    for (int guard = 0; guard < 100; ++guard) {
+        switch (reader.next(r)) {
+        case HexRecordReader::Outcome::Record:
+            out << QStringLiteral("R%1@%2[%3]/%4")
+                       .arg(r.type, 2, 16, QLatin1Char('0'))
+                       .arg(r.address, 4, 16, QLatin1Char('0'))
+                       .arg(QString::fromLatin1(r.data.toHex()))
+                       .arg(r.checksum, 2, 16, QLatin1Char('0'));
+            continue;
+        case HexRecordReader::Outcome::Skipped:
+            out << QStringLiteral("S%1").arg(r.type, 2, 16, QLatin1Char('0'));
+            continue;
+        case HexRecordReader::Outcome::OutOfSpec:
+            out << QStringLiteral("X%1").arg(r.type, 2, 16, QLatin1Char('0'));
+            break;
+        case HexRecordReader::Outcome::InputEnded:
+            out << QStringLiteral("END");
+            break;
+        case HexRecordReader::Outcome::NoColon:
+            out << QStringLiteral("NOCOLON");
+            break;
+        }
+        break;
+    }
+    return out.join(QLatin1Char(' '));
+}
+} // namespace
+
+Q_DECLARE_METATYPE(HexReadPolicy)
+
+class TestHexRecordReader : public QObject {
+    Q_OBJECT
+private slots:
+    void readsAsEachCallerDoes_data();
+    void readsAsEachCallerDoes();
+    void checksumOfARecord();
+};
+
+void TestHexRecordReader::readsAsEachCallerDoes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<HexReadPolicy>("policy");
+    QTest::addColumn<QString>("tokens");
+
+    const auto pre = HexReadPolicy::PreScan();
+    const auto prog = HexReadPolicy::Programmer(false);
+    const auto progL0 = HexReadPolicy::Programmer(true);
+    const auto enc = HexReadPolicy::Encryptor();
+
+    QTest::newRow("CR LF and LF line ends, lower-case digits")
+        << QByteArray(":0100000012ed\r\n:020010002021ad\n:00000001FF") << enc
+        << "R00@0000[12]/ed R00@0010[2021]/ad R01@0000[]/ff END";
+    QTest::newRow("blanks before fields are skipped")
+        << QByteArray(": 01 0000 00 12 ED\n") << pre << "R00@0000[12]/ed END";
+    QTest::newRow("a field stops at a non-digit; a missing field reads 0")
+        << QByteArray(":0400000001\n:00000001FF\n") << prog
+        << "R00@0000[01000000]/00 R01@0000[]/ff END";
+    QTest::newRow("text after the checksum is not read")
+        << QByteArray(":0100000012EDjunk:00000001FF") << prog
+        << "R00@0000[12]/ed R01@0000[]/ff END";
+    QTest::newRow("pre-scan and programmer skip anything before ':'")
+        << QByteArray("hello\n  :00000001FF") << pre << "R01@0000[]/ff END";
+    QTest::newRow("encryptor: only line ends may stand before ':'")
+        << QByteArray("\r\n\r\n:00000001FF\r\n") << enc << "R01@0000[]/ff END";
+    QTest::newRow("encryptor: anything else stops the reading")
+        << QByteArray(":0100000012ED \r\n:00000001FF") << enc << "R00@0000[12]/ed NOCOLON";
+    QTest::newRow("encryptor: empty input") << QByteArray("\r\n") << enc << "END";
+
+    QTest::newRow("pre-scan: 0x90 and 0x11 are in spec")
+        << QByteArray(":0100009012ED\n:0100001112ED\n") << pre << "R90@0000[12]/ed R11@0000[12]/ed END";
+    QTest::newRow("pre-scan: 0x06 out of spec") << QByteArray(":0100000612ED\n") << pre << "X06";
+    QTest::newRow("programmer: 0x1F out of spec") << QByteArray(":0200001FFFFF\n") << prog << "X1f";
+    QTest::newRow("programmer with CPUL0xx: encrypted header skipped")
+        << QByteArray(":0200000F18FFFF\r\n:00000001FF") << progL0 << "S0f R01@0000[]/ff END";
+    QTest::newRow("encryptor: 0x90 out of spec") << QByteArray(":0100009012ED\n") << enc << "X90";
+    QTest::newRow("encryptor: 0x11 out of spec") << QByteArray(":0100001112ED\n") << enc << "X11";
+    QTest::newRow("encryptor: 0x05 in spec")
+        << QByteArray(":04000005080000ED02\n") << enc << "R05@0000[080000ed]/02 END";
+}
+
+void TestHexRecordReader::readsAsEachCallerDoes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(HexReadPolicy, policy);
+    QFETCH(QString, tokens);
+    QCOMPARE(Tokens(text, policy), tokens);
+}
+
+void TestHexRecordReader::checksumOfARecord()
+{
+    QCOMPARE(HexChecksum(0x01, 0x0000, 0x00, QByteArray::fromHex("12")), uint8_t(0xED));
+    QCOMPARE(HexChecksum(0x02, 0x0000, 0x04, QByteArray::fromHex("0800")), uint8_t(0xF2));
+    QCOMPARE(HexChecksum(0x00, 0x1000, 0x00, {}), uint8_t(0xF0));
+    QCOMPARE(HexChecksum(0x00, 0x0000, 0x01, {}), uint8_t(0xFF));
+}
+
+QTEST_APPLESS_MAIN(TestHexRecordReader)
+#include "test_hex_record_reader.moc"
