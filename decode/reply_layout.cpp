@@ -3,6 +3,7 @@
 #include "core/cipher_keys.h"
 #include "core/shared_state.h"
 #include "decode/buffered_pane.h"
+#include "firmware/ciphers.h"
 
 #include <QString>
 
@@ -264,5 +265,6 @@ void ReplyLayout::PrintMemoryBlock(uint8_t *block)
             "MemoryReadKey ausente no arquivo de chaves: bloco mostrado como recebido (cifrado)\n"));
         return;
     }
-    // Deciphering comes with the block ciphers.
+    for (int offset = 3; offset < 67; offset += 8)
+        Xtea64Decipher(block + offset, *keys_.memoryReadKey);
 }
