@@ -32,6 +32,8 @@ public:
     // Applies a new rate at once (also to the open port).
     void setBaudRate(int baud);
     QString portName() const { return port_.portName(); }
+    // Bytes received and not yet handed over (waiting for the silence).
+    int pendingCount() const { return accumulator_.count(); }
 
 signals:
     void blockReady(const QByteArray &block);

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing vx204 needs on Debian 12.
+# Run as root (or through sudo). Does nothing when everything is there.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build ccache pkg-config
+    qt6-base-dev qt6-serialport-dev libgl-dev
+    socat              # virtual serial pairs for the serial-link tests
+    srecord binutils   # reference Intel HEX writers used by tests and benchmarks
+    xvfb xauth         # opening the window on a machine without a display
+    clang libclang-rt-14-dev  # fuzz targets (libFuzzer) and sanitizers
+    hyperfine          # benchmarks
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
