@@ -92,9 +92,15 @@ void TDual::buildLayout()
     row->setContentsMargins(5, 0, 20, 8);
     row->setSpacing(2);
 
-    pg_ = new QTabWidget(central);
+    // The page control keeps its place and size; it sits in a holder outside
+    // the layout's size constraints so the window can still be made smaller
+    // (the panes shrink, the pages are clipped).
+    auto *pgHolder = new QWidget(central);
+    pgHolder->setFixedWidth(417);
+    pgHolder->setMinimumHeight(0);
+    pg_ = new QTabWidget(pgHolder);
     pg_->setObjectName(QStringLiteral("PG"));
-    pg_->setFixedSize(417, 514);
+    pg_->setGeometry(0, 0, 417, 514);
     pg_->setUsesScrollButtons(true); // eight visible tabs do not fit one row of 417 px
     PageContext &ctx = *context_;
     conn_ = new ConnPage(ctx);
@@ -121,7 +127,7 @@ void TDual::buildLayout()
     pg_->addTab(gpio_, QStringLiteral("GPIO"));
     pg_->addTab(transp_, QStringLiteral("TRANSP"));
     pg_->addTab(message_, QStringLiteral("Mensagem"));
-    row->addWidget(pg_, 0, Qt::AlignTop);
+    row->addWidget(pgHolder);
 
     auto *panes = new QVBoxLayout;
     panes->setSpacing(7);

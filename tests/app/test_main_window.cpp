@@ -1,0 +1,334 @@
+#include "app/error_box.h"
+#include "app/tdual.h"
+#include "app/terminal_pane.h"
+#include "core/app_settings.h"
+#include "core/shared_state.h"
+#include "link/frame_sender.h"
+#include "link/serial_link.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/test_env.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+public:
+    QStringList errors;
+
+private:
+    std::unique_ptr<TDual> window;
+
+    template <typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    void newWindow()
+    {
+        window = std::make_unique<TDual>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void typeInto(QWidget *pane, const QString &text) { QTest::keyClicks(pane, text); }
+    void openSerialOn(const QString &path)
+    {
+        auto *porta = child<QComboBox>("Porta");
+        porta->setEditText(path);
+        QMetaObject::invokeMethod(porta->lineEdit(), "editingFinished");
+        child<QPushButton>("Terminal")->click();
+    }
+
+private slots:
+    void init()
+    {
+        UseFreshConfigDir();
+        errors.clear();
+        ErrorBox::setRecorder([this](const QString &m) { errors << m; });
+        newWindow();
+    }
+    void cleanup() { window.reset(); }
+
+    void start_showsConnPageAndGreeting()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("VEXORIAN - v6.12"));
+        QCOMPARE(window->size(), QSize(1124, 560));
+        auto *pg = child<QTabWidget>("PG");
+        QCOMPARE(pg->count(), 12);
+        QCOMPARE(pg->currentIndex(), 0);
+        QCOMPARE(pg->tabText(0), QStringLiteral("CONN"));
+        const QStringList captions = {"CONN", "CONFIG", "CAL", "TEST", "LOADER", "FW", "DTMF", "LORA",
+                                      "PARADOX", "GPIO", "TRANSP", "Mensagem"};
+        for (int i = 0; i < captions.size(); ++i) {
+            QCOMPARE(pg->tabText(i), captions[i]);
+            const bool hidden = QStringList{"CAL", "FW", "DTMF", "PARADOX"}.contains(captions[i]);
+            QCOMPARE(pg->isTabVisible(i), !hidden);
+        }
+        QCOMPARE(window->tx().toPlainText(), QStringLiteral("Configurador Modbus\n\n"));
+        QVERIFY(window->rx().toPlainText().isEmpty());
+        QCOMPARE(child<QTableWidget>("UdpSearchStringGrid")->item(0, 2)->text(), QStringLiteral("PORT"));
+        QVERIFY(child<QCheckBox>("CPUL0xx")->isChecked());
+        QVERIFY(child<QCheckBox>("Hexa")->isChecked());
+        QVERIFY(child<QCheckBox>("Decimal")->isChecked());
+        QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
+    }
+
+    void start_fillsTheLists_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("selected");
+        for (const char *n : {"IDDest", "IDCanal", "IDCanal1"})
+            QTest::newRow(n) << n << 2048 << "0" << "2047" << 1;
+        for (const char *n : {"ID", "IDFLASH", "NET", "LORAID", "TRANSPID", "IDGPIO"})
+            QTest::newRow(n) << n << 2048 << "0" << "2047" << 0;
+        QTest::newRow("IDVIA") << "IDVIA" << 2048 << "0" << "2047" << -1;
+        QTest::newRow("PID") << "PID" << 2048 << "0" << "2047" << 1;
+        QTest::newRow("MMI") << "MMI" << 2048 << "000" << "7FF" << 0;
+        QTest::newRow("MMV") << "MMV" << 2048 << "000" << "7FF" << 0;
+        QTest::newRow("Pot") << "Pot" << 63 << "0" << "62" << -1;
+        QTest::newRow("CB_IDLoRaMSG") << "CB_IDLoRaMSG" << 2047 << "1" << "2047" << -1;
+        QTest::newRow("CB_LoRaMSG_CMD") << "CB_LoRaMSG_CMD" << 116 << "12" << "127" << -1;
+        QTest::newRow("p0a32") << "p0a32" << 32 << "0" << "31" << -1;
+        QTest::newRow("FM") << "FM" << 10 << "0" << "9" << 3;
+        QTest::newRow("Canal1") << "Canal1" << 160 << "0" << "159" << -1;
+        QTest::newRow("Canal2") << "Canal2" << 160 << "0" << "159" << 1;
+        QTest::newRow("Canal3") << "Canal3" << 160 << "0" << "159" << -1;
+        QTest::newRow("TCB_canal_lora") << "TCB_canal_lora" << 60 << "0" << "59" << -1;
+        QTest::newRow("Comando") << "Comando" << 35 << "PING" << QString::fromUtf8("RÁDIO_BARRAMENTO") << 1;
+        QTest::newRow("pAction") << "pAction" << 17 << "0x01 = Stay Arm"
+                                 << "0x90 = Future use for LCD keypad Labeling" << 1;
+    }
+    void start_fillsTheLists()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, count);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(int, selected);
+        auto *box = window->findChild<QComboBox *>(name);
+        QVERIFY(box);
+        QCOMPARE(box->count(), count);
+        QCOMPARE(box->itemText(0), first);
+        QCOMPARE(box->itemText(count - 1), last);
+        QCOMPARE(box->currentIndex(), selected);
+        // Item index and address are the same number on the address lists.
+        if (count == 2048 && first == QLatin1String("0"))
+            QCOMPARE(box->itemText(1234), QStringLiteral("1234"));
+    }
+
+    void start_hidesServiceControls_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *n : {"GravaIDUnica", "Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12",
+                              "bInfos", "Alarme", "m39", "AckSurgard", "Surgard", "Atenuador", "Label32", "Label41",
+                              "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV", "PainelC"})
+            QTest::newRow(n) << n;
+    }
+    void start_hidesServiceControls()
+    {
+        QFETCH(QString, name);
+        QWidget *w = window->findChild<QWidget *>(name);
+        QVERIFY(w);
+        QVERIFY(!w->isVisibleTo(w->parentWidget()));
+    }
+
+    void keySequencesInRx_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+        const QStringList mesh = {"bfm", "FM", "MMI", "MMV"};
+        QTest::newRow("wq4 shows encryption") << "wq4" << QStringList{"PainelC"} << mesh;
+        QTest::newRow("broken wq4") << "wqx4" << QStringList{} << QStringList{"PainelC"};
+        QTest::newRow("w q 4 spaced") << "w q 4" << QStringList{} << QStringList{"PainelC"};
+        QTest::newRow("kqk shows mesh") << "kqk" << mesh << QStringList{"PainelC"};
+        QTest::newRow("after other text") << "abckqk" << mesh << QStringList{};
+        QTest::newRow("broken kqk") << "kqak" << QStringList{} << mesh;
+        QTest::newRow("plus shows unique id") << "+" << QStringList{"GravaIDUnica"} << QStringList{};
+        QTest::newRow("minus hides it again") << "+-" << QStringList{} << QStringList{"GravaIDUnica"};
+        QTest::newRow("many times") << "+-+-+" << QStringList{"GravaIDUnica"} << QStringList{};
+    }
+    void keySequencesInRx()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        typeInto(&window->rx(), typed);
+        QVERIFY(window->rx().toPlainText().endsWith(typed)); // the pane still takes the keys
+        for (const QString &n : shown)
+            QVERIFY2(!window->findChild<QWidget *>(n)->isHidden(), qPrintable(n));
+        for (const QString &n : hidden)
+            QVERIFY2(window->findChild<QWidget *>(n)->isHidden(), qPrintable(n));
+    }
+
+    void resize_keepsRxHeightAndRightEdges()
+    {
+        for (QSize size : {QSize(900, 420), QSize(1300, 700), QSize(1124, 560)}) {
+            window->resize(size);
+            QTRY_COMPARE(window->size(), size);
+            QCOMPARE(window->rx().height(), 161);
+            for (QWidget *pane : {static_cast<QWidget *>(&window->tx()), static_cast<QWidget *>(&window->rx())}) {
+                const QRect r(pane->mapTo(window.get(), QPoint(0, 0)), pane->size());
+                QCOMPARE(r.right() + 1, size.width() - 20);
+            }
+            QCOMPARE(child<QTabWidget>("PG")->size(), QSize(417, 514));
+        }
+    }
+
+    void echo_printsFramesAndPromptLines()
+    {
+        window->state().setOption(SharedState::Decimal, false);
+        QVERIFY(!child<QCheckBox>("Decimal")->isChecked()); // bound to the box
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QCOMPARE(window->rx().toPlainText(),
+                 QStringLiteral("01 00 E2 00 00 00 14 69 \n>01 00 E2 00 00 00 14 69 \n>"));
+        QCOMPARE(window->tx().toPlainText(), QStringLiteral("Configurador Modbus\n\n>\n>\n"));
+    }
+
+    void echo_insertsAtTheUsersCaret()
+    {
+        window->state().setOption(SharedState::Decimal, false);
+        window->rx().setPlainText(QStringLiteral("abc"));
+        QTextCursor c = window->rx().textCursor();
+        c.setPosition(1);
+        window->rx().setTextCursor(c);
+        window->sender().SendShortCommand(1, 212, 0, 0, 0);
+        QVERIFY(window->rx().toPlainText().startsWith(QStringLiteral("a01 00 D4 ")));
+        QVERIFY(window->rx().toPlainText().endsWith(QStringLiteral("bc\n>")));
+        QCOMPARE(window->rx().textCursor().position(), window->rx().toPlainText().size());
+    }
+
+    void relayPrefix_followsViaAndIdVia()
+    {
+        window->state().setOption(SharedState::Decimal, false);
+        child<QCheckBox>("VIA")->setChecked(true);
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QVERIFY(window->rx().toPlainText().startsWith(QStringLiteral("FF FF EF 01 00 E2 ")));
+        child<QComboBox>("IDVIA")->setCurrentIndex(5);
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QVERIFY(window->rx().toPlainText().contains(QStringLiteral(">05 00 EF 01 00 E2 00 00 00 B7 FD \n>")));
+    }
+
+    void settingsFile_isReadAtStart_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("baud");
+#ifdef Q_OS_WIN
+        const QString builtIn = QStringLiteral("COM1");
+#else
+        const QString builtIn = QStringLiteral("ttyS0");
+#endif
+        QTest::newRow("no file") << QByteArray() << builtIn << "9600";
+        QTest::newRow("stored") << QByteArray("[ComPort1]\nPort=/dev/ttyUSB3\nBaudRate=115200\n") << "/dev/ttyUSB3"
+                                << "115200";
+        QTest::newRow("bad rate kept out") << QByteArray("[ComPort1]\nPort=ttyACM0\nBaudRate=fast\n") << "ttyACM0"
+                                           << "9600";
+        QTest::newRow("garbled file") << QByteArray("\x01\x02[[[=\xff\n==\n") << builtIn << "9600";
+    }
+    void settingsFile_isReadAtStart()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, port);
+        QFETCH(QString, baud);
+        window.reset();
+        if (!ini.isEmpty()) {
+            QDir().mkpath(QFileInfo(SettingsFile::path()).absolutePath());
+            QFile f(SettingsFile::path());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(ini);
+        }
+        newWindow();
+        QCOMPARE(child<QComboBox>("Porta")->currentText(), port);
+        QCOMPARE(child<QComboBox>("BaudRate")->currentText(), baud);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void serial_openTypeAndUnplug()
+    {
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        window->tx().PaneAddLine(QStringLiteral("old text"));
+        openSerialOn(pty.toolSide());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QVERIFY(window->serial().isUp());
+        QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Desconectar"));
+        QCOMPARE(window->windowTitle(), pty.toolSide());
+        QVERIFY(window->tx().toPlainText().isEmpty());
+        {
+            QSettings ini(SettingsFile::path(), QSettings::IniFormat);
+            QCOMPARE(ini.value(QStringLiteral("ComPort1/Port")).toString(), pty.toolSide());
+            QCOMPARE(ini.value(QStringLiteral("ComPort1/BaudRate")).toString(), QStringLiteral("9600"));
+        }
+
+        // Typing into the terminal pane sends raw bytes.
+        window->tx().setFocus();
+        QTest::keyClicks(&window->tx(), QStringLiteral("A"));
+        QTest::keyClick(&window->tx(), Qt::Key_Return);
+        QCOMPARE(pty.receive(2), QByteArray("A\r"));
+        QVERIFY(window->tx().toPlainText().startsWith(QLatin1Char('A')));
+
+        // Frames go to the open port; replies come back into the terminal pane.
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QCOMPARE(pty.receive(8), QByteArray::fromHex("0100E20000001469"));
+
+        pty.unplug();
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 5000);
+        QTest::qWait(200);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(!window->serial().isUp());
+        QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
+    }
+
+    void serial_closedLinkSendsNothingTyped()
+    {
+        window->tx().setFocus();
+        QTest::keyClicks(&window->tx(), QStringLiteral("xyz"));
+        QVERIFY(window->tx().toPlainText().contains(QStringLiteral("xyz")));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void serial_missingPortShowsTheErrorBox()
+    {
+        openSerialOn(QStringLiteral("/nonexistent/ttyVX204"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith(QStringLiteral("Unable to open com port")));
+        QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("VEXORIAN - v6.12"));
+        QVERIFY(!QFile::exists(SettingsFile::path()));
+    }
+
+    void ctrlTabInTx_focusesThePortList()
+    {
+        window->activateWindow();
+        window->tx().setFocus();
+        QTest::keyClick(&window->tx(), Qt::Key_Tab, Qt::ControlModifier);
+        QTRY_VERIFY(child<QComboBox>("Porta")->hasFocus());
+        QVERIFY(errors.isEmpty());
+
+        child<QTabWidget>("PG")->setCurrentIndex(1);
+        window->tx().setFocus();
+        QTest::keyClick(&window->tx(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(errors, QStringList{QStringLiteral("Cannot focus a disabled or invisible window")});
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "test_main_window.moc"
