@@ -66,6 +66,12 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
 
     sender_->setLinks(serial_.get(), nullptr);
     sender_->setRelaySource([this] { return test_->relay(); });
+    // The calibration page's channel and power commands follow the TEST
+    // page's target, which the user may have moved away from `ID`.
+    cal_->setChannelTarget([this] {
+        const auto *dest = findChild<QComboBox *>(QStringLiteral("IDDest"));
+        return dest ? dest->currentIndex() : -1;
+    });
     connect(serial_.get(), &SerialLink::blockReady, this, &TDual::DecodeReply);
     decoder_->writeSerial = [this](const QByteArray &bytes) {
         if (serial_->isUp())

@@ -23,3 +23,28 @@ QString Windows1252ToString(const uint8_t *bytes, int count)
     }
     return text;
 }
+
+QByteArray StringToWindows1252(const QString &text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i; // one character outside the set, one '?'
+        else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            bytes.append(char(uint8_t(c)));
+            continue;
+        } else {
+            int k = 0;
+            while (k < 32 && kHighControls[k] != c)
+                ++k;
+            if (k < 32) {
+                bytes.append(char(uint8_t(0x80 + k)));
+                continue;
+            }
+        }
+        bytes.append('?');
+    }
+    return bytes;
+}
