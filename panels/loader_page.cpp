@@ -1,9 +1,12 @@
 #include "panels/loader_page.h"
 
+#include "panels/encryption_panel.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
@@ -11,9 +14,11 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
 {
     auto *grid = new QGridLayout(this);
     grid->addWidget(makeAddressCombo(QStringLiteral("IDFLASH")), 0, 0);
-    QGroupBox *painelC = makeGroup(QStringLiteral("PainelC"), QStringLiteral("Critografia"));
-    auto *crypt = new QVBoxLayout(painelC);
-    crypt->addWidget(makeCheck(QStringLiteral("CPUL0xx"), QStringLiteral("CPU STM32L0xx"), false, painelC));
+    auto *painelC = new EncryptionPanel(context, this);
+    connect(painelC, &EncryptionPanel::conversionStarting, this, [this] {
+        if (auto *bar = findChild<QProgressBar *>(QStringLiteral("andamento")))
+            bar->setValue(0);
+    });
     grid->addWidget(painelC, 1, 0);
     grid->setRowStretch(2, 1);
 }

@@ -1,0 +1,163 @@
+#include "panels/encryption_panel.h"
+
+#include "app/error_box.h"
+#include "core/text_sink.h"
+#include "firmware/firmware_encryptor.h"
+#include "panels/page_context.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QCheckBox *MakeCheck(QWidget *parent, const char *name, const QString &caption, bool checked)
+{
+    auto *box = new QCheckBox(caption, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setChecked(checked);
+    return box;
+}
+
+QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+} // namespace
+
+EncryptionPanel::EncryptionPanel(PageContext &context, QWidget *parent)
+    : QGroupBox(QStringLiteral("Critografia"), parent), ctx_(context)
+{
+    setObjectName(QStringLiteral("PainelC"));
+    pathProvider_ = [this](const FileDialogRequest &r) { return ShowFileDialog(window(), r); };
+
+    button30_ = MakeButton(this, "Button30", QStringLiteral("Abre Hex"));
+    criptografa_ = MakeButton(this, "criptografa", QStringLiteral("Criptografa"));
+    criptografa_->setEnabled(false);
+    cript_ = MakeCheck(this, "cript", QStringLiteral("cript"), true);
+    // A service switch: enciphering then deciphering writes plain data in the
+    // encrypted layout. Never shown.
+    decrypt_ = MakeCheck(this, "decrypt", QStringLiteral("decrypt"), false);
+    decrypt_->setEnabled(false);
+    decrypt_->setVisible(false);
+    verHw_ = new QComboBox(this);
+    verHw_->setObjectName(QStringLiteral("Ver_HW"));
+    verHw_->addItems({
+        QStringLiteral("05 - KALDOR CC1101 - CS/CP Landis"),
+        QStringLiteral("11 - QSLOT"),
+        QStringLiteral("12 - PLM220 VARNEL"),
+        QStringLiteral("13 - SENVIX v6 (sem relé)"),
+        QStringLiteral("14 - SENVIX v8 (com relé e duas seriais)"),
+        QStringLiteral("15 - NAVLO 460MHz"),
+        QStringLiteral("16 - "),
+        QStringLiteral("17 - "),
+        QStringLiteral("18 - QSLOT 915M"),
+        QStringLiteral("19 - PLM220 915M"),
+        QStringLiteral("20 - SENVIX v6 915M"),
+        QStringLiteral("21 - SENVIX v8 915M"),
+        QStringLiteral("22 - NAVLO 915MHz"),
+        QStringLiteral("23 - SENVIXv10 - LORA"),
+        QStringLiteral("24 - VEXORIAN v4 - 18dB e 1W"),
+    });
+    verHw_->setCurrentIndex(-1);
+    auto *hwLabel = new QLabel(QStringLiteral("HW"), this);
+    hwLabel->setBuddy(verHw_);
+    mestre_ = MakeCheck(this, "Mestre", QStringLiteral("MESTRE"), false);
+    nBco_ = MakeCheck(this, "nBCO", QStringLiteral("BANCO B"), false);
+    cpuL0xx_ = MakeCheck(this, "CPUL0xx", QStringLiteral("CPU STM32L0xx"), false);
+
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(button30_, 0, 0);
+    grid->addWidget(criptografa_, 0, 1);
+    grid->addWidget(cript_, 1, 0);
+    grid->addWidget(decrypt_, 1, 1);
+    grid->addWidget(hwLabel, 2, 0);
+    grid->addWidget(verHw_, 2, 1);
+    grid->addWidget(mestre_, 3, 0);
+    grid->addWidget(nBco_, 3, 1);
+    grid->addWidget(cpuL0xx_, 4, 0, 1, 2);
+
+    connect(button30_, &QPushButton::clicked, this, [this] { Guarded([this] { Button30Click(); }); });
+    connect(criptografa_, &QPushButton::clicked, this,
+            [this] { Guarded([this] { criptografaClick(); }); });
+}
+
+void EncryptionPanel::setPathProvider(PathProvider provider)
+{
+    pathProvider_ = std::move(provider);
+}
+
+EncryptOptions EncryptionPanel::options() const
+{
+    EncryptOptions o;
+    o.cpuL0xx = cpuL0xx_->isChecked();
+    o.cript = cript_->isChecked();
+    o.decrypt = decrypt_->isChecked();
+    o.mestre = mestre_->isChecked();
+    o.nBCO = nBco_->isChecked();
+    o.hardwareCode = HardwareCodeForItem(verHw_->currentIndex());
+    return o;
+}
+
+void EncryptionPanel::Button30Click()
+{
+    FileDialogRequest request;
+    request.name = QStringLiteral("AbreHex");
+    request.title = QStringLiteral("Abre arquivo HEX");
+    request.filter = QStringLiteral("Intel Hex File (*.hex);;Zentravis File (*.zvx);;All (*.*)");
+    request.defaultSuffix = QStringLiteral("hex");
+    request.mustExist = true;
+    const QString path = pathProvider_(request);
+    if (path.isEmpty())
+        return;
+    inputPath_ = path;
+    window()->setWindowTitle(QStringLiteral("Configurador KALDOR - [%1]")
+                                 .arg(QFileInfo(path).fileName()));
+    criptografa_->setEnabled(true);
+}
+
+void EncryptionPanel::criptografaClick()
+{
+    FileDialogRequest request;
+    request.name = QStringLiteral("SalvaArq");
+    request.title = QStringLiteral("Arquivo Criptografado");
+    request.filter = QStringLiteral("KALDOR (*.zvx);;Hex File (*.hex);;All (*.*)");
+    request.defaultSuffix = QStringLiteral("zvx");
+    request.proposedName = ProposedOutputName(inputPath_);
+    const QString path = pathProvider_(request);
+    if (path.isEmpty())
+        return;
+    outputPath_ = path;
+    emit conversionStarting();
+    const EncryptResult result = EncryptHexFile(outputPath_, inputPath_, options(),
+                                                FirmwareCipherKey::fromKeys(ctx_.keys), ctx_.terminal);
+    if (!result.failed)
+        ctx_.terminal.PaneAddLine(QStringLiteral("Arquivo Criptografado"));
+}
+
+QString EncryptionPanel::ShowFileDialog(QWidget *parent, const FileDialogRequest &request)
+{
+    QFileDialog dialog(parent, request.title);
+    dialog.setNameFilter(request.filter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (request.mustExist) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // The save dialog of the tool has always overwritten without asking.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.selectFile(request.proposedName);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QGroupBox>
+#include <functional>
+
+struct PageContext;
+struct EncryptOptions;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+
+// What a file dialog of the group is asked for. Titles and filters are in
+// Qt's form ("Name (*.ext);;…"); defaultSuffix is without the dot.
+struct FileDialogRequest {
+    QString name;          // "AbreHex" or "SalvaArq"
+    QString title;
+    QString filter;
+    QString defaultSuffix;
+    QString proposedName;  // SalvaArq: the output name offered
+    bool mustExist = false;
+};
+
+// The group `PainelC` "Critografia" of the LOADER page: turns a plain Intel
+// HEX build into an encrypted firmware file. Hidden until the service key
+// sequence is typed into `Rx`.
+class EncryptionPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit EncryptionPanel(PageContext &context, QWidget *parent = nullptr);
+
+    // Answers the file dialogs: the chosen path, or empty for "cancel". The
+    // default shows the real dialogs; tests install their own, so no test
+    // ever waits on a modal dialog.
+    using PathProvider = std::function<QString(const FileDialogRequest &)>;
+    void setPathProvider(PathProvider provider);
+
+    QString inputPath() const { return inputPath_; }
+    QString outputPath() const { return outputPath_; }
+
+    // The choices of the group's controls as plain values.
+    EncryptOptions options() const;
+
+signals:
+    // A conversion starts: the page sets its progress bar `andamento` to 0.
+    void conversionStarting();
+
+private:
+    void Button30Click();
+    void criptografaClick();
+    static QString ShowFileDialog(QWidget *parent, const FileDialogRequest &request);
+
+    PageContext &ctx_;
+    PathProvider pathProvider_;
+    QString inputPath_;
+    QString outputPath_;
+
+    QPushButton *button30_ = nullptr;
+    QPushButton *criptografa_ = nullptr;
+    QCheckBox *cript_ = nullptr;
+    QCheckBox *decrypt_ = nullptr;
+    QComboBox *verHw_ = nullptr;
+    QCheckBox *mestre_ = nullptr;
+    QCheckBox *nBco_ = nullptr;
+    QCheckBox *cpuL0xx_ = nullptr;
+};
