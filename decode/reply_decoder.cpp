@@ -94,18 +94,19 @@ void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
     }
 
     if (state_.panelReplyPending) {
-        pane_.flush();
         FillAwaitingPanel(work.data(), n);
         // Cleared by whatever block comes first, awaited or not.
         state_.panelReplyPending = false;
         state_.setStatusText(QString());
     }
 
-    pane_.flush();
-    if (state_.option(SharedState::Resposta200) && SendTestCommand)
-        SendTestCommand();
-    if (state_.option(SharedState::RepeteResposta) && SendTestCommand)
-        SendTestCommand();
+    // The re-sent command's echo lands in this pane too: after the header.
+    for (auto option : {SharedState::Resposta200, SharedState::RepeteResposta}) {
+        if (state_.option(option) && SendTestCommand) {
+            pane_.flush();
+            SendTestCommand();
+        }
+    }
 
     PrintRaw(work.data(), n);
     pane_.flush();
@@ -144,8 +145,10 @@ void ReplyDecoder::FillAwaitingPanel(const uint8_t *work, int count)
     default:
         break;
     }
-    if (fill && *fill)
+    if (fill && *fill) {
+        pane_.flush();
         (*fill)(work, count);
+    }
 }
 
 void ReplyDecoder::PrintRaw(uint8_t *work, int count)

@@ -15,6 +15,7 @@ private slots:
     void blocks();
     void acknowledgedBlockGetsNoCommandHeader();
     void fillSeesCarriedBytesAndZeroTerminator();
+    void resentCommandEchoFollowsTheHeader();
 };
 
 namespace {
@@ -205,6 +206,16 @@ void TestReplyDecoder::fillSeesCarriedBytesAndZeroTerminator()
     };
     bench.feed(Blocks(QStringLiteral("01 | 00E2AA")));
     QCOMPARE(seen.toHex(' '), QByteArray("01 00 e2 aa 00"));
+}
+
+void TestReplyDecoder::resentCommandEchoFollowsTheHeader()
+{
+    Bench bench(QStringLiteral("hexa dec cab r200 pending"));
+    // The fill and the re-send print straight into the pane, as the pages do.
+    bench.decoder.FillConfigFromReply = [&bench](const uint8_t *, int) { bench.sink.PaneInsertText("[fill]"); };
+    bench.decoder.SendTestCommand = [&bench] { bench.sink.PaneInsertText("[sent]"); };
+    bench.feed(Blocks(QStringLiteral("0100E2")));
+    QCOMPARE(bench.sink.text, QStringLiteral("\nIDL IDM COM  CRC CRC\n[fill][sent]001 000 226 "));
 }
 
 QTEST_GUILESS_MAIN(TestReplyDecoder)
