@@ -1,0 +1,133 @@
+#include "tools/sim_options.h"
+
+#include <QCommandLineParser>
+#include <QHostAddress>
+
+bool IsLoopbackText(const QString &address)
+{
+    QHostAddress a;
+    if (!a.setAddress(address) || a.protocol() != QAbstractSocket::IPv4Protocol)
+        return false;
+    return (a.toIPv4Address() >> 24) == 127;
+}
+
+namespace {
+
+bool Number(const QCommandLineParser &p, const QString &name, int low, int high, int &out, QString *error)
+{
+    if (!p.isSet(name))
+        return true;
+    bool ok = false;
+    const int v = p.value(name).toInt(&ok);
+    if (!ok || v < low || v > high) {
+        *error = QStringLiteral("--%1 takes a number from %2 to %3").arg(name).arg(low).arg(high);
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+} // namespace
+
+bool SimOptions::parse(const QStringList &arguments, QString *error)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Simulated VEXORIAN gateway and radios for the VX204 tool. Listens on loopback only.\n"
+        "Prints one line \"ready serial=<link> tcp=<port> discovery=<port>\" once serving.\n"
+        "Commands on standard input: unplug, replug, dump, quit; end of input quits."));
+    p.addHelpOption();
+    const QList<QCommandLineOption> options = {
+        {QStringLiteral("radios"), QStringLiteral("Radios behind the gateway (1..2047)."), QStringLiteral("n")},
+        {QStringLiteral("serial-link"), QStringLiteral("Symbolic link to the virtual serial port."), QStringLiteral("path")},
+        {QStringLiteral("tcp-port"), QStringLiteral("TCP gateway port on loopback (0: any free one)."), QStringLiteral("port")},
+        {QStringLiteral("tcp-address"), QStringLiteral("Loopback address of the TCP gateway."), QStringLiteral("address")},
+        {QStringLiteral("discovery-port"), QStringLiteral("UDP port answered for gateway discovery."), QStringLiteral("port")},
+        {QStringLiteral("discovery-address"), QStringLiteral("Loopback broadcast address listened on."), QStringLiteral("address")},
+        {QStringLiteral("mac"), QStringLiteral("MAC text the gateway reports."), QStringLiteral("text")},
+        {QStringLiteral("keys"), QStringLiteral("Key file (default: the per-user one)."), QStringLiteral("path")},
+        {QStringLiteral("reply-delay-ms"), QStringLiteral("Latency before each reply."), QStringLiteral("ms")},
+        {QStringLiteral("piece-size"), QStringLiteral("Write replies in pieces of this many bytes."), QStringLiteral("n")},
+        {QStringLiteral("piece-gap-ms"), QStringLiteral("Gap between pieces (keep it below 40)."), QStringLiteral("ms")},
+        {QStringLiteral("split-gap-ms"), QStringLiteral("Fault: cut every reply in two by this gap."), QStringLiteral("ms")},
+        {QStringLiteral("drop-ack-every"), QStringLiteral("Fault: swallow every Nth programming acknowledgement."), QStringLiteral("n")},
+        {QStringLiteral("drop-ack-percent"), QStringLiteral("Fault: swallow this share of acknowledgements."), QStringLiteral("percent")},
+        {QStringLiteral("wrong-ack-every"), QStringLiteral("Fault: every Nth acknowledgement names another address."), QStringLiteral("n")},
+        {QStringLiteral("ack-status-every"), QStringLiteral("Fault: every Nth acknowledgement carries --ack-status."), QStringLiteral("n")},
+        {QStringLiteral("ack-status"), QStringLiteral("Status code of --ack-status-every (default 4)."), QStringLiteral("code")},
+        {QStringLiteral("silent-after"), QStringLiteral("Fault: stop answering after N frames."), QStringLiteral("n")},
+        {QStringLiteral("unplug-after"), QStringLiteral("Fault: close the serial port after N frames."), QStringLiteral("n")},
+        {QStringLiteral("replug-ms"), QStringLiteral("Reopen the port this long after an unplug."), QStringLiteral("ms")},
+        {QStringLiteral("firmware"), QStringLiteral("Programming data: auto, plain or zvx."), QStringLiteral("kind")},
+        {QStringLiteral("image-out"), QStringLiteral("Write the rebuilt flash image here."), QStringLiteral("path")},
+        {QStringLiteral("log"), QStringLiteral("Log received frames and events on standard error.")},
+        {QStringLiteral("no-stdin"), QStringLiteral("Ignore standard input (run in the background).")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the simulated measurements and faults."), QStringLiteral("n")},
+    };
+    p.addOptions(options);
+    if (!p.parse(arguments)) {
+        *error = p.errorText();
+        return false;
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        *error = p.helpText();
+        return false;
+    }
+    int tcp = -1, discovery = -1, seedValue = int(seed), status = ackFaults.status;
+    if (!Number(p, QStringLiteral("radios"), 1, 2047, radios, error)
+        || !Number(p, QStringLiteral("tcp-port"), 0, 65535, tcp, error)
+        || !Number(p, QStringLiteral("discovery-port"), 1, 65535, discovery, error)
+        || !Number(p, QStringLiteral("reply-delay-ms"), 0, 60000, replyDelayMs, error)
+        || !Number(p, QStringLiteral("piece-size"), 0, 2000, pieceSize, error)
+        || !Number(p, QStringLiteral("piece-gap-ms"), 0, 10000, pieceGapMs, error)
+        || !Number(p, QStringLiteral("split-gap-ms"), 0, 60000, splitGapMs, error)
+        || !Number(p, QStringLiteral("drop-ack-every"), 0, 1000000, ackFaults.dropEvery, error)
+        || !Number(p, QStringLiteral("drop-ack-percent"), 0, 100, ackFaults.dropPercent, error)
+        || !Number(p, QStringLiteral("wrong-ack-every"), 0, 1000000, ackFaults.wrongAddressEvery, error)
+        || !Number(p, QStringLiteral("ack-status-every"), 0, 1000000, ackFaults.statusEvery, error)
+        || !Number(p, QStringLiteral("ack-status"), 0, 255, status, error)
+        || !Number(p, QStringLiteral("silent-after"), 0, 100000000, silentAfter, error)
+        || !Number(p, QStringLiteral("unplug-after"), 0, 100000000, unplugAfter, error)
+        || !Number(p, QStringLiteral("replug-ms"), 0, 3600000, replugMs, error)
+        || !Number(p, QStringLiteral("seed"), 0, 0x7FFFFFFF, seedValue, error))
+        return false;
+    ackFaults.status = uint8_t(status);
+    seed = quint32(seedValue);
+    if (tcp >= 0)
+        tcpPort = quint16(tcp);
+    if (discovery >= 0)
+        discoveryPort = quint16(discovery);
+    serialLink = p.value(QStringLiteral("serial-link"));
+    if (p.isSet(QStringLiteral("tcp-address")))
+        tcpAddress = p.value(QStringLiteral("tcp-address"));
+    if (p.isSet(QStringLiteral("discovery-address")))
+        discoveryAddress = p.value(QStringLiteral("discovery-address"));
+    if (p.isSet(QStringLiteral("mac")))
+        mac = p.value(QStringLiteral("mac"));
+    keyFile = p.value(QStringLiteral("keys"));
+    imageOut = p.value(QStringLiteral("image-out"));
+    log = p.isSet(QStringLiteral("log"));
+    readStdin = !p.isSet(QStringLiteral("no-stdin"));
+    const QString kind = p.value(QStringLiteral("firmware"));
+    if (kind == QLatin1String("plain"))
+        firmware = FlashImage::Encoding::Plain;
+    else if (kind == QLatin1String("zvx"))
+        firmware = FlashImage::Encoding::Enciphered;
+    else if (!kind.isEmpty() && kind != QLatin1String("auto")) {
+        *error = QStringLiteral("--firmware takes auto, plain or zvx");
+        return false;
+    }
+    if (!IsLoopbackText(tcpAddress) || !IsLoopbackText(discoveryAddress)) {
+        *error = QStringLiteral("the simulator only listens on 127.0.0.0/8");
+        return false;
+    }
+    if (serialLink.isEmpty() && !tcpPort) {
+        *error = QStringLiteral("nothing to serve: give --serial-link and/or --tcp-port");
+        return false;
+    }
+    if (discoveryPort && !tcpPort) {
+        *error = QStringLiteral("--discovery-port needs --tcp-port (discovery names the TCP gateway)");
+        return false;
+    }
+    return true;
+}

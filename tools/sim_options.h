@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tools/flash_image.h"
+#include "tools/radio_mesh.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Everything the simulator can be told on its command line.
+struct SimOptions {
+    int radios = 5;                      // radios 1..N behind gateway 0
+    QString serialLink;                  // empty: no serial port
+    std::optional<quint16> tcpPort;      // 0: any free port (printed when ready)
+    QString tcpAddress = QStringLiteral("127.0.0.1");
+    std::optional<quint16> discoveryPort;
+    QString discoveryAddress = QStringLiteral("127.255.255.255");
+    QString mac = QStringLiteral("00-1E-C0-24-06-01");
+    QString keyFile;                     // empty: the per-user key file
+    int replyDelayMs = 0;
+    int pieceSize = 0;                   // 0: each reply in one write
+    int pieceGapMs = 5;
+    int splitGapMs = 0;                  // > 0: every reply cut in two by this gap
+    AckFaults ackFaults;
+    int silentAfter = 0;                 // stop answering after this many frames
+    int unplugAfter = 0;                 // close the port after this many frames
+    int replugMs = -1;                   // reopen after an unplug; < 0: stay unplugged
+    FlashImage::Encoding firmware = FlashImage::Encoding::Auto;
+    QString imageOut;
+    bool log = false;
+    bool readStdin = true;
+    quint32 seed = 1;
+
+    // Parses argv; false with a message in `error` (or the help text).
+    bool parse(const QStringList &arguments, QString *error);
+};
+
+// Only 127.0.0.0/8 is ever used.
+bool IsLoopbackText(const QString &address);
