@@ -16,6 +16,8 @@ int StrToInt(const QString &text)
         v = digits.mid(1).toLongLong(&ok, 16);
     else if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
         v = digits.mid(2).toLongLong(&ok, 16);
+    else if (digits.startsWith(QLatin1Char('x'), Qt::CaseInsensitive))
+        v = digits.mid(1).toLongLong(&ok, 16);
     else if (!digits.isEmpty() && digits[0].isDigit())
         v = digits.toLongLong(&ok, 10);
     if (ok) {

@@ -16,6 +16,6 @@ private:
     QString message_;
 };
 
-// Platform integer conversion: decimal, or hexadecimal after "$" / "0x";
-// throws HandlerError("'<text>' is not a valid integer value").
+// Platform integer conversion: decimal, or hexadecimal after "$", "0x" or "x"
+// (either case); throws HandlerError("'<text>' is not a valid integer value").
 int StrToInt(const QString &text);
