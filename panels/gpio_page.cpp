@@ -1,11 +1,144 @@
 #include "panels/gpio_page.h"
 
+#include "app/error_box.h"
+#include "core/shared_state.h"
+#include "decode/reply_decoder.h"
+#include "link/frame_sender.h"
+#include "link/panel_requests.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+// A reply may carry any value: one outside the list leaves the box empty
+// rather than showing a neighbouring item.
+void SelectOrClear(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+// Bytes past a short reply read as zero, as the decoder pads its blocks.
+struct ReplyBytes {
+    const uint8_t *bytes;
+    int count;
+    int operator[](int i) const { return i < count ? bytes[i] : 0; }
+};
+} // namespace
 
 GpioPage::GpioPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("TabSheet4"), context, parent)
 {
     auto *grid = new QGridLayout(this);
-    grid->addWidget(makeAddressCombo(QStringLiteral("IDGPIO")), 0, 0);
-    grid->setRowStretch(1, 1);
+
+    idGpio_ = makeAddressCombo(QStringLiteral("IDGPIO"));
+    pin_ = makeCombo(QStringLiteral("PINO"),
+                     {QStringLiteral("GPIO0"), QStringLiteral("GPIO1"), QStringLiteral("GPIO2"),
+                      QStringLiteral("GPIO3"), QStringLiteral("GPIO4"), QStringLiteral("GPIO5/AD0"),
+                      QStringLiteral("GPIO6/AD1"), QStringLiteral("GPIO7"), QStringLiteral("ALL")});
+    pull_ = makeCombo(QStringLiteral("PULL"),
+                      {QStringLiteral("NOPULL"), QStringLiteral("PULLUP"), QStringLiteral("PULLDOWN")});
+    mode_ = makeCombo(QStringLiteral("IOGPIO"),
+                      {QStringLiteral("INPUT"), QStringLiteral("OUTPUT"), QStringLiteral("-RSV-"),
+                       QStringLiteral("AD")});
+    level_ = makeCombo(QStringLiteral("ComboBox24"), {QStringLiteral("BAIXO (0)"), QStringLiteral("ALTO (1)")});
+    for (QComboBox *box : {pin_, pull_, mode_, level_})
+        box->setCurrentIndex(0);
+    adValue_ = makeEdit(QStringLiteral("Edit20"));
+    error_ = makeCheck(QStringLiteral("CheckErro"), QStringLiteral("Erro CMD"));
+    // Only the radio's answer sets it.
+    error_->setEnabled(false);
+
+    const std::pair<const char *, QWidget *> rows[] = {{"ID", idGpio_},     {"PINO", pin_},
+                                                       {"PULL", pull_},     {"IO/AD", mode_},
+                                                       {"NIVEL", level_},   {"AD Value:", adValue_}};
+    int row = 0;
+    for (const auto &[caption, control] : rows) {
+        grid->addWidget(makeLabel(QStringLiteral("Label") + control->objectName(), QLatin1String(caption)), row, 0);
+        grid->addWidget(control, row, 1);
+        ++row;
+    }
+    grid->addWidget(error_, row, 1);
+
+    auto *pinRead = makeButton(QStringLiteral("Button149"), QStringLiteral("LE PINO"));
+    auto *configRead = makeButton(QStringLiteral("Button150"), QStringLiteral("VERIF PINO"));
+    auto *pinWrite = makeButton(QStringLiteral("Button151"), QStringLiteral("ESCREVE PINO"));
+    auto *configure = makeButton(QStringLiteral("Button156"), QStringLiteral("CONFIG PINO"));
+    grid->addWidget(pinRead, 1, 2);
+    grid->addWidget(configRead, 2, 2);
+    grid->addWidget(pinWrite, 3, 2);
+    grid->addWidget(configure, 4, 2);
+    grid->setRowStretch(row + 1, 1);
+    grid->setColumnStretch(1, 1);
+
+    connect(pinRead, &QPushButton::clicked, this, &GpioPage::Button149Click);
+    connect(configRead, &QPushButton::clicked, this, &GpioPage::Button150Click);
+    connect(pinWrite, &QPushButton::clicked, this, &GpioPage::Button151Click);
+    connect(configure, &QPushButton::clicked, this, &GpioPage::Button156Click);
+    connect(&ctx.state, &SharedState::targetIdChanged, this, &GpioPage::followTarget);
+
+    ctx.decoder.FillGpioFromReply = [this](const uint8_t *reply, int count) { FillGpioFromReply(reply, count); };
+}
+
+void GpioPage::followTarget(int index)
+{
+    idGpio_->setCurrentIndex(index);
+}
+
+void GpioPage::send(const QByteArray &request)
+{
+    ctx.sender.SendFrame(idGpio_->currentIndex(), request);
+    // Writes wait too: the radio's answer shows the pin as it now is.
+    ctx.state.panelReplyPending = true;
+    ctx.state.setStatusText(QStringLiteral("Aguardando Resposta"));
+}
+
+void GpioPage::Button149Click()
+{
+    Guarded([&] { send(PanelRequests::GpioPinRead(pin_->currentIndex())); });
+}
+
+void GpioPage::Button150Click()
+{
+    Guarded([&] {
+        send(PanelRequests::GpioConfigRead(pin_->currentIndex(), pull_->currentIndex(), mode_->currentIndex()));
+    });
+}
+
+void GpioPage::Button151Click()
+{
+    Guarded([&] { send(PanelRequests::GpioPinWrite(pin_->currentIndex(), level_->currentIndex())); });
+}
+
+void GpioPage::Button156Click()
+{
+    Guarded([&] {
+        const QByteArray request = PanelRequests::GpioConfigure(pin_->currentIndex(), pull_->currentIndex(),
+                                                                mode_->currentIndex(), level_->currentIndex());
+        if (!request.isEmpty())
+            send(request);
+    });
+}
+
+void GpioPage::FillGpioFromReply(const uint8_t *bytes, int count)
+{
+    const ReplyBytes reply{bytes, count};
+    if (reply[4] != 0) {
+        error_->setChecked(true);
+        return;
+    }
+    SelectOrClear(pin_, reply[5]);
+    error_->setChecked(false);
+    if (reply[3] == PanelRequests::PinRead) {
+        if (reply[6] & 0x80)
+            SelectOrClear(level_, reply[7]);
+        else
+            adValue_->setText(QString::number(reply[6] * 256 + reply[7])); // high byte first
+    } else if (reply[3] == PanelRequests::ConfigRead) {
+        SelectOrClear(pull_, reply[6]);
+        SelectOrClear(mode_, reply[7]);
+    }
 }

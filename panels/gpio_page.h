@@ -2,9 +2,37 @@
 
 #include "panels/page.h"
 
-// GPIO: the radio's GPIO pins.
+#include <cstdint>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+// GPIO: reads, writes and configures the radio's general-purpose pins.
 class GpioPage : public Page {
     Q_OBJECT
 public:
     GpioPage(PageContext &context, QWidget *parent = nullptr);
+
+    // Reply 194 while a panel read waits: a pin's level or analogue value,
+    // or its configuration.
+    void FillGpioFromReply(const uint8_t *reply, int count);
+
+public slots:
+    void Button149Click(); // "LE PINO"
+    void Button150Click(); // "VERIF PINO"
+    void Button151Click(); // "ESCREVE PINO"
+    void Button156Click(); // "CONFIG PINO"
+
+private:
+    void send(const QByteArray &request);
+    void followTarget(int index);
+
+    QComboBox *idGpio_;
+    QComboBox *pin_;
+    QComboBox *pull_;
+    QComboBox *mode_;
+    QComboBox *level_;
+    QLineEdit *adValue_;
+    QCheckBox *error_;
 };

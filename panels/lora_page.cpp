@@ -1,12 +1,180 @@
 #include "panels/lora_page.h"
 
+#include "app/error_box.h"
+#include "core/shared_state.h"
+#include "decode/reply_decoder.h"
+#include "link/frame_sender.h"
+#include "link/panel_requests.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+// A reply may carry any value: one outside the list leaves the box empty
+// rather than showing a neighbouring item.
+void SelectOrClear(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+// Bytes past a short reply read as zero, as the decoder pads its blocks.
+struct ReplyBytes {
+    const uint8_t *bytes;
+    int count;
+    int operator[](int i) const { return i < count ? bytes[i] : 0; }
+};
+
+QComboBox *Unselected(QComboBox *box, const QString &shownText)
+{
+    box->setPlaceholderText(shownText);
+    box->setCurrentIndex(-1);
+    return box;
+}
+} // namespace
 
 LoraPage::LoraPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("FSK_ck"), context, parent)
 {
     auto *grid = new QGridLayout(this);
-    grid->addWidget(makeAddressCombo(QStringLiteral("LORAID")), 0, 0);
-    grid->addWidget(makeCombo(QStringLiteral("TCB_canal_lora")), 1, 0);
-    grid->setRowStretch(2, 1);
+
+    loraId_ = makeAddressCombo(QStringLiteral("LORAID"));
+    grid->addWidget(makeLabel(QStringLiteral("LabelLORAID"), QStringLiteral("ID")), 0, 0);
+    grid->addWidget(loraId_, 0, 1);
+    // Filled with the channels 0..59 at start; no command of this page reads it.
+    grid->addWidget(makeCombo(QStringLiteral("TCB_canal_lora")), 0, 2);
+
+    auto *param = makeGroup(QStringLiteral("GroupLoraParam"), QStringLiteral("LORA PARAM"));
+    auto *paramGrid = new QGridLayout(param);
+    power_ = Unselected(makeCombo(QStringLiteral("LORA_POWER"), numberItems(0, 20), param),
+                        QStringLiteral("LORA_POWER"));
+    bandwidth_ = Unselected(makeCombo(QStringLiteral("LORA_BW"),
+                                      {QStringLiteral("125 kHz"), QStringLiteral("250 KHz"),
+                                       QStringLiteral("500 KHz")},
+                                      param),
+                            QStringLiteral("LORA_BW"));
+    spreadingFactor_ = Unselected(makeCombo(QStringLiteral("LORA_SF"), numberItems(7, 12), param),
+                                  QStringLiteral("LORA_SF"));
+    codingRate_ = Unselected(makeCombo(QStringLiteral("LORA_CR"),
+                                       {QStringLiteral("4/5"), QStringLiteral("4/6"), QStringLiteral("4/7"),
+                                        QStringLiteral("4/8")},
+                                       param),
+                             QStringLiteral("LORA_CR"));
+    fsk_ = makeCheck(QStringLiteral("FSKcheck"), QStringLiteral("FSK"), false, param);
+    const std::pair<const char *, QComboBox *> paramRows[] = {
+        {"POWER", power_}, {"BW", bandwidth_}, {"SF", spreadingFactor_}, {"CR", codingRate_}};
+    int row = 0;
+    for (const auto &[caption, box] : paramRows) {
+        paramGrid->addWidget(makeLabel(QStringLiteral("Label") + box->objectName(), QLatin1String(caption), param),
+                             row, 0);
+        paramGrid->addWidget(box, row, 1);
+        ++row;
+    }
+    paramGrid->addWidget(fsk_, 2, 2);
+    auto *read = makeButton(QStringLiteral("Button38"), QStringLiteral("LE LORA"), param);
+    auto *write = makeButton(QStringLiteral("Button37"), QStringLiteral("PROGRAMA LORA"), param);
+    paramGrid->addWidget(read, 0, 2);
+    paramGrid->addWidget(write, 1, 2);
+    grid->addWidget(param, 1, 0, 1, 3);
+
+    auto *classGroup = makeGroup(QStringLiteral("GroupClasse"), QStringLiteral("CLASSE"));
+    auto *classGrid = new QGridLayout(classGroup);
+    deviceClass_ = Unselected(makeCombo(QStringLiteral("perrfil_CLASSE"),
+                                        {QStringLiteral("CLASSE A"), QStringLiteral("CLASSE B (RSV)"),
+                                         QStringLiteral("CLASSE C")},
+                                        classGroup),
+                              QStringLiteral("CLASSE A"));
+    window_ = makeCombo(QStringLiteral("janela_CLASSE"),
+                        {QStringLiteral("5s"), QStringLiteral("10s"), QStringLiteral("15s")}, classGroup);
+    window_->setCurrentIndex(0);
+    classGrid->addWidget(makeLabel(QStringLiteral("Labelperrfil_CLASSE"), QStringLiteral("CLASSE"), classGroup), 0, 0);
+    classGrid->addWidget(deviceClass_, 0, 1);
+    classGrid->addWidget(makeLabel(QStringLiteral("Labeljanela_CLASSE"), QStringLiteral("JANELA"), classGroup), 1, 0);
+    classGrid->addWidget(window_, 1, 1);
+    auto *classWrite = makeButton(QStringLiteral("Button71"), QStringLiteral("PROGRAMA CLASSE"), classGroup);
+    auto *classRead = makeButton(QStringLiteral("Button157"), QStringLiteral("VERIFICA CLASSE"), classGroup);
+    classGrid->addWidget(classWrite, 0, 2);
+    classGrid->addWidget(classRead, 1, 2);
+    grid->addWidget(classGroup, 2, 0, 1, 3);
+    grid->setRowStretch(3, 1);
+
+    connect(read, &QPushButton::clicked, this, &LoraPage::Button38Click);
+    connect(write, &QPushButton::clicked, this, &LoraPage::Button37Click);
+    connect(classWrite, &QPushButton::clicked, this, &LoraPage::Button71Click);
+    connect(classRead, &QPushButton::clicked, this, &LoraPage::Button157Click);
+    connect(&ctx.state, &SharedState::targetIdChanged, this, &LoraPage::followTarget);
+
+    ctx.decoder.FillLoraFromReply = [this](const uint8_t *reply, int count) { FillLoraFromReply(reply, count); };
+    // The TRANSP page answers the same command (byte 3 = 1): whoever
+    // registered first is still called.
+    ctx.decoder.FillClassFromReply = [this, previous = ctx.decoder.FillClassFromReply](const uint8_t *reply,
+                                                                                       int count) {
+        if (previous)
+            previous(reply, count);
+        FillClassFromReply(reply, count);
+    };
+}
+
+void LoraPage::followTarget(int index)
+{
+    loraId_->setCurrentIndex(index);
+}
+
+void LoraPage::send(const QByteArray &request, bool awaitReply)
+{
+    ctx.sender.SendFrame(loraId_->currentIndex(), request);
+    ctx.state.panelReplyPending = awaitReply;
+    ctx.state.setStatusText(awaitReply ? QStringLiteral("Aguardando Resposta") : QString());
+}
+
+void LoraPage::Button38Click()
+{
+    Guarded([&] { send(PanelRequests::LoraRead(), true); });
+}
+
+void LoraPage::Button37Click()
+{
+    Guarded([&] {
+        send(PanelRequests::LoraWrite(power_->currentIndex(), bandwidth_->currentIndex(),
+                                      spreadingFactor_->currentIndex(), fsk_->isChecked(),
+                                      codingRate_->currentIndex()),
+             true);
+    });
+}
+
+void LoraPage::Button71Click()
+{
+    Guarded([&] { send(PanelRequests::ClassWrite(deviceClass_->currentIndex(), window_->currentIndex()), false); });
+}
+
+void LoraPage::Button157Click()
+{
+    Guarded([&] { send(PanelRequests::ClassRead(), true); });
+}
+
+void LoraPage::FillLoraFromReply(const uint8_t *bytes, int count)
+{
+    const ReplyBytes reply{bytes, count};
+    SelectOrClear(loraId_, reply[0] + 256 * reply[1]);
+    SelectOrClear(power_, reply[4]);
+    SelectOrClear(bandwidth_, reply[5]);
+    if (reply[6] != 0) {
+        SelectOrClear(spreadingFactor_, reply[6] - 7);
+        fsk_->setChecked(false);
+    } else {
+        spreadingFactor_->setCurrentIndex(-1);
+        fsk_->setChecked(true);
+    }
+    SelectOrClear(codingRate_, reply[7] - 1);
+}
+
+void LoraPage::FillClassFromReply(const uint8_t *bytes, int count)
+{
+    const ReplyBytes reply{bytes, count};
+    if (reply[4] != 1 || reply[3] != 0)
+        return;
+    SelectOrClear(deviceClass_, reply[5]);
+    SelectOrClear(window_, reply[6]);
 }

@@ -1,13 +1,67 @@
 #include "panels/message_page.h"
 
+#include "app/error_box.h"
+#include "core/text_sink.h"
+#include "decode/windows1252_encoder.h"
+#include "link/frame_sender.h"
+
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
 MessagePage::MessagePage(PageContext &context, QWidget *parent)
     : Page(QStringLiteral("TS_LoRaTESTE"), context, parent)
 {
     auto *grid = new QGridLayout(this);
-    grid->addWidget(makeCombo(QStringLiteral("CB_IDLoRaMSG")), 0, 0);
-    grid->addWidget(makeCombo(QStringLiteral("CB_LoRaMSG_CMD")), 1, 0);
-    grid->setRowStretch(2, 1);
+    // Both lists are filled at start ("1".."2047", "12".."127") and show a
+    // number until the user picks one; only a picked item counts.
+    address_ = makeCombo(QStringLiteral("CB_IDLoRaMSG"));
+    address_->setPlaceholderText(QStringLiteral("1"));
+    address_->setMaxVisibleItems(20);
+    command_ = makeCombo(QStringLiteral("CB_LoRaMSG_CMD"));
+    command_->setPlaceholderText(QStringLiteral("12"));
+    command_->setMaxVisibleItems(20);
+    message_ = makeEdit(QStringLiteral("ET_LoRaMSG"), QStringLiteral("Mensagem"));
+    message_->setMaxLength(64);
+    message_->setToolTip(QStringLiteral("insira aqui a mensagem!"));
+    auto *send = makeButton(QStringLiteral("BT_EnviarLoRa"), QStringLiteral("Enviar"));
+
+    grid->addWidget(makeLabel(QStringLiteral("LB_IDLoRaMSG"), QStringLiteral("ID Destino")), 0, 0);
+    grid->addWidget(address_, 0, 1);
+    grid->addWidget(makeLabel(QStringLiteral("LB_LoRaMSG_CMD"), QStringLiteral("Comando")), 1, 0);
+    grid->addWidget(command_, 1, 1);
+    grid->addWidget(makeLabel(QStringLiteral("LB_LoRaMSG"), QStringLiteral("MSG")), 2, 0);
+    grid->addWidget(message_, 2, 1, 1, 2);
+    grid->addWidget(send, 3, 2);
+    grid->setRowStretch(4, 1);
+    grid->setColumnStretch(2, 1);
+
+    connect(send, &QPushButton::clicked, this, &MessagePage::BT_EnviarLoRaClick);
+}
+
+void MessagePage::BT_EnviarLoRaClick()
+{
+    Guarded([&] {
+        // The lists start at 1 and 12: the index plus that is the number shown.
+        const int target = address_->currentIndex() + 1;
+        const uint8_t command = uint8_t(command_->currentIndex() + 12);
+        const QString text = message_->text();
+        QString badChar;
+        const std::optional<QByteArray> bytes = StringToWindows1252(text, &badChar);
+        if (!bytes) {
+            // The radio takes one Windows-1252 byte per character; sending a
+            // stand-in would deliver a different message than the one typed.
+            const QString codePoint =
+                QString::number(badChar.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'));
+            ctx.terminal.PaneAddLine(
+                QStringLiteral("Mensagem não enviada: o caractere \"%1\" (U+%2) não existe em Windows-1252.")
+                    .arg(badChar, codePoint));
+            ctx.terminal.PaneScrollToEnd();
+            return;
+        }
+        ctx.sender.SendFrame(target, QByteArray(1, char(command)) + *bytes);
+        ctx.echo.PaneAddLine(text);
+    });
 }

@@ -1,11 +1,85 @@
 #include "panels/transp_page.h"
 
+#include "app/error_box.h"
+#include "core/shared_state.h"
+#include "decode/reply_decoder.h"
+#include "link/frame_sender.h"
+#include "link/panel_requests.h"
+
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 
 TranspPage::TranspPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("TabSheet1"), context, parent)
 {
     auto *grid = new QGridLayout(this);
-    grid->addWidget(makeAddressCombo(QStringLiteral("TRANSPID")), 0, 0);
-    grid->setRowStretch(1, 1);
+    transpId_ = makeAddressCombo(QStringLiteral("TRANSPID"));
+    grid->addWidget(makeLabel(QStringLiteral("LabelTRANSPID"), QStringLiteral("ID")), 0, 0);
+    grid->addWidget(transpId_, 0, 1);
+
+    auto *group = makeGroup(QStringLiteral("GroupCmdTransp"), QStringLiteral("CMD TRANSP"));
+    auto *groupGrid = new QGridLayout(group);
+    // The item texts are kept as the radios' tools have always listed them,
+    // a tab after every number but the last; only the index is sent.
+    QStringList items = numberItems(15, 50);
+    for (int i = 0; i + 1 < items.size(); ++i)
+        items[i] += QLatin1Char('\t');
+    command_ = makeCombo(QStringLiteral("TRANSP_CMD"), items, group);
+    command_->setCurrentIndex(0);
+    auto *read = makeButton(QStringLiteral("Button159"), QStringLiteral("VERIF"), group);
+    auto *write = makeButton(QStringLiteral("Button158"), QStringLiteral("CONFIG"), group);
+    groupGrid->addWidget(command_, 0, 0, 1, 2);
+    groupGrid->addWidget(read, 1, 0);
+    groupGrid->addWidget(write, 1, 1);
+    grid->addWidget(group, 1, 0, 1, 2);
+    grid->setRowStretch(2, 1);
+    grid->setColumnStretch(2, 1);
+
+    connect(read, &QPushButton::clicked, this, &TranspPage::Button159Click);
+    connect(write, &QPushButton::clicked, this, &TranspPage::Button158Click);
+    connect(&ctx.state, &SharedState::targetIdChanged, this, &TranspPage::followTarget);
+
+    // The LORA page answers the same command (byte 3 = 0): whoever
+    // registered first is still called.
+    ctx.decoder.FillClassFromReply = [this, previous = ctx.decoder.FillClassFromReply](const uint8_t *reply,
+                                                                                       int count) {
+        if (previous)
+            previous(reply, count);
+        FillClassFromReply(reply, count);
+    };
+}
+
+void TranspPage::followTarget(int index)
+{
+    transpId_->setCurrentIndex(index);
+}
+
+void TranspPage::send(const QByteArray &request, bool awaitReply)
+{
+    ctx.sender.SendFrame(transpId_->currentIndex(), request);
+    ctx.state.panelReplyPending = awaitReply;
+    ctx.state.setStatusText(awaitReply ? QStringLiteral("Aguardando Resposta") : QString());
+}
+
+void TranspPage::Button159Click()
+{
+    Guarded([&] { send(PanelRequests::TransparentRead(), true); });
+}
+
+void TranspPage::Button158Click()
+{
+    Guarded([&] { send(PanelRequests::TransparentWrite(command_->currentIndex()), false); });
+}
+
+void TranspPage::FillClassFromReply(const uint8_t *reply, int count)
+{
+    // Bytes past a short reply read as zero, as the decoder pads its blocks.
+    const auto at = [&](int i) { return i < count ? reply[i] : 0; };
+    if (at(4) != 1 || at(3) != 1)
+        return;
+    // Numbers below 15 wrap to the top of the byte, outside the list.
+    const int index = uint8_t(at(5) - 15);
+    command_->setCurrentIndex(index < command_->count() ? index : -1);
 }

@@ -2,9 +2,27 @@
 
 #include "panels/page.h"
 
-// TRANSP: transparent-mode command.
+#include <cstdint>
+
+class QComboBox;
+
+// TRANSP: the command number a radio uses in transparent mode.
 class TranspPage : public Page {
     Q_OBJECT
 public:
     TranspPage(PageContext &context, QWidget *parent = nullptr);
+
+    // Reply 193 with byte 4 = 1 and byte 3 = 1: the transparent command.
+    void FillClassFromReply(const uint8_t *reply, int count);
+
+public slots:
+    void Button159Click(); // "VERIF"
+    void Button158Click(); // "CONFIG"
+
+private:
+    void send(const QByteArray &request, bool awaitReply);
+    void followTarget(int index);
+
+    QComboBox *transpId_;
+    QComboBox *command_;
 };
