@@ -25,7 +25,7 @@ std::optional<char> Encode(char32_t c)
 }
 } // namespace
 
-std::optional<QByteArray> StringToWindows1252(const QString &text, QString *badChar)
+std::optional<QByteArray> TryStringToWindows1252(const QString &text, QString *badChar)
 {
     QByteArray bytes;
     bytes.reserve(text.size());

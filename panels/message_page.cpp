@@ -49,7 +49,7 @@ void MessagePage::BT_EnviarLoRaClick()
         const uint8_t command = uint8_t(command_->currentIndex() + 12);
         const QString text = message_->text();
         QString badChar;
-        const std::optional<QByteArray> bytes = StringToWindows1252(text, &badChar);
+        const std::optional<QByteArray> bytes = TryStringToWindows1252(text, &badChar);
         if (!bytes) {
             // The radio takes one Windows-1252 byte per character; sending a
             // stand-in would deliver a different message than the one typed.

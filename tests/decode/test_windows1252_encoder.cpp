@@ -18,7 +18,7 @@ void TestWindows1252Encoder::everyByteRoundTrips()
     for (int b = 1; b < 256; ++b) {
         const uint8_t byte = uint8_t(b);
         const QString text = Windows1252ToString(&byte, 1);
-        const std::optional<QByteArray> back = StringToWindows1252(text);
+        const std::optional<QByteArray> back = TryStringToWindows1252(text);
         QVERIFY2(back && *back == QByteArray(1, char(byte)), qPrintable(QString::number(b, 16)));
     }
 }
@@ -39,7 +39,7 @@ void TestWindows1252Encoder::refusesWhatItCannotCarry()
     QFETCH(QString, text);
     QFETCH(QString, bad);
     QString named;
-    QVERIFY(!StringToWindows1252(text, &named));
+    QVERIFY(!TryStringToWindows1252(text, &named));
     QCOMPARE(named, bad);
 }
 
