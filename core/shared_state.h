@@ -68,10 +68,15 @@ public:
         emit targetIdChanged(index);
     }
 
+    // The TEST page's target `IDDest` chosen from another page (the LOADER
+    // page's `IDFLASH`); unlike targetId it propagates no further.
+    void setTestTargetId(int index) { emit testTargetIdRequested(index); }
+
 signals:
     void optionChanged(SharedState::Option option, bool on);
     void statusTextChanged(const QString &text);
     void targetIdChanged(int index);
+    void testTargetIdRequested(int index);
 
 private:
     std::array<bool, OptionCount> options_{};

@@ -1,24 +1,338 @@
 #include "panels/loader_page.h"
 
+#include "app/error_box.h"
+#include "core/handler_error.h"
+#include "core/shared_state.h"
+#include "core/text_sink.h"
+#include "decode/reply_decoder.h"
+#include "firmware/crc_text.h"
+#include "firmware/hex_pre_scan.h"
+#include "link/frame_sender.h"
+#include "link/serial_link.h"
 #include "panels/encryption_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+QString MinutesSeconds(qint64 ms)
+{
+    const qint64 s = ms / 1000;
+    return QString::asprintf("%02lld:%02lld", s / 60, s % 60);
+}
+
+} // namespace
+
 LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
-    : Page(QStringLiteral("TabSheet2"), context, parent)
+    : Page(QStringLiteral("TabSheet2"), context, parent), programmer_(context.terminal)
 {
     auto *grid = new QGridLayout(this);
-    grid->addWidget(makeAddressCombo(QStringLiteral("IDFLASH")), 0, 0);
+
+    QGroupBox *downloader = makeGroup(QStringLiteral("Downloader"), QStringLiteral("Downloader"));
+    auto *dl = new QGridLayout(downloader);
+    idFlash_ = makeAddressCombo(QStringLiteral("IDFLASH"), downloader);
+    openFile_ = makeButton(QStringLiteral("OpenFile"), QStringLiteral("&Open File"), downloader);
+    programa_ = makeButton(QStringLiteral("programa"), QStringLiteral("Flash &Program"), downloader);
+    QPushButton *cancela = makeButton(QStringLiteral("CANCELA"), QStringLiteral("CANCELA"), downloader);
+    QCheckBox *fwCp = makeCheck(QStringLiteral("FW_CP"), QStringLiteral("FW_CP"), false, downloader);
+    andamento_ = new QProgressBar(downloader);
+    andamento_->setObjectName(QStringLiteral("andamento"));
+    andamento_->setRange(0, 100);
+    andamento_->setValue(0);
+    runInfo_ = makeLabel(QStringLiteral("ProgressoCarga"), QString(), downloader);
+    crcEdit_ = makeEdit(QStringLiteral("CRC"), QStringLiteral("0x0000"), downloader);
+    crcEdit_->setMaxLength(6);
+    dl->addWidget(makeLabel(QStringLiteral("LabelIDFLASH"), QStringLiteral("ID"), downloader), 0, 0);
+    dl->addWidget(idFlash_, 0, 1);
+    dl->addWidget(fwCp, 0, 2);
+    dl->addWidget(makeLabel(QStringLiteral("LabelCRC"), QStringLiteral("FW CRC "), downloader), 0, 3);
+    dl->addWidget(crcEdit_, 0, 4);
+    dl->addWidget(openFile_, 1, 0, 1, 2);
+    dl->addWidget(programa_, 1, 2, 1, 2);
+    dl->addWidget(cancela, 1, 4);
+    dl->addWidget(andamento_, 2, 0, 1, 5);
+    dl->addWidget(runInfo_, 3, 0, 1, 5);
+    grid->addWidget(downloader, 0, 0);
+
+    QGroupBox *slotGroup = makeGroup(QStringLiteral("Slots"), QStringLiteral("Slots e Upgrade"));
+    auto *sl = new QGridLayout(slotGroup);
+    const struct {
+        const char *name;
+        const char *caption;
+        void (LoaderPage::*handler)();
+    } buttons[] = {
+        {"Button9", "SLOT 0 ACTIVATE", &LoaderPage::Button9Click},
+        {"Button26", "SLOT 1 ACTIVATE", &LoaderPage::Button26Click},
+        {"Button27", "SLOT 0 - FW CP CRC", &LoaderPage::Button27Click},
+        {"Button28", "SLOT 1 - FW CP CRC", &LoaderPage::Button28Click},
+        {"Button5", "Apaga Banco", &LoaderPage::Button5Click},
+        {"Button10", "Le Status UPG FW", &LoaderPage::Button10Click},
+        {"Button11", "Força releitura radios", &LoaderPage::Button11Click},
+        {"Button8", "Desabilita UPG FW Auto", &LoaderPage::Button8Click},
+        {"Button3", "Libera UPG FW Auto", &LoaderPage::Button3Click},
+    };
+    int cell = 0;
+    for (const auto &b : buttons) {
+        QPushButton *button = makeButton(QLatin1String(b.name), QString::fromUtf8(b.caption), slotGroup);
+        connect(button, &QPushButton::clicked, this, b.handler);
+        sl->addWidget(button, cell / 2, cell % 2);
+        ++cell;
+    }
+    grid->addWidget(slotGroup, 1, 0);
+
     auto *painelC = new EncryptionPanel(context, this);
-    connect(painelC, &EncryptionPanel::conversionStarting, this, [this] {
-        if (auto *bar = findChild<QProgressBar *>(QStringLiteral("andamento")))
-            bar->setValue(0);
-    });
-    grid->addWidget(painelC, 1, 0);
-    grid->setRowStretch(2, 1);
+    connect(painelC, &EncryptionPanel::conversionStarting, this, [this] { andamento_->setValue(0); });
+    grid->addWidget(painelC, 2, 0);
+    grid->setRowStretch(3, 1);
+
+    ackTimer_ = new QTimer(this);
+    ackTimer_->setObjectName(QStringLiteral("Timer_ACK"));
+    ackTimer_->setSingleShot(true);
+
+    connect(openFile_, &QPushButton::clicked, this, &LoaderPage::OpenFileClick);
+    connect(programa_, &QPushButton::clicked, this, &LoaderPage::programaClick);
+    connect(cancela, &QPushButton::clicked, this, &LoaderPage::CANCELAClick);
+    connect(crcEdit_, &QLineEdit::editingFinished, this, &LoaderPage::CRCExit);
+    connect(ackTimer_, &QTimer::timeout, this, &LoaderPage::Timer_ACKTimer);
+    // Only the user's choice travels on to `IDDest`; a change made by the
+    // CONFIG page's propagation stops here.
+    connect(idFlash_, &QComboBox::activated, this, &LoaderPage::IDFLASHChange);
+    connect(&ctx.state, &SharedState::targetIdChanged, idFlash_, &QComboBox::setCurrentIndex);
+
+    ctx.decoder.programmerAckCheck = [this](uint8_t *work, int count) { ProgrammerAckCheck(work, count); };
+
+    chooseFile = [this] { return ChooseWithDialog(); };
 }
+
+// The decoder, sender and state may already be gone when the window tears its
+// pages down, so nothing here may reach them.
+LoaderPage::~LoaderPage() = default;
+
+QString LoaderPage::ChooseWithDialog()
+{
+    QFileDialog dialog(this, QStringLiteral("Abre arquivo ZVX"));
+    dialog.setObjectName(QStringLiteral("AbreArq"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("KALDOR (*.ZVX *.zvx)"), QStringLiteral("All (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("zvx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void LoaderPage::OpenFileClick()
+{
+    Guarded([&] {
+        if (runActive_)
+            return;
+        const QString path = chooseFile ? chooseFile() : QString();
+        if (path.isEmpty())
+            return;
+        source_ = path;
+        window()->setWindowTitle(ctx.serial.portName() + QStringLiteral("Configurador T640 - [")
+                                 + QFileInfo(path).fileName() + QLatin1Char(']'));
+        programa_->setEnabled(true);
+        andamento_->setValue(0);
+        andamento_->setVisible(true);
+        const HexPreScanResult scan = HexPreScan(path, ctx.terminal);
+        if (scan.programTotalBytes)
+            programTotalBytes_ = *scan.programTotalBytes;
+        if (!scan.failed)
+            ctx.terminal.PaneAddLine(QStringLiteral("Arquivo Pronto para ser enviado"));
+    });
+}
+
+void LoaderPage::CRCExit()
+{
+    Guarded([&] {
+        crc_ = ParseCrcText(crcEdit_->text());
+        crcEdit_->setText(FormatCrcText(crc_));
+    });
+}
+
+void LoaderPage::programaClick()
+{
+    Guarded([&] {
+        if (runActive_)
+            return;
+        ctx.terminal.PaneAddLine(QString());
+        ctx.terminal.PaneAddLine(QString());
+        runActive_ = true;
+        setRunControls(false);
+        ctx.state.programmerBusy = true;
+
+        FlashProgrammer::Options options;
+        options.fwCp = findChild<QCheckBox *>(QStringLiteral("FW_CP"))->isChecked();
+        const auto *cpu = findChild<QCheckBox *>(QStringLiteral("CPUL0xx"));
+        options.cpuL0xx = cpu && cpu->isChecked();
+        options.programTotalBytes = programTotalBytes_;
+        runInfo_->setVisible(true);
+        advance(programmer_.start(source_, options));
+    });
+}
+
+void LoaderPage::CANCELAClick()
+{
+    programmer_.cancel();
+}
+
+void LoaderPage::Timer_ACKTimer()
+{
+    ctx.state.programmerAck = FlashProgrammer::kTimedOut;
+    ackTimer_->stop();
+    if (awaitingAck_) {
+        awaitingAck_ = false;
+        attemptEnded();
+    }
+}
+
+void LoaderPage::IDFLASHChange()
+{
+    ctx.state.setTestTargetId(idFlash_->currentIndex());
+}
+
+void LoaderPage::ProgrammerAckCheck(uint8_t *work, int count)
+{
+    ctx.state.programmerAck = FlashProgrammer::CheckAcknowledgement(work, count, ctx.state.programmerAck,
+                                                                     programmer_.expectedAddress());
+    if (!runActive_)
+        return;
+    ctx.terminal.PaneInsertText(FlashProgrammer::AckText(ctx.state.programmerAck));
+    if (awaitingAck_ && ctx.state.programmerAck != FlashProgrammer::kWaiting) {
+        awaitingAck_ = false;
+        ackTimer_->stop();
+        // The decoder is still printing this block: move on once it is done,
+        // so the next frame's echo follows the acknowledgement in the panes.
+        QMetaObject::invokeMethod(this, &LoaderPage::attemptEnded, Qt::QueuedConnection);
+    }
+}
+
+void LoaderPage::advance(FlashProgrammer::Step step)
+{
+    if (step == FlashProgrammer::Step::Send)
+        sendRecord();
+    else
+        finishRun();
+}
+
+void LoaderPage::sendRecord()
+{
+    try {
+        ctx.sender.SendFrame(flashTarget(), programmer_.frame());
+    } catch (const HandlerError &e) {
+        // A link that refuses the write ends the run, so the buttons come
+        // back and the busy flag does not stay set.
+        programmer_.abandon();
+        finishRun();
+        ErrorBox::show(e.message());
+        return;
+    }
+    programmer_.frameSent(ctx.sender.LastFrameLength());
+    ctx.state.programmerAck = FlashProgrammer::kWaiting;
+    awaitingAck_ = true;
+    ackTimer_->stop();
+    ackTimer_->setInterval(ackTimeoutMs_);
+    ackTimer_->start();
+    updateRunInfo();
+}
+
+void LoaderPage::attemptEnded()
+{
+    if (!runActive_)
+        return;
+    ackTimer_->stop();
+    const bool acknowledged = ctx.state.programmerAck == FlashProgrammer::kAcknowledged;
+    const FlashProgrammer::Step step = programmer_.attemptEnded(ctx.state.programmerAck);
+    if (acknowledged) {
+        andamento_->setValue(programmer_.progress());
+        ctx.terminal.PaneScrollToEnd();
+    }
+    advance(step);
+}
+
+void LoaderPage::finishRun()
+{
+    ackTimer_->stop();
+    awaitingAck_ = false;
+    const bool failed = programmer_.failed();
+    ctx.terminal.PaneAddLine(failed ? QStringLiteral("Erro na carga do firmware")
+                                    : QStringLiteral("Firmware carregado com sucesso"));
+    ctx.state.programmerBusy = false;
+    andamento_->setValue(0);
+    runInfo_->clear();
+    runActive_ = false;
+    setRunControls(true);
+    emit programmingFinished(failed);
+}
+
+void LoaderPage::setRunControls(bool enabled)
+{
+    openFile_->setEnabled(enabled);
+    programa_->setEnabled(enabled);
+}
+
+void LoaderPage::updateRunInfo()
+{
+    const int done = programmer_.recordsDone();
+    const int total = programmer_.recordsTotal();
+    const qint64 elapsed = programmer_.elapsedMs();
+    QString left = QStringLiteral("--:--");
+    if (done > 0 && total >= done)
+        left = MinutesSeconds(elapsed * (total - done) / done);
+    runInfo_->setText(QStringLiteral("Registros %1 de %2   Decorrido %3   Restante %4")
+                          .arg(done)
+                          .arg(total)
+                          .arg(MinutesSeconds(elapsed), left));
+}
+
+int LoaderPage::flashTarget() const
+{
+    return idFlash_->currentIndex();
+}
+
+void LoaderPage::sendSlotCommand(uint8_t slot)
+{
+    Guarded([&] {
+        // The slot commands carry the CRC high byte first.
+        const uint16_t crc = uint16_t(crc_);
+        ctx.sender.SendShortCommand(flashTarget(), 234, slot, uint8_t(crc >> 8), uint8_t(crc & 0xFF));
+        ctx.state.setOption(SharedState::Hexa, true);
+    });
+}
+
+void LoaderPage::sendUpgradeCommand(uint8_t subCode)
+{
+    Guarded([&] {
+        ctx.sender.SendShortCommand(flashTarget(), 136, subCode, 0, 0);
+        ctx.state.setOption(SharedState::Hexa, true);
+    });
+}
+
+void LoaderPage::Button9Click() { sendSlotCommand(0); }
+void LoaderPage::Button26Click() { sendSlotCommand(1); }
+void LoaderPage::Button27Click() { sendSlotCommand(2); }
+void LoaderPage::Button28Click() { sendSlotCommand(3); }
+
+void LoaderPage::Button5Click()
+{
+    Guarded([&] {
+        const bool fwCp = findChild<QCheckBox *>(QStringLiteral("FW_CP"))->isChecked();
+        ctx.sender.SendShortCommand(flashTarget(), 233, fwCp ? 1 : 0, 0, 0);
+    });
+}
+
+void LoaderPage::Button10Click() { sendUpgradeCommand(0); }
+void LoaderPage::Button11Click() { sendUpgradeCommand(1); }
+void LoaderPage::Button8Click() { sendUpgradeCommand(2); }
+void LoaderPage::Button3Click() { sendUpgradeCommand(3); }

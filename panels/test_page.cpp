@@ -51,7 +51,9 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
         QStringLiteral("RÁDIO_BARRAMENTO")});
     grid->addWidget(comando, 0, 0, 1, 2);
     grid->addWidget(makeButton(QStringLiteral("EnviaComando"), QStringLiteral("SEND")), 0, 2);
-    grid->addWidget(makeAddressCombo(QStringLiteral("IDDest")), 1, 0);
+    QComboBox *idDest = makeAddressCombo(QStringLiteral("IDDest"));
+    grid->addWidget(idDest, 1, 0);
+    connect(&ctx.state, &SharedState::testTargetIdRequested, idDest, &QComboBox::setCurrentIndex);
     via_ = makeCheck(QStringLiteral("VIA"), QStringLiteral("VIA"));
     idVia_ = makeAddressCombo(QStringLiteral("IDVIA"));
     idVia_->setPlaceholderText(QStringLiteral("IDVIA"));

@@ -1,0 +1,193 @@
+#include "firmware/flash_programmer.h"
+
+#include "core/text_sink.h"
+
+#include <QFile>
+#include <algorithm>
+
+QByteArray ProgramRecordFrame(const HexRecord &record, bool fwCp)
+{
+    QByteArray frame;
+    frame.reserve(record.length + 8);
+    frame.append(char(fwCp ? FlashProgrammer::kProgramCommandCoprocessor
+                           : FlashProgrammer::kProgramCommand));
+    frame.append(char(0x00));
+    frame.append(char(record.type));
+    frame.append(char(record.length));
+    frame.append(char(record.address >> 8));
+    frame.append(char(record.address & 0xFF));
+    frame.append(record.data);
+    frame.append(char(record.checksum));
+    frame.append(char(ProgramCheckByte(reinterpret_cast<const uint8_t *>(frame.constData()),
+                                       int(frame.size()))));
+    return frame;
+}
+
+uint8_t ProgramCheckByte(const uint8_t *bytes, int count)
+{
+    uint8_t x = 0;
+    for (int i = 0; i < count; ++i)
+        x ^= bytes[i];
+    const uint8_t check = uint8_t(~x);
+    return check == 0xAA ? 0xAB : check;
+}
+
+FlashProgrammer::FlashProgrammer(TextSink &tx) : tx_(tx) {}
+
+FlashProgrammer::~FlashProgrammer() = default;
+
+FlashProgrammer::Step FlashProgrammer::start(const QString &path, const Options &options)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        running_ = true;
+        tx_.PaneAddLine(QStringLiteral("[%1] file not found").arg(path));
+        return finish(true, false);
+    }
+    return startText(file.readAll(), options);
+}
+
+FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const Options &options)
+{
+    options_ = options;
+    running_ = true;
+    failed_ = false;
+    sentTotal_ = 1;
+    fileBytes_ = 0;
+    linkBytes_ = 0;
+    section_ = 0;
+    progress_ = 0;
+    recordsDone_ = 0;
+    frame_.clear();
+
+    // Counted ahead for the "records done / total" display only; the run
+    // itself reads the text once, record by record.
+    recordsTotal_ = 0;
+    HexRecordReader counter(text, HexReadPolicy::Programmer(options.cpuL0xx));
+    HexRecord r;
+    for (auto o = counter.next(r); o == HexRecordReader::Outcome::Record || o == HexRecordReader::Outcome::Skipped;
+         o = counter.next(r)) {
+        if (o == HexRecordReader::Outcome::Skipped)
+            continue;
+        if (r.type == 0x01)
+            break;
+        ++recordsTotal_;
+    }
+
+    reader_ = std::make_unique<HexRecordReader>(text, HexReadPolicy::Programmer(options.cpuL0xx));
+    clock_.start();
+    return readNextRecord();
+}
+
+FlashProgrammer::Step FlashProgrammer::readNextRecord()
+{
+    HexRecord record;
+    for (;;) {
+        const HexRecordReader::Outcome outcome = reader_->next(record);
+        if (outcome == HexRecordReader::Outcome::InputEnded
+            || outcome == HexRecordReader::Outcome::NoColon) {
+            tx_.PaneAddLine(QStringLiteral("Não começa com ':'"));
+            return finish(true, false);
+        }
+        if (record.length == 0x18)
+            tx_.PaneAddLine(QStringLiteral("tam 0x18"));
+        if (outcome == HexRecordReader::Outcome::Skipped)
+            continue;
+        if (outcome == HexRecordReader::Outcome::OutOfSpec) {
+            tx_.PaneAddLine(QStringLiteral("Source file out of spec"));
+            return finish(true, false);
+        }
+        break;
+    }
+
+    if (record.type == 0x01) {
+        tx_.PaneAddLine(QStringLiteral("EOR"));
+        return finish(false, true);
+    }
+
+    tx_.PaneAddLine(QString::asprintf("Section %d : [%04X] words from [%04X]", section_, record.length,
+                                      record.address));
+    ++section_;
+    tx_.PaneInsertText(QStringLiteral("["));
+
+    sentTotal_ += record.length;
+    fileBytes_ += record.length;
+    frame_ = ProgramRecordFrame(record, options_.fwCp);
+    retriesLeft_ = kRetries;
+    expectedAddress_ = record.address;
+    return Step::Send;
+}
+
+void FlashProgrammer::frameSent(int linkBytes)
+{
+    if (linkBytes > 0)
+        linkBytes_ += uint32_t(linkBytes);
+}
+
+FlashProgrammer::Step FlashProgrammer::attemptEnded(int ack)
+{
+    if (!running_)
+        return Step::Finished;
+    if (ack == kAcknowledged) {
+        ++recordsDone_;
+        // A pre-scan that never measured the file (or a file that grew since)
+        // must neither divide by zero nor push the bar past its end.
+        const uint32_t total = options_.programTotalBytes ? options_.programTotalBytes : 1;
+        progress_ = int(std::min<uint64_t>(uint64_t(sentTotal_) * 100 / total, 100));
+        return readNextRecord();
+    }
+    if (retriesLeft_ <= 0) {
+        tx_.PaneAddLine(QStringLiteral("Erro de Transmissao - Time Out"));
+        return finish(true, true);
+    }
+    --retriesLeft_;
+    tx_.PaneInsertText(QStringLiteral("Time Out - Repetindo"));
+    return Step::Send;
+}
+
+FlashProgrammer::Step FlashProgrammer::finish(bool failed, bool withRates)
+{
+    running_ = false;
+    failed_ = failed;
+    reader_.reset();
+    if (withRates) {
+        const double seconds = double(clock_.nsecsElapsed()) / 1e9;
+        const auto rate = [seconds](uint32_t bytes) { return seconds > 0 ? bytes * 10.0 / seconds : 0.0; };
+        tx_.PaneAddLine(QStringLiteral(" "));
+        tx_.PaneAddLine(QString::asprintf("FILE: %u bytes sent in %f seconds [%f bits/sec] ", fileBytes_, seconds,
+                                          rate(fileBytes_)));
+        tx_.PaneAddLine(QString::asprintf("RF:   %u bytes sent in %f seconds [%f bits/sec] ", linkBytes_, seconds,
+                                          rate(linkBytes_)));
+    }
+    return Step::Finished;
+}
+
+int FlashProgrammer::CheckAcknowledgement(uint8_t *work, int count, int ack, uint16_t expected)
+{
+    const auto at = [&](int i) { return i < count ? work[i] : uint8_t(0); };
+    if (ack != kWaiting || (at(2) != kProgramCommand && at(2) != kProgramCommandCoprocessor))
+        return ack;
+    const uint8_t status = at(4);
+    const uint16_t address = uint16_t(at(5) << 8 | at(6));
+    const int result = (address == expected && status == 0) ? kAcknowledged : uint8_t(status + 2);
+    work[2] = 0;
+    return result;
+}
+
+QString FlashProgrammer::AckText(int ack)
+{
+    switch (ack) {
+    case 1:
+        return QStringLiteral("OK");
+    case 2:
+        return QStringLiteral("Erro: Ack de Outro Endereço Recebido");
+    case 4:
+        return QStringLiteral("Erro: Faixa de Endereço FLASH");
+    case 6:
+        return QStringLiteral("Erro: Gravação na Flash");
+    case 18:
+        return QStringLiteral("Erro: Endereço ROM");
+    default:
+        return QStringLiteral("Outro Erro");
+    }
+}
