@@ -23,8 +23,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
+
+constexpr int kCrcTypedLength = 6;
 
 QString MinutesSeconds(qint64 ms)
 {
@@ -52,7 +55,13 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     andamento_->setValue(0);
     runInfo_ = makeLabel(QStringLiteral("ProgressoCarga"), QString(), downloader);
     crcEdit_ = makeEdit(QStringLiteral("CRC"), QStringLiteral("0x0000"), downloader);
-    crcEdit_->setMaxLength(6);
+    crcEdit_->setMaxLength(kCrcTypedLength);
+    // The edit's own rewrite of a negative value is longer than what may be
+    // typed, and must be shown whole; once the user shortens it, the limit
+    // closes in again.
+    connect(crcEdit_, &QLineEdit::textEdited, this, [this](const QString &text) {
+        crcEdit_->setMaxLength(std::max(kCrcTypedLength, int(text.size())));
+    });
     dl->addWidget(makeLabel(QStringLiteral("LabelIDFLASH"), QStringLiteral("ID"), downloader), 0, 0);
     dl->addWidget(idFlash_, 0, 1);
     dl->addWidget(fwCp, 0, 2);
@@ -157,7 +166,9 @@ void LoaderPage::CRCExit()
 {
     Guarded([&] {
         crc_ = ParseCrcText(crcEdit_->text());
-        crcEdit_->setText(FormatCrcText(crc_));
+        const QString shown = FormatCrcText(crc_);
+        crcEdit_->setMaxLength(std::max(kCrcTypedLength, int(shown.size())));
+        crcEdit_->setText(shown);
     });
 }
 

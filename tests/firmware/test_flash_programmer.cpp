@@ -1,0 +1,299 @@
+#include "core/text_sink.h"
+#include "firmware/flash_programmer.h"
+#include "hex_test_support.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+HexRecord ReadOne(const QString &line)
+{
+    HexRecordReader reader(line.toLatin1(), HexReadPolicy::Programmer(false));
+    HexRecord r;
+    if (reader.next(r) != HexRecordReader::Outcome::Record)
+        qWarning("record not read: %s", qPrintable(line));
+    return r;
+}
+
+QByteArray Data(int n, int seed)
+{
+    QByteArray d;
+    for (int i = 0; i < n; ++i)
+        d.append(char(seed + i));
+    return d;
+}
+
+// The lines of `text` must appear in this order (each at or after the end of
+// the previous one).
+void VerifyInOrder(const QString &text, const QStringList &pieces)
+{
+    qsizetype from = 0;
+    for (const QString &piece : pieces) {
+        const qsizetype at = text.indexOf(piece, from);
+        if (at < 0)
+            QFAIL(qPrintable(QStringLiteral("missing (in order) \"%1\" in:\n%2").arg(piece, text)));
+        from = at + piece.size();
+    }
+}
+
+const QString kEnd = QStringLiteral(":00000001FF");
+
+} // namespace
+
+class TestFlashProgrammer : public QObject {
+    Q_OBJECT
+private slots:
+    void recordFrame_data();
+    void recordFrame();
+    void acknowledgementCheck_data();
+    void acknowledgementCheck();
+    void ackTexts_data();
+    void ackTexts();
+    void run_data();
+    void run();
+    void missingFile_failsWithoutRates();
+    void elapsedTimeIsMonotonic();
+};
+
+void TestFlashProgrammer::recordFrame_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("fwCp");
+    QTest::addColumn<QByteArray>("frame");
+
+    QTest::newRow("one byte") << ":0100000012ED" << false << QByteArray::fromHex("EB00000100 0012EDEA");
+    QTest::newRow("check byte AA is sent as AB") << ":020000002021BD" << false
+                                                 << QByteArray::fromHex("EB000002000020 21BDAB");
+    QTest::newRow("co-processor, one byte") << ":0100000012ED" << true << QByteArray::fromHex("8700000100 0012ED86");
+    QTest::newRow("co-processor, two bytes") << ":020000002021BD" << true
+                                             << QByteArray::fromHex("870000020000 2021BDC6");
+    // The checksum is forwarded as it stands, wrong or not: the radio judges.
+    QTest::newRow("wrong checksum forwarded") << ":0100000012EE" << false << QByteArray::fromHex("EB00000100 0012EEE9");
+    QTest::newRow("CRC line sent as data") << ":02123490ABCD" + QStringLiteral("00") << false
+                                           << QByteArray::fromHex("EB00900212 34ABCD00") + char(0);
+    QTest::newRow("extended linear address") << ":020000040800F2" << false
+                                             << QByteArray::fromHex("EB000402000008 00F2") + char(0);
+}
+
+void TestFlashProgrammer::recordFrame()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, fwCp);
+    QFETCH(QByteArray, frame);
+    // Rows that end in a zero placeholder take the check byte from its
+    // definition: NOT of the XOR of everything before it.
+    if (frame.endsWith(char(0)) && frame.size() > 8) {
+        frame.chop(1);
+        uint8_t x = 0;
+        for (char c : frame)
+            x ^= uint8_t(c);
+        frame.append(char(uint8_t(~x) == 0xAA ? 0xAB : uint8_t(~x)));
+    }
+    QCOMPARE(ProgramRecordFrame(ReadOne(line), fwCp).toHex(' '), frame.toHex(' '));
+}
+
+void TestFlashProgrammer::acknowledgementCheck_data()
+{
+    QTest::addColumn<QByteArray>("block");
+    QTest::addColumn<int>("ackBefore");
+    QTest::addColumn<int>("expectedAddress");
+    QTest::addColumn<int>("ackAfter");
+    QTest::addColumn<int>("commandAfter");
+
+    QTest::newRow("written at the expected address") << QByteArray::fromHex("0100EB00000010C0DE") << 0 << 0x10 << 1 << 0;
+    QTest::newRow("co-processor written") << QByteArray::fromHex("01008700001234C0DE") << 0 << 0x1234 << 1 << 0;
+    QTest::newRow("written at another address") << QByteArray::fromHex("0100EB00000010C0DE") << 0 << 0x00 << 2 << 0;
+    QTest::newRow("flash range") << QByteArray::fromHex("0100EB00020010C0DE") << 0 << 0x10 << 4 << 0;
+    QTest::newRow("flash write") << QByteArray::fromHex("0100EB00040010C0DE") << 0 << 0x10 << 6 << 0;
+    QTest::newRow("ROM address") << QByteArray::fromHex("0100EB00100010C0DE") << 0 << 0x10 << 18 << 0;
+    QTest::newRow("other status") << QByteArray::fromHex("0100EB00010010C0DE") << 0 << 0x10 << 3 << 0;
+    // Status 0xFE wraps to 0: the wait goes on until the time-out.
+    QTest::newRow("status FE keeps waiting") << QByteArray::fromHex("0100EB00FE0010C0DE") << 0 << 0x10 << 0 << 0;
+    QTest::newRow("byte 3 is not examined") << QByteArray::fromHex("0100EB77000010C0DE") << 0 << 0x10 << 1 << 0;
+    QTest::newRow("not waiting: left alone") << QByteArray::fromHex("0100EB00000010C0DE") << 2 << 0x10 << 2 << 0xEB;
+    QTest::newRow("other command: left alone") << QByteArray::fromHex("0100EA00000010C0DE") << 0 << 0x10 << 0 << 0xEA;
+    QTest::newRow("short block reads zeros past its end") << QByteArray::fromHex("0100EB") << 0 << 0 << 1 << 0;
+}
+
+void TestFlashProgrammer::acknowledgementCheck()
+{
+    QFETCH(QByteArray, block);
+    QFETCH(int, ackBefore);
+    QFETCH(int, expectedAddress);
+    QFETCH(int, ackAfter);
+    QFETCH(int, commandAfter);
+    QByteArray work = block;
+    const int ack = FlashProgrammer::CheckAcknowledgement(reinterpret_cast<uint8_t *>(work.data()),
+                                                          int(block.size()), ackBefore, uint16_t(expectedAddress));
+    QCOMPARE(ack, ackAfter);
+    QCOMPARE(int(uint8_t(work[2])), commandAfter);
+    QCOMPARE(work.mid(3), block.mid(3));
+}
+
+void TestFlashProgrammer::ackTexts_data()
+{
+    QTest::addColumn<int>("ack");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << QStringLiteral("Outro Erro");
+    QTest::newRow("1") << 1 << QStringLiteral("OK");
+    QTest::newRow("2") << 2 << QStringLiteral("Erro: Ack de Outro Endereço Recebido");
+    QTest::newRow("3") << 3 << QStringLiteral("Outro Erro");
+    QTest::newRow("4") << 4 << QStringLiteral("Erro: Faixa de Endereço FLASH");
+    QTest::newRow("6") << 6 << QStringLiteral("Erro: Gravação na Flash");
+    QTest::newRow("18") << 18 << QStringLiteral("Erro: Endereço ROM");
+}
+
+void TestFlashProgrammer::ackTexts()
+{
+    QFETCH(int, ack);
+    QFETCH(QString, text);
+    QCOMPARE(FlashProgrammer::AckText(ack), text);
+}
+
+// Each event is the end of one wait: "1" acknowledged, "2" timed out, "4"
+// etc. an error acknowledgement's value; a leading "c" presses CANCELA during
+// that wait.
+void TestFlashProgrammer::run_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("cpuL0xx");
+    QTest::addColumn<uint>("totalBytes");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QList<int>>("progress"); // after each acknowledgement
+    QTest::addColumn<QStringList>("paneInOrder");
+    QTest::addColumn<QStringList>("paneAbsent");
+
+    const QString r0 = HexLine(0, 0x0000, Data(16, 1));
+    const QString r1 = HexLine(0, 0x0010, Data(16, 0x40));
+    const QStringList two{r0, r1, kEnd};
+
+    QTest::newRow("every record acknowledged")
+        << two << false << 33u << QStringList{"1", "1"} << false << QList<int>{51, 100}
+        << QStringList{"Section 0 : [0010] words from [0000]\n[", "Section 1 : [0010] words from [0010][", "EOR",
+                       "\n \n", "FILE: 32 bytes sent in ", "RF:   48 bytes sent in "}
+        << QStringList{"Time Out"};
+    QTest::newRow("time-out, resend, success")
+        << two << false << 33u << QStringList{"1", "2", "1"} << false << QList<int>{51, 100}
+        << QStringList{"Section 1 : [0010] words from [0010][Time Out - Repetindo", "EOR",
+                       "RF:   72 bytes sent in "}
+        << QStringList{"Erro de Transmissao"};
+    QTest::newRow("error acknowledgements, resends")
+        << two << false << 33u << QStringList{"4", "6", "18", "3", "2", "1", "1"} << false << QList<int>{51, 100}
+        << QStringList{"[Time Out - RepetindoTime Out - RepetindoTime Out - RepetindoTime Out - Repetindo"
+                       "Time Out - Repetindo\n",
+                       "EOR"}
+        << QStringList{};
+    QTest::newRow("silent radio: first send and 125 resends")
+        << two << false << 33u << QStringList(126, QStringLiteral("2")) << true << QList<int>{}
+        << QStringList{"Section 0 ", "Time Out - Repetindo\nErro de Transmissao - Time Out", "FILE: 16 bytes",
+                       "RF:   3024 bytes"}
+        << QStringList{"EOR", "Section 1 "};
+    QTest::newRow("cancel while timing out ends after the current wait")
+        << two << false << 33u << QStringList{"2", "c2"} << true << QList<int>{}
+        << QStringList{"[Time Out - Repetindo\nErro de Transmissao - Time Out", "RF:   48 bytes"}
+        << QStringList{"Section 1 "};
+    QTest::newRow("cancel while acknowledged changes nothing")
+        << two << false << 33u << QStringList{"c1", "2", "1"} << false << QList<int>{51, 100}
+        << QStringList{"Section 1 : [0010] words from [0010][Time Out - Repetindo", "EOR"}
+        << QStringList{"Erro de Transmissao"};
+    QTest::newRow("only the end record")
+        << QStringList{kEnd} << false << 1u << QStringList{} << false << QList<int>{}
+        << QStringList{"EOR", "FILE: 0 bytes sent in ", " [0.000000 bits/sec] ", "RF:   0 bytes sent in "}
+        << QStringList{"Section"};
+    QTest::newRow("encrypted header out of spec")
+        << QStringList{HexLine(0x0F, 0, Data(8, 0)), r0, kEnd} << false << 42u << QStringList{} << true
+        << QList<int>{} << QStringList{"Source file out of spec"} << QStringList{"Section", "FILE:", "EOR"};
+    QTest::newRow("encrypted header skipped for STM32L0xx")
+        << QStringList{HexLine(0x0F, 0, Data(8, 0)), HexLine(0x1F, 0, Data(4, 0)), r0, HexLine(0x2F, 0, Data(2, 0)),
+                       kEnd}
+        << true << 31u << QStringList{"1"} << false << QList<int>{54}
+        << QStringList{"Section 0 : [0010] words from [0000]\n[", "EOR", "FILE: 16 bytes"}
+        << QStringList{"Section 1", "out of spec"};
+    QTest::newRow("input ends before the end record")
+        << QStringList{r0} << false << 17u << QStringList{"1"} << true << QList<int>{100}
+        << QStringList{"Section 0 ", "Não começa com ':'"} << QStringList{"FILE:", "EOR"};
+    QTest::newRow("record of 0x18 bytes announced")
+        << QStringList{HexLine(0, 0x0100, Data(0x18, 3)), kEnd} << false << 25u << QStringList{"1"} << false
+        << QList<int>{100} << QStringList{"tam 0x18\nSection 0 : [0018] words from [0100]\n[", "EOR"}
+        << QStringList{};
+    QTest::newRow("address records sent as their own commands")
+        << QStringList{":020000040800F2", r0, kEnd} << false << 19u << QStringList{"1", "1"} << false
+        << QList<int>{15, 100}
+        << QStringList{"Section 0 : [0002] words from [0000]", "Section 1 : [0010] words from [0000]", "EOR"}
+        << QStringList{};
+    QTest::newRow("progress never passes 100 when the file grew")
+        << two << false << 17u << QStringList{"1", "1"} << false << QList<int>{100, 100} << QStringList{"EOR"}
+        << QStringList{};
+    QTest::newRow("never measured: no division by zero")
+        << two << false << 0u << QStringList{"1", "1"} << false << QList<int>{100, 100} << QStringList{"EOR"}
+        << QStringList{};
+}
+
+void TestFlashProgrammer::run()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, cpuL0xx);
+    QFETCH(uint, totalBytes);
+    QFETCH(QStringList, events);
+    QFETCH(bool, failed);
+    QFETCH(QList<int>, progress);
+    QFETCH(QStringList, paneInOrder);
+    QFETCH(QStringList, paneAbsent);
+
+    StringSink tx;
+    FlashProgrammer programmer(tx);
+    FlashProgrammer::Options options;
+    options.cpuL0xx = cpuL0xx;
+    options.programTotalBytes = totalBytes;
+
+    QList<int> seenProgress;
+    FlashProgrammer::Step step = programmer.startText(HexText(lines), options);
+    for (const QString &event : events) {
+        QCOMPARE(step, FlashProgrammer::Step::Send);
+        QVERIFY(programmer.running());
+        programmer.frameSent(int(programmer.frame().size()));
+        if (event.startsWith(QLatin1Char('c')))
+            programmer.cancel();
+        const int ack = event.mid(event.startsWith(QLatin1Char('c')) ? 1 : 0).toInt();
+        step = programmer.attemptEnded(ack);
+        if (ack == FlashProgrammer::kAcknowledged)
+            seenProgress << programmer.progress();
+    }
+    QCOMPARE(step, FlashProgrammer::Step::Finished);
+    QVERIFY(!programmer.running());
+    QCOMPARE(programmer.failed(), failed);
+    QCOMPARE(seenProgress, progress);
+    VerifyInOrder(tx.text, paneInOrder);
+    for (const QString &absent : paneAbsent)
+        QVERIFY2(!tx.text.contains(absent), qPrintable(tx.text));
+}
+
+void TestFlashProgrammer::missingFile_failsWithoutRates()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("absent.hex"));
+    StringSink tx;
+    FlashProgrammer programmer(tx);
+    QCOMPARE(programmer.start(path, {}), FlashProgrammer::Step::Finished);
+    QVERIFY(programmer.failed());
+    QCOMPARE(tx.text, QStringLiteral("[%1] file not found\n").arg(path));
+
+    tx.Clear();
+    QCOMPARE(programmer.start(QString(), {}), FlashProgrammer::Step::Finished);
+    QCOMPARE(tx.text, QStringLiteral("[] file not found\n"));
+}
+
+void TestFlashProgrammer::elapsedTimeIsMonotonic()
+{
+    StringSink tx;
+    FlashProgrammer programmer(tx);
+    programmer.startText(HexText({HexLine(0, 0, Data(4, 0)), kEnd}), {});
+    const qint64 first = programmer.elapsedMs();
+    QVERIFY(first >= 0);
+    QTRY_VERIFY_WITH_TIMEOUT(programmer.elapsedMs() > first, 5000);
+}
+
+QTEST_GUILESS_MAIN(TestFlashProgrammer)
+#include "test_flash_programmer.moc"
