@@ -7,7 +7,9 @@
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
 #include "link/frame_sender.h"
+#include "link/gateway_discovery.h"
 #include "link/serial_link.h"
+#include "link/tcp_link.h"
 #include "panels/cal_page.h"
 #include "panels/config_page.h"
 #include "panels/conn_page.h"
@@ -53,6 +55,8 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     tx_ = new TerminalPane(QStringLiteral("Tx"));
     rx_ = new TerminalPane(QStringLiteral("Rx"));
     serial_ = std::make_unique<SerialLink>();
+    tcp_ = std::make_unique<TcpLink>(*tx_);
+    discovery_ = std::make_unique<GatewayDiscovery>(SettingsFile::loadDiscovery());
     sender_ = std::make_unique<FrameSender>(*state_, *rx_, *tx_);
     decoder_ = std::make_unique<ReplyDecoder>(*state_, *tx_, keys_);
     // Every address list shows one of these two models: filling eleven
@@ -61,10 +65,12 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     hexAddressModel_.setStringList(numberTexts(0, 2047, true));
     context_.reset(new PageContext{*state_, *sender_, *tx_, *rx_, *serial_, *decoder_, keys_,
                                    &addressModel_, &hexAddressModel_});
+    context_->tcp = tcp_.get();
+    context_->discovery = discovery_.get();
 
     buildLayout();
 
-    sender_->setLinks(serial_.get(), nullptr);
+    sender_->setLinks(serial_.get(), tcp_.get());
     sender_->setRelaySource([this] { return test_->relay(); });
     // The calibration page's channel and power commands follow the TEST
     // page's target, which the user may have moved away from `ID`.
@@ -73,6 +79,7 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
         return dest ? dest->currentIndex() : -1;
     });
     connect(serial_.get(), &SerialLink::blockReady, this, &TDual::DecodeReply);
+    connect(tcp_.get(), &TcpLink::blockReady, this, &TDual::DecodeReply);
     decoder_->writeSerial = [this](const QByteArray &bytes) {
         if (serial_->isUp())
             serial_->write(bytes);

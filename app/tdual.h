@@ -11,6 +11,8 @@ class QKeyEvent;
 class SharedState;
 class TerminalPane;
 class SerialLink;
+class TcpLink;
+class GatewayDiscovery;
 class FrameSender;
 class ReplyDecoder;
 struct PageContext;
@@ -39,6 +41,9 @@ public:
 
     SharedState &state() { return *state_; }
     SerialLink &serial() { return *serial_; }
+    TcpLink &tcp() { return *tcp_; }
+    // Where LIST RADIOS broadcasts; start-up may override the settings file.
+    GatewayDiscovery &discovery() { return *discovery_; }
     FrameSender &sender() { return *sender_; }
     ReplyDecoder &decoder() { return *decoder_; }
     TerminalPane &tx() { return *tx_; }
@@ -60,6 +65,8 @@ private:
     TerminalPane *tx_ = nullptr;
     TerminalPane *rx_ = nullptr;
     std::unique_ptr<SerialLink> serial_;
+    std::unique_ptr<TcpLink> tcp_;
+    std::unique_ptr<GatewayDiscovery> discovery_;
     std::unique_ptr<FrameSender> sender_;
     std::unique_ptr<ReplyDecoder> decoder_;
     QStringListModel addressModel_;

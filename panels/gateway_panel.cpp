@@ -1,10 +1,62 @@
 #include "panels/gateway_panel.h"
 
+#include "app/error_box.h"
+#include "core/handler_error.h"
+#include "core/text_sink.h"
+#include "link/gateway_discovery.h"
+#include "link/tcp_link.h"
+
+#include <QApplication>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <functional>
+
+namespace {
+
+bool EndsEditing(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+// The last word on editing: the titles row and the MAC column never get an
+// editor, whatever opened it (a Tab out of a PORT cell moves to the next
+// MAC cell). Enter and Esc typed into an editor are reported once the editor
+// has taken them (Enter keeps the text, Esc drops it).
+class GatewayCellDelegate : public QStyledItemDelegate {
+public:
+    GatewayCellDelegate(std::function<void(int)> endKey, QObject *parent)
+        : QStyledItemDelegate(parent), endKey_(std::move(endKey))
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        if (index.row() == 0 || index.column() == 0)
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+protected:
+    bool eventFilter(QObject *editor, QEvent *event) override
+    {
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event)->key() : 0;
+        const bool taken = QStyledItemDelegate::eventFilter(editor, event);
+        if (EndsEditing(key))
+            endKey_(key);
+        return taken;
+    }
+
+private:
+    std::function<void(int)> endKey_;
+};
+
+} // namespace
 
 GatewayPanel::GatewayPanel(PageContext &context, QWidget *parent)
     : Page(QStringLiteral("GatewayPanel"), context, parent)
@@ -19,12 +71,175 @@ GatewayPanel::GatewayPanel(PageContext &context, QWidget *parent)
     grid_->setColumnWidth(1, 139);
     grid_->setColumnWidth(2, 64);
     grid_->verticalHeader()->setDefaultSectionSize(18);
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid_->setItemDelegate(new GatewayCellDelegate([this](int key) { UdpSearchStringGridKeyPress(key); }, grid_));
+    grid_->installEventFilter(this);
+    conectar_ = makeButton(QStringLiteral("Conectar"), QStringLiteral("CONNECT"));
+    QPushButton *list = makeButton(QStringLiteral("Button16"), QStringLiteral("LIST RADIOS"));
+    QPushButton *alter = makeButton(QStringLiteral("Button17"), QStringLiteral("ALTER IP/PORT"));
     layout->addWidget(grid_, 0, 0, 1, 3);
-    layout->addWidget(makeButton(QStringLiteral("Button16"), QStringLiteral("LIST RADIOS")), 1, 0);
-    layout->addWidget(makeButton(QStringLiteral("Button17"), QStringLiteral("ALTER IP/PORT")), 1, 1);
-    layout->addWidget(makeButton(QStringLiteral("Conectar"), QStringLiteral("CONNECT")), 1, 2);
+    layout->addWidget(list, 1, 0);
+    layout->addWidget(alter, 1, 1);
+    layout->addWidget(conectar_, 1, 2);
+
+    connect(grid_, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column, int, int) { UdpSearchStringGridSelectCell(column, row); });
+    // The grid's editor is a child of the grid: leaving the grid means the
+    // focus went to a widget outside both.
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if (ownsFocusOf(old) && !ownsFocusOf(now))
+            UdpSearchStringGridExit();
+    });
+    // The titles row is current, as in a fresh grid; nothing is editable yet.
+    setEditableSet(false);
+    grid_->setCurrentCell(0, 0);
+
+    connect(list, &QPushButton::clicked, this, &GatewayPanel::Button16Click);
+    connect(alter, &QPushButton::clicked, this, &GatewayPanel::Button17Click);
+    connect(conectar_, &QPushButton::clicked, this, &GatewayPanel::ConectarClick);
+    connect(ctx.discovery, &GatewayDiscovery::datagramArrived, this, &GatewayPanel::UDPRUDPRead);
+    connect(ctx.tcp, &TcpLink::failed, this, [this](const QString &message) {
+        conectar_->setText(QStringLiteral("CONECTAR"));
+        ErrorBox::show(message);
+    });
+}
+
+GatewayPanel::~GatewayPanel()
+{
+    // Children are deleted after this, moving the focus on the way.
+    disconnect(focusWatch_);
+}
+
+bool GatewayPanel::ownsFocusOf(const QWidget *widget) const
+{
+    return widget && (widget == grid_ || grid_->isAncestorOf(widget));
+}
+
+void GatewayPanel::setEditableSet(bool editable)
+{
+    grid_->setSelectionBehavior(editable ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    grid_->setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                          | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed
+                                    : QAbstractItemView::NoEditTriggers);
+    // Browsing follows the thumb while it is dragged; editing does not.
+    grid_->verticalScrollBar()->setTracking(!editable);
+    const QModelIndex current = grid_->currentIndex();
+    if (current.isValid())
+        grid_->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect
+                                                     | (editable ? QItemSelectionModel::NoUpdate
+                                                                 : QItemSelectionModel::Rows));
+}
+
+int GatewayPanel::selectedRow() const
+{
+    return qMax(0, grid_->currentRow());
+}
+
+QString GatewayPanel::cellText(int row, int column) const
+{
+    const QTableWidgetItem *item = grid_->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void GatewayPanel::setCellText(int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *item = grid_->item(row, column))
+        item->setText(text);
+    else
+        grid_->setItem(row, column, new QTableWidgetItem(text));
 }
 
 void GatewayPanel::closeTcp()
 {
+    ctx.tcp->close();
+}
+
+void GatewayPanel::Button16Click()
+{
+    Guarded([&] {
+        discoveryReplyCount_ = 0;
+        grid_->setRowCount(2);
+        for (int column = 0; column < grid_->columnCount(); ++column)
+            setCellText(1, column, QString());
+        // A port that cannot be had ends the listing here, the grid emptied.
+        ctx.discovery->activate();
+        ctx.discovery->broadcast(GatewayDiscovery::DiscoveryRequest());
+    });
+}
+
+void GatewayPanel::Button17Click()
+{
+    Guarded([&] {
+        discoveryReplyCount_ = 0;
+        const int row = selectedRow();
+        const std::optional<QByteArray> request
+            = BuildAddressChangeRequest(cellText(row, 0), cellText(row, 1), cellText(row, 2));
+        if (!request) {
+            ctx.terminal.PaneAddLine(QStringLiteral("ALTER IP/PORT não enviado: MAC, IP e PORT passam de %1 bytes")
+                                         .arg(GatewayDiscovery::AddressChangeCapacity));
+            return;
+        }
+        ctx.discovery->broadcast(*request);
+    });
+}
+
+void GatewayPanel::UDPRUDPRead(const QByteArray &datagram)
+{
+    Guarded([&] {
+        const std::optional<GatewayReply> reply = ParseDiscoveryReply(datagram);
+        if (!reply)
+            return;
+        const int row = ++discoveryReplyCount_;
+        if (grid_->rowCount() <= row)
+            grid_->setRowCount(row + 1);
+        setCellText(row, 0, reply->mac);
+        setCellText(row, 1, reply->ip);
+        setCellText(row, 2, reply->port);
+        grid_->setRowCount(grid_->rowCount() + 1);
+    });
+}
+
+void GatewayPanel::ConectarClick()
+{
+    Guarded([&] {
+        TcpLink &tcp = *ctx.tcp;
+        const int row = selectedRow();
+        tcp.setHost(cellText(row, 1));
+        tcp.setPort(StrToInt(cellText(row, 2)));
+        if (tcp.isUp()) {
+            conectar_->setText(QStringLiteral("CONECTAR"));
+            tcp.close();
+            return;
+        }
+        conectar_->setText(QStringLiteral("DESCONECTAR"));
+        tcp.open();
+        // At once, before the connection is known to succeed.
+        emit serialLinkClosed();
+    });
+}
+
+void GatewayPanel::UdpSearchStringGridSelectCell(int column, int row)
+{
+    setEditableSet(column != 0 && row != 0);
+}
+
+void GatewayPanel::UdpSearchStringGridKeyPress(int key)
+{
+    if (!EndsEditing(key))
+        return;
+    setEditableSet(false);
+    if (grid_->currentRow() >= 0)
+        grid_->setCurrentCell(grid_->currentRow(), 0);
+}
+
+void GatewayPanel::UdpSearchStringGridExit()
+{
+    setEditableSet(false);
+}
+
+bool GatewayPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid_ && event->type() == QEvent::KeyPress)
+        UdpSearchStringGridKeyPress(static_cast<QKeyEvent *>(event)->key());
+    return Page::eventFilter(watched, event);
 }

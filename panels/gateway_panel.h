@@ -7,18 +7,48 @@ class QPushButton;
 
 // The gateway list of the CONN page: UDP discovery (LIST RADIOS, ALTER
 // IP/PORT) and the TCP link to the selected gateway (CONNECT).
+//
+// `UdpSearchStringGrid`: row 0 holds the titles, every later row one gateway,
+// and after LIST RADIOS one empty row follows the last gateway. The grid is
+// browsed by whole rows; only the IP and PORT cells of a gateway row can be
+// edited (by hand, before ALTER IP/PORT or CONNECT).
 class GatewayPanel : public Page {
     Q_OBJECT
 public:
     GatewayPanel(PageContext &context, QWidget *parent = nullptr);
+    ~GatewayPanel() override;
 
     // Ends the TCP connection, if any (the serial link is about to open).
     void closeTcp();
+    // Replies listed since the last LIST RADIOS or ALTER IP/PORT: the next
+    // reply fills the row after them.
+    int DiscoveryReplyCount() const { return discoveryReplyCount_; }
+
+public slots:
+    void Button16Click(); // LIST RADIOS
+    void Button17Click(); // ALTER IP/PORT
+    void ConectarClick();
+    void UDPRUDPRead(const QByteArray &datagram);
+    void UdpSearchStringGridSelectCell(int column, int row);
+    void UdpSearchStringGridKeyPress(int key);
+    void UdpSearchStringGridExit();
 
 signals:
     // CONNECT closed the serial link; the CONN page updates its button.
     void serialLinkClosed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void setEditableSet(bool editable);
+    int selectedRow() const;
+    QString cellText(int row, int column) const;
+    void setCellText(int row, int column, const QString &text);
+    bool ownsFocusOf(const QWidget *widget) const;
+
     QTableWidget *grid_;
+    QPushButton *conectar_;
+    int discoveryReplyCount_ = 0;
+    QMetaObject::Connection focusWatch_;
 };

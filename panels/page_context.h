@@ -6,6 +6,8 @@ class SharedState;
 class FrameSender;
 class TextSink;
 class SerialLink;
+class TcpLink;
+class GatewayDiscovery;
 class ReplyDecoder;
 struct CipherKeys;
 
@@ -24,4 +26,7 @@ struct PageContext {
     // lists show the same model, so never add to or remove from them.
     QAbstractItemModel *addressModel;
     QAbstractItemModel *hexAddressModel;
+    // The network links of the CONN page's gateway list (owned by the window).
+    TcpLink *tcp = nullptr;
+    GatewayDiscovery *discovery = nullptr;
 };
