@@ -1,0 +1,513 @@
+#include "app/error_box.h"
+#include "app/tdual.h"
+#include "app/terminal_pane.h"
+#include "core/cipher_keys.h"
+#include "core/shared_state.h"
+#include "core/text_sink.h"
+#include "decode/reply_decoder.h"
+#include "link/frame_sender.h"
+#include "link/gateway_discovery.h"
+#include "link/serial_link.h"
+#include "link/tcp_link.h"
+#include "panels/gateway_panel.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/test_env.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QNetworkDatagram>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUdpSocket>
+#include <functional>
+
+namespace {
+
+const QString kLoopbackBroadcast = QStringLiteral("127.255.255.255");
+
+quint16 FreeUdpPort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, 0) ? probe.localPort() : 0;
+}
+
+// A gateway on loopback: it listens on the discovery port, as a real one
+// does, and answers the sender with what `answer` makes of each request
+// (nothing for an empty answer).
+class FakeGateway {
+public:
+    FakeGateway(quint16 port, std::function<QByteArray(const QByteArray &)> answer) : answer_(std::move(answer))
+    {
+        bound = socket_.bind(QHostAddress(kLoopbackBroadcast), port, QAbstractSocket::ShareAddress);
+        QObject::connect(&socket_, &QUdpSocket::readyRead, &socket_, [this] {
+            while (socket_.hasPendingDatagrams()) {
+                const QNetworkDatagram d = socket_.receiveDatagram();
+                heard << d.data();
+                const QByteArray reply = answer_(d.data());
+                if (!reply.isEmpty())
+                    socket_.writeDatagram(reply, d.senderAddress(), quint16(d.senderPort()));
+            }
+        });
+    }
+    // Answers the discovery word with `reply`, and an address change that
+    // names its MAC with the request itself.
+    FakeGateway(quint16 port, const QByteArray &mac, const QByteArray &reply)
+        : FakeGateway(port, [mac, reply](const QByteArray &request) {
+              if (request == "VX204")
+                  return reply;
+              return request.startsWith('/' + mac + '/') ? request : QByteArray();
+          })
+    {
+    }
+
+    bool bound = false;
+    QByteArrayList heard;
+
+private:
+    QUdpSocket socket_;
+    std::function<QByteArray(const QByteArray &)> answer_;
+};
+
+} // namespace
+
+class GatewayPanelTest : public QObject {
+    Q_OBJECT
+public:
+    QStringList errors;
+
+private:
+    std::unique_ptr<TDual> window;
+    quint16 udpPort = 0;
+
+    template <typename T = QWidget>
+    T *child(const char *name) const
+    {
+        T *w = window->findChild<T *>(QLatin1String(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    QTableWidget *grid() const { return child<QTableWidget>("UdpSearchStringGrid"); }
+    GatewayPanel *panel() const { return child<GatewayPanel>("GatewayPanel"); }
+    QString cell(int row, int column) const
+    {
+        const QTableWidgetItem *item = grid()->item(row, column);
+        return item ? item->text() : QString();
+    }
+    QStringList rowCells(int row) const { return {cell(row, 0), cell(row, 1), cell(row, 2)}; }
+    // A row as discovery would have listed it.
+    void putRow(int row, const QString &mac, const QString &ip, const QString &port)
+    {
+        if (grid()->rowCount() <= row)
+            grid()->setRowCount(row + 1);
+        const QString texts[] = {mac, ip, port};
+        for (int column = 0; column < 3; ++column)
+            grid()->setItem(row, column, new QTableWidgetItem(texts[column]));
+    }
+    int rowOf(const QString &mac) const
+    {
+        for (int row = 1; row < grid()->rowCount(); ++row)
+            if (cell(row, 0) == mac)
+                return row;
+        return -1;
+    }
+    void clickCell(int row, int column)
+    {
+        QTableWidget *g = grid();
+        const QRect rect = g->visualRect(g->model()->index(row, column));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    QLineEdit *openEditor() const
+    {
+        return qobject_cast<QLineEdit *>(QApplication::focusWidget()) && grid()->isAncestorOf(QApplication::focusWidget())
+            ? qobject_cast<QLineEdit *>(QApplication::focusWidget())
+            : nullptr;
+    }
+    QString txText() const { return window->tx().toPlainText(); }
+    // Opens the serial link on the tool's side of a pty pair.
+    void openSerialOn(const QString &path)
+    {
+        auto *porta = child<QComboBox>("Porta");
+        porta->setEditText(path);
+        QMetaObject::invokeMethod(porta->lineEdit(), "editingFinished");
+        child<QPushButton>("Terminal")->click();
+    }
+    // A gateway row on `server`, selected, then CONNECT; returns the
+    // server's side once the link is up.
+    QTcpSocket *connectTo(QTcpServer &server, int row = 1)
+    {
+        putRow(row, QStringLiteral("00:1A:2B:3C:4D:5E"), QStringLiteral("127.0.0.1"),
+               QString::number(server.serverPort()));
+        grid()->setCurrentCell(row, 0);
+        child<QPushButton>("Conectar")->click();
+        if (!server.waitForNewConnection(10000))
+            return nullptr;
+        QTcpSocket *peer = server.nextPendingConnection();
+        if (!QTest::qWaitFor([this] { return window->tcp().isUp(); }, 10000))
+            return nullptr;
+        return peer;
+    }
+
+private slots:
+    void init()
+    {
+        const QString config = UseFreshConfigDir();
+        udpPort = FreeUdpPort();
+        QVERIFY(udpPort);
+        {
+            QSettings ini(config + QStringLiteral("/vx204/TKM640_L.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Discovery/BroadcastAddress"), kLoopbackBroadcast);
+            ini.setValue(QStringLiteral("Discovery/Port"), udpPort);
+        }
+        errors.clear();
+        ErrorBox::setRecorder([this](const QString &m) { errors << m; });
+        window = std::make_unique<TDual>();
+        // Nothing may leave loopback: stop here unless the settings file took.
+        QCOMPARE(window->discovery().settings().broadcastAddress, kLoopbackBroadcast);
+        QCOMPARE(window->discovery().settings().port, udpPort);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void cleanup()
+    {
+        window.reset();
+        ErrorBox::setRecorder(nullptr);
+    }
+
+    void listRadios_listsEveryGatewayAndOneEmptyRow()
+    {
+        FakeGateway a(udpPort, "AA", "/AA:00:00:00:00:01/127.0.0.1/4001");
+        FakeGateway b(udpPort, "BB", "/BB:00:00:00:00:02/127.0.0.2/4002/firmware 3.2");
+        QVERIFY(a.bound && b.bound);
+        for (int row = 1; row < 6; ++row)
+            putRow(row, QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("old"));
+
+        child<QPushButton>("Button16")->click();
+
+        QTRY_COMPARE_WITH_TIMEOUT(panel()->DiscoveryReplyCount(), 2, 10000);
+        QCOMPARE(a.heard, QByteArrayList{"VX204"});
+        QCOMPARE(b.heard, QByteArrayList{"VX204"});
+        QCOMPARE(grid()->rowCount(), 4);
+        QCOMPARE(rowCells(0), QStringList({"MAC Address", "IP Address", "PORT"}));
+        QStringList listed = {rowCells(1).join('|'), rowCells(2).join('|')};
+        listed.sort();
+        QCOMPARE(listed, QStringList({"AA:00:00:00:00:01|127.0.0.1|4001", "BB:00:00:00:00:02|127.0.0.2|4002"}));
+        QCOMPARE(rowCells(3), QStringList({"", "", ""}));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void reply_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<QStringList>("row1"); // empty: not listed
+        QTest::newRow("fourth field") << QByteArray("/mac/127.0.0.5/2005/extra") << QStringList{"mac", "127.0.0.5", "2005"};
+        QTest::newRow("lone slash") << QByteArray("/") << QStringList{"", "", ""};
+        QTest::newRow("no leading slash") << QByteArray("mac/127.0.0.5/2005") << QStringList();
+        QTest::newRow("zero byte in a field") << QByteArray("/ma\0c/127.0.0.5\0junk/2005", 25)
+                                              << QStringList{"ma", "127.0.0.5", "2005"};
+    }
+    void reply()
+    {
+        QFETCH(QByteArray, datagram);
+        QFETCH(QStringList, row1);
+        child<QPushButton>("Button16")->click();
+        QVERIFY(window->discovery().isActive());
+        // Any sender is listed; a marker after the datagram shows where it went.
+        QUdpSocket peer;
+        peer.writeDatagram(datagram, QHostAddress::LocalHost, udpPort);
+        peer.writeDatagram("/end/end/end", QHostAddress::LocalHost, udpPort);
+        QTRY_VERIFY_WITH_TIMEOUT(rowOf(QStringLiteral("end")) > 0, 10000);
+        const QStringList marker = {"end", "end", "end"};
+        if (row1.isEmpty()) {
+            QCOMPARE(rowCells(1), marker);
+            QCOMPARE(grid()->rowCount(), 3);
+        } else {
+            QCOMPARE(rowCells(1), row1);
+            QCOMPARE(rowCells(2), marker);
+            QCOMPARE(grid()->rowCount(), 4);
+        }
+    }
+
+    void alterIpPort_sendsSelectedRowAndRepliesOverwriteFromRow1()
+    {
+        FakeGateway a(udpPort, "AA", "/AA/127.0.0.1/4001");
+        FakeGateway b(udpPort, "BB", "/BB/127.0.0.2/4002");
+        child<QPushButton>("Button16")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(grid()->rowCount(), 4, 10000);
+
+        // The user types B's new address into its IP and PORT cells.
+        const int rowB = rowOf(QStringLiteral("BB"));
+        for (const auto &[column, text] : {std::pair{1, QStringLiteral("127.0.0.9")}, std::pair{2, QStringLiteral("4009")}}) {
+            clickCell(rowB, column);
+            // F2 opens the cell with its text selected; a click into the row
+            // already selected opens it by itself, a moment later.
+            QTest::keyClick(grid(), Qt::Key_F2);
+            QTRY_VERIFY(openEditor());
+            QLineEdit *editor = openEditor();
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        QCOMPARE(rowCells(rowB), QStringList({"BB", "127.0.0.9", "4009"}));
+
+        child<QPushButton>("Button17")->click();
+
+        QTRY_COMPARE_WITH_TIMEOUT(b.heard.size(), 2, 10000);
+        QCOMPARE(b.heard.last(), QByteArray("/BB/127.0.0.9/4009/"));
+        QCOMPARE(a.heard.last(), QByteArray("/BB/127.0.0.9/4009/"));
+        // B's answer and the tool's own broadcast, heard on the same port,
+        // both start with "/": rows 1 and 2 are rewritten, two rows added.
+        QTRY_COMPARE_WITH_TIMEOUT(panel()->DiscoveryReplyCount(), 2, 10000);
+        QCOMPARE(grid()->rowCount(), 6);
+        QCOMPARE(rowCells(1), QStringList({"BB", "127.0.0.9", "4009"}));
+        QCOMPARE(rowCells(2), QStringList({"BB", "127.0.0.9", "4009"}));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void alterIpPort_tooLongForTheRequest_sendsNothing()
+    {
+        FakeGateway g(udpPort, [](const QByteArray &) { return QByteArray(); });
+        putRow(1, QString(1100, QLatin1Char('M')), QStringLiteral("127.0.0.9"), QStringLiteral("4009"));
+        grid()->setCurrentCell(1, 0);
+        child<QPushButton>("Button17")->click();
+        QVERIFY(txText().trimmed().endsWith(
+            QStringLiteral("ALTER IP/PORT não enviado: MAC, IP e PORT passam de 1024 bytes")));
+        QVERIFY(errors.isEmpty());
+        // Datagrams keep their order on loopback: had the request gone out,
+        // the gateway would have heard it before this one.
+        child<QPushButton>("Button16")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!g.heard.isEmpty(), 10000);
+        QCOMPARE(g.heard, QByteArrayList{"VX204"});
+    }
+
+    void listRadios_portTakenByAnotherProgram()
+    {
+        QUdpSocket other;
+        QVERIFY(other.bind(QHostAddress::AnyIPv4, udpPort, QAbstractSocket::DontShareAddress));
+        for (int row = 1; row < 4; ++row)
+            putRow(row, QStringLiteral("old"), QStringLiteral("old"), QStringLiteral("old"));
+
+        child<QPushButton>("Button16")->click();
+
+        QCOMPARE(errors, QStringList{"Could not bind socket. Address and port are already in use."});
+        QCOMPARE(grid()->rowCount(), 2);
+        QCOMPARE(rowCells(1), QStringList({"", "", ""}));
+
+        // Once the port is free the next LIST RADIOS works.
+        other.close();
+        FakeGateway g(udpPort, "GG", "/GG/127.0.0.1/4001");
+        child<QPushButton>("Button16")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(rowCells(1), QStringList({"GG", "127.0.0.1", "4001"}), 10000);
+        QCOMPARE(errors.size(), 1);
+    }
+
+    void gridEditing_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("endKey");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("titles MAC") << 0 << 0 << int(Qt::Key_Return) << "MAC Address";
+        QTest::newRow("titles IP") << 0 << 1 << int(Qt::Key_Return) << "IP Address";
+        QTest::newRow("titles PORT") << 0 << 2 << int(Qt::Key_Return) << "PORT";
+        QTest::newRow("gateway MAC") << 1 << 0 << int(Qt::Key_Return) << "mac";
+        QTest::newRow("gateway IP, Enter keeps") << 1 << 1 << int(Qt::Key_Return) << "9";
+        QTest::newRow("gateway PORT, Enter keeps") << 1 << 2 << int(Qt::Key_Enter) << "9";
+        QTest::newRow("gateway IP, Esc drops") << 1 << 1 << int(Qt::Key_Escape) << "ip";
+    }
+    void gridEditing()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(int, endKey);
+        QFETCH(QString, after);
+        putRow(1, QStringLiteral("mac"), QStringLiteral("ip"), QStringLiteral("port"));
+        clickCell(row, column);
+        QCOMPARE(grid()->currentColumn(), column);
+        QTest::keyClick(grid(), Qt::Key_9); // opens an editable cell, replacing its text
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(endKey));
+        QCOMPARE(cell(row, column), after);
+        QVERIFY(!openEditor());
+        QCOMPARE(grid()->currentRow(), row);
+        QCOMPARE(grid()->currentColumn(), 0);
+        // Back in whole-row browsing: typing changes nothing.
+        QTest::keyClick(grid(), Qt::Key_7);
+        QVERIFY(!openEditor());
+        QCOMPARE(cell(row, column), after);
+    }
+
+    void gridEditing_tabFromPortNeverOpensMac()
+    {
+        putRow(1, QStringLiteral("mac"), QStringLiteral("ip"), QStringLiteral("port"));
+        putRow(2, QStringLiteral("mac2"), QStringLiteral("ip2"), QStringLiteral("port2"));
+        clickCell(1, 2);
+        QTest::keyClick(grid(), Qt::Key_F2);
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_COMPARE(grid()->currentRow(), 2);
+        QCOMPARE(grid()->currentColumn(), 0);
+        QVERIFY(!openEditor());
+        QTest::keyClick(grid(), Qt::Key_9);
+        QCOMPARE(cell(2, 0), QStringLiteral("mac2"));
+    }
+
+    void gridEditing_leavingTheGridEndsEditing()
+    {
+        putRow(1, QStringLiteral("mac"), QStringLiteral("ip"), QStringLiteral("port"));
+        clickCell(1, 1);
+        child<QPushButton>("Button16")->setFocus();
+        QTRY_VERIFY(!grid()->hasFocus());
+        grid()->setFocus();
+        QTRY_VERIFY(grid()->hasFocus());
+        QTest::keyClick(grid(), Qt::Key_9);
+        QVERIFY(!openEditor());
+        QCOMPARE(cell(1, 1), QStringLiteral("ip"));
+    }
+
+    void connect_titlesRowSelected_reportsPortText()
+    {
+        QCOMPARE(grid()->currentRow(), 0);
+        child<QPushButton>("Conectar")->click();
+        QCOMPARE(errors, QStringList{"'PORT' is not a valid integer value"});
+        QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("CONNECT"));
+        QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
+        QVERIFY(!window->tcp().isUp());
+    }
+
+    void connect_framesAndRepliesTravelUntilTheGatewayCloses()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        // Found by discovery, as a user would.
+        FakeGateway g(udpPort, "GW", "/GW/127.0.0.1/" + QByteArray::number(server.serverPort()));
+        child<QPushButton>("Button16")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(cell(1, 0), QStringLiteral("GW"), 10000);
+        grid()->setCurrentCell(1, 0);
+        child<QPushButton>("Conectar")->click();
+        QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("DESCONECTAR"));
+        QVERIFY(server.waitForNewConnection(10000));
+        QTcpSocket *peer = server.nextPendingConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(window->tcp().isUp(), 10000);
+        QVERIFY(txText().contains(QStringLiteral("Conectado ao IP 127.0.0.1 PORTA %1").arg(server.serverPort())));
+
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(peer->bytesAvailable(), qint64(8), 10000);
+        QCOMPARE(peer->readAll(), QByteArray::fromHex("0100e20000001469"));
+
+        // The gateway's reply is decoded like a serial one.
+        const QByteArray reply = QByteArray::fromHex("0100d5070809");
+        SharedState state;
+        StringSink expected;
+        const CipherKeys keys = CipherKeys::load(DevelopmentKeyFile());
+        ReplyDecoder reference(state, expected, keys);
+        reference.DecodeReply(reinterpret_cast<const uint8_t *>(reply.constData()), int(reply.size()));
+        QVERIFY(!expected.text.trimmed().isEmpty());
+        peer->write(reply);
+        QTRY_VERIFY_WITH_TIMEOUT(txText().contains(expected.text.trimmed()), 10000);
+
+        peer->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->tcp().isUp(), 10000);
+        QVERIFY(txText().trimmed().endsWith(QStringLiteral("TCP/IP Desconectado")));
+        QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("DESCONECTAR"));
+        QCOMPARE(window->sender().ActiveLink(), nullptr);
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QVERIFY(errors.isEmpty());
+
+        // The next click connects again.
+        child<QPushButton>("Conectar")->click();
+        QVERIFY(server.waitForNewConnection(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(window->tcp().isUp(), 10000);
+    }
+
+    void connect_refused_reportsErrorAndOffersToConnectAgain()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        const quint16 closedPort = server.serverPort();
+        server.close();
+        putRow(1, QStringLiteral("GW"), QStringLiteral("127.0.0.1"), QString::number(closedPort));
+        grid()->setCurrentCell(1, 0);
+        child<QPushButton>("Conectar")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
+        QVERIFY2(errors.first().contains(QLatin1String("refused"), Qt::CaseInsensitive), qPrintable(errors.first()));
+        QVERIFY(txText().trimmed().endsWith(QStringLiteral("Erro TCP/IP")));
+        QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("CONECTAR"));
+        QVERIFY(!window->tcp().isUp());
+    }
+
+    void connect_otherRowWhileConnected_keepsConnection()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        QTcpSocket *peer = connectTo(server);
+        QVERIFY(peer);
+        putRow(2, QStringLiteral("GW2"), QStringLiteral("127.0.0.1"), QString::number(server.serverPort() + 1));
+        grid()->setCurrentCell(2, 0);
+        child<QPushButton>("Conectar")->click();
+        QCOMPARE(errors, QStringList{"Can't change value while socket is active"});
+        QVERIFY(window->tcp().isUp());
+        QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("DESCONECTAR"));
+
+        // The connection's own row closes it.
+        grid()->setCurrentCell(1, 0);
+        child<QPushButton>("Conectar")->click();
+        QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("CONECTAR"));
+        QVERIFY(!window->tcp().isUp());
+        QVERIFY(txText().trimmed().endsWith(QStringLiteral("TCP/IP Desconectado")));
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 10000);
+        QCOMPARE(errors.size(), 1);
+    }
+
+    void serialAndTcp_eachOpeningEndsTheOther()
+    {
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        openSerialOn(pty.toolSide());
+        QVERIFY(window->serial().isUp());
+
+        // CONNECT closes the serial link at once.
+        QTcpSocket *peer = connectTo(server);
+        QVERIFY(peer);
+        QVERIFY(!window->serial().isUp());
+        QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("&Terminal"));
+
+        // Opening the serial link ends TCP first, then empties `Tx`.
+        child<QPushButton>("Terminal")->click();
+        QVERIFY(window->serial().isUp());
+        QVERIFY(!window->tcp().isUp());
+        QVERIFY(!txText().contains(QStringLiteral("TCP/IP Desconectado")));
+        QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 10000);
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QCOMPARE(pty.receive(8), QByteArray::fromHex("0100e20000001469"));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void commandLine_refusesDiscoveryValuesItCannotUse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("port 0") << QStringList{"--discovery-port", "0"};
+        QTest::newRow("port 65536") << QStringList{"--discovery-port", "65536"};
+        QTest::newRow("host name") << QStringList{"--discovery-address", "gateways.local"};
+    }
+    void commandLine_refusesDiscoveryValuesItCannotUse()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess vx204;
+        vx204.start(QStringLiteral(VX204_BINARY_DIR "/vx204"), arguments);
+        QVERIFY(vx204.waitForFinished(30000));
+        QCOMPARE(vx204.exitCode(), 1);
+        QVERIFY(vx204.readAllStandardError().contains(arguments.first().toLatin1()));
+    }
+};
+
+QTEST_MAIN(GatewayPanelTest)
+#include "test_gateway_panel.moc"
