@@ -226,7 +226,7 @@ void SimServer::replug()
 
 bool SimServer::dumpImage()
 {
-    if (options_.imageOut.isEmpty())
+    if (options_.imageOut.isEmpty() || mesh_.image().isEmpty())
         return false;
     const bool ok = mesh_.image().writeTo(options_.imageOut);
     log(QStringLiteral("%1 flash image %2").arg(ok ? QStringLiteral("wrote") : QStringLiteral("cannot write"), options_.imageOut));
