@@ -178,16 +178,23 @@ void TDual::FormCreate()
             c->addItems(items);
             c->setCurrentIndex(-1);
         };
+        const auto share = [&](const char *name, QStringListModel *model) {
+            QComboBox *c = combo(name);
+            // Sized for five characters instead of measuring 2048 items.
+            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            c->setMinimumContentsLength(5);
+            c->setModel(model);
+            c->setCurrentIndex(-1);
+        };
         for (const char *name : {"IDDest", "IDVIA", "IDCanal", "IDCanal1", "ID", "IDFLASH", "NET", "PID",
-                                 "LORAID", "TRANSPID", "IDGPIO"}) {
-            combo(name)->setModel(&addressModel_);
-            combo(name)->setCurrentIndex(-1);
-        }
-        for (const char *name : {"MMI", "MMV"}) {
-            combo(name)->setModel(&hexAddressModel_);
-            combo(name)->setCurrentIndex(-1);
-        }
+                                 "LORAID", "TRANSPID", "IDGPIO"})
+            share(name, &addressModel_);
+        for (const char *name : {"MMI", "MMV"})
+            share(name, &hexAddressModel_);
         fill("Pot", numberTexts(0, 62, false));
+        QComboBox *loraIds = combo("CB_IDLoRaMSG");
+        loraIds->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        loraIds->setMinimumContentsLength(5);
         fill("CB_IDLoRaMSG", numberTexts(1, 2047, false));
         fill("CB_LoRaMSG_CMD", numberTexts(12, 127, false));
 

@@ -7,13 +7,20 @@
 
 QFont TerminalPane::PaneFont()
 {
-    QFont font(QStringLiteral("Terminal"), 8);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    if (!QFontInfo(font).fixedPitch()) {
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        font.setPointSize(8);
-    }
+    // "Terminal" exists on Windows only; elsewhere the system's fixed-pitch
+    // font stands in (looking "Terminal" up first costs a font-fallback
+    // search at every start).
+    static const QFont font = [] {
+#ifdef Q_OS_WIN
+        QFont f(QStringLiteral("Terminal"), 8);
+        f.setStyleHint(QFont::TypeWriter);
+        f.setFixedPitch(true);
+#else
+        QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        f.setPointSize(8);
+#endif
+        return f;
+    }();
     return font;
 }
 

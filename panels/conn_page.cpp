@@ -89,7 +89,8 @@ void ConnPage::fillPortList()
 
 void ConnPage::showSettings()
 {
-    fillPortList();
+    // The list of present ports is read when `Porta` gets the focus (which
+    // clicking its arrow also gives); at start the port's name is enough.
     porta_->setCurrentIndex(porta_->findText(settings_.port));
     porta_->setEditText(settings_.port);
     baudRate_->setCurrentIndex(baudRate_->findText(settings_.baudRate));
