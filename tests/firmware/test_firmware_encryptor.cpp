@@ -92,6 +92,7 @@ private slots:
     void failureLeavesNoFile();
     void multiSectionImageFromSrecCat();
     void namesAndHardwareCodes();
+    void randomInputFailsCleanlyOrWritesAWholeFile();
 
 private:
     QString run(const QByteArray &input, const EncryptOptions &o, QByteArray *output,
@@ -387,6 +388,32 @@ void TestFirmwareEncryptor::namesAndHardwareCodes()
     QCOMPARE(HardwareCodeForItem(0), 5);
     QCOMPARE(HardwareCodeForItem(1), 11);
     QCOMPARE(HardwareCodeForItem(14), 24);
+}
+
+// Mangled builds: each either fails and leaves no file, or gives a file whose
+// every line is a well-formed upper-case record.
+void TestFirmwareEncryptor::randomInputFailsCleanlyOrWritesAWholeFile()
+{
+    QRandomGenerator rng(7);
+    const QStringList base = {":020000040800F2", HexLine(0, 0x1000, Pattern(16, 1)),
+                              HexLine(0, 0x1010, Pattern(40, 2)), HexLine(5, 0, Pattern(4, 3)), kEnd};
+    for (int round = 0; round < 400; ++round) {
+        QByteArray text = HexText(base);
+        for (int n = int(rng.bounded(4)); n >= 0; --n)
+            text[int(rng.bounded(int(text.size())))] = ":0F\n 9"[rng.bounded(7)];
+        QByteArray output;
+        StringSink tx;
+        EncryptResult r;
+        const QString out = run(text, Options({}), &output, &tx, &r);
+        if (r.failed) {
+            QVERIFY(!QFile::exists(out));
+            continue;
+        }
+        QVERIFY(output.startsWith("\r\n:0200000F09FFFF"));
+        static const QRegularExpression record(QStringLiteral("^:([0-9A-F]{2})+$"));
+        for (const QByteArray &line : output.mid(2).split('\n'))
+            QVERIFY2(record.match(QString::fromLatin1(line.trimmed())).hasMatch(), line.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestFirmwareEncryptor)

@@ -47,6 +47,7 @@ private slots:
     void readsAsEachCallerDoes_data();
     void readsAsEachCallerDoes();
     void checksumOfARecord();
+    void randomTextEndsTheReading();
 };
 
 void TestHexRecordReader::readsAsEachCallerDoes_data()
@@ -105,6 +106,31 @@ void TestHexRecordReader::checksumOfARecord()
     QCOMPARE(HexChecksum(0x02, 0x0000, 0x04, QByteArray::fromHex("0800")), uint8_t(0xF2));
     QCOMPARE(HexChecksum(0x00, 0x1000, 0x00, {}), uint8_t(0xF0));
     QCOMPARE(HexChecksum(0x00, 0x0000, 0x01, {}), uint8_t(0xFF));
+}
+
+// Text made mostly of the HEX alphabet, cut anywhere: every policy reads it to
+// an end (each record consumes its ':'), never past the text.
+void TestHexRecordReader::randomTextEndsTheReading()
+{
+    const char alphabet[] = ":0123456789ABCDEFabcdef\r\n \t:0F1F905x";
+    QRandomGenerator rng(2406);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text(int(rng.bounded(600)), 0);
+        for (char &c : text)
+            c = rng.bounded(20) == 0 ? char(rng.bounded(256)) : alphabet[rng.bounded(int(sizeof alphabet) - 1)];
+        for (const HexReadPolicy policy : {HexReadPolicy::PreScan(), HexReadPolicy::Programmer(true),
+                                           HexReadPolicy::Encryptor()}) {
+            HexRecordReader reader(text, policy);
+            HexRecord r;
+            int records = 0;
+            HexRecordReader::Outcome o;
+            while ((o = reader.next(r)) == HexRecordReader::Outcome::Record
+                   || o == HexRecordReader::Outcome::Skipped) {
+                QCOMPARE(r.data.size(), o == HexRecordReader::Outcome::Record ? int(r.length) : 0);
+                QVERIFY(++records <= text.count(':'));
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestHexRecordReader)
