@@ -3,7 +3,6 @@
 #include "core/handler_error.h"
 #include "decode/windows1252.h"
 
-#include <QHash>
 #include <QHostAddress>
 #include <QNetworkDatagram>
 
@@ -15,33 +14,6 @@ QString FieldText(QByteArray field)
     if (zero >= 0)
         field.truncate(zero);
     return Windows1252ToString(reinterpret_cast<const uint8_t *>(field.constData()), int(field.size()));
-}
-
-// Characters without a Windows-1252 code become "?", as the system's own
-// conversion does; the cells normally hold plain ASCII.
-QByteArray ToWindows1252(const QString &text)
-{
-    static const QHash<char16_t, char> high = [] {
-        QHash<char16_t, char> table;
-        for (int b = 0x80; b <= 0x9F; ++b) {
-            const uint8_t byte = uint8_t(b);
-            table.insert(Windows1252ToString(&byte, 1).at(0).unicode(), char(byte));
-        }
-        return table;
-    }();
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            bytes += char(c);
-        } else {
-            bytes += high.value(c, '?');
-            if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-                ++i;
-        }
-    }
-    return bytes;
 }
 
 } // namespace
@@ -66,7 +38,8 @@ std::optional<GatewayReply> ParseDiscoveryReply(const QByteArray &datagram)
 
 std::optional<QByteArray> BuildAddressChangeRequest(const QString &mac, const QString &ip, const QString &port)
 {
-    const QByteArray request = '/' + ToWindows1252(mac) + '/' + ToWindows1252(ip) + '/' + ToWindows1252(port) + '/';
+    const QByteArray request = '/' + StringToWindows1252(mac) + '/' + StringToWindows1252(ip) + '/'
+                               + StringToWindows1252(port) + '/';
     if (request.size() > GatewayDiscovery::AddressChangeCapacity)
         return std::nullopt;
     return request;

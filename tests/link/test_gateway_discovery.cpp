@@ -86,6 +86,7 @@ void TestGatewayDiscovery::addressChangeRequest_data()
                            << QByteArray("/00:1A:2B:3C:4D:5E/192.168.0.21/2001/");
     QTest::newRow("empty cells") << "" << "" << "" << QByteArray("////");
     QTest::newRow("Windows-1252") << QStringLiteral("é€") << "ip" << "1" << QByteArray("/\xe9\x80/ip/1/");
+    QTest::newRow("outside Windows-1252") << QStringLiteral("ω") << "ip" << "1" << QByteArray("/?/ip/1/");
     // 4 slashes + 1020 characters is exactly the 1024 bytes of the request.
     QTest::newRow("fills 1024 bytes") << QString(1000, 'm') << QString(19, 'i') << "1"
                                       << '/' + QByteArray(1000, 'm') + '/' + QByteArray(19, 'i') + "/1/";
