@@ -98,3 +98,13 @@ DiscoverySettings SettingsFile::loadDiscovery()
         d.port = quint16(port);
     return d;
 }
+
+QString SettingsFile::loadPanelPassword()
+{
+    const QString factoryValue = QStringLiteral("9374");
+    if (!QFileInfo::exists(path()))
+        return factoryValue;
+    QSettings ini(path(), QSettings::IniFormat);
+    const QString value = ini.value(QStringLiteral("Paradox/PcPassword")).toString().trimmed();
+    return value.isEmpty() ? factoryValue : value;
+}

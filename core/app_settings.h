@@ -39,4 +39,7 @@ public:
     // False when the file could not be written.
     static bool storeSerial(const SerialSettings &settings);
     static DiscoverySettings loadDiscovery();
+    // The alarm panel's PC password that the PARADOX page starts with
+    // (section Paradox, key PcPassword); the panels' factory value when unset.
+    static QString loadPanelPassword();
 };

@@ -1,20 +1,35 @@
 #include "panels/paradox_page.h"
 
+#include "app/error_box.h"
+#include "core/app_settings.h"
 #include "core/handler_error.h"
+#include "core/shared_state.h"
+#include "link/frame_sender.h"
+#include "link/panel_bridge_message.h"
+#include "panels/leave_hook.h"
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 ParadoxPage::ParadoxPage(PageContext &context, QWidget *parent)
     : Page(QStringLiteral("TabSheet3"), context, parent)
 {
     auto *grid = new QGridLayout(this);
-    grid->addWidget(makeAddressCombo(QStringLiteral("PID")), 0, 0);
-    psenha_ = makeEdit(QStringLiteral("psenha"), QStringLiteral("9374"));
-    psenha_->setInputMask(QStringLiteral("9999;0"));
-    grid->addWidget(psenha_, 0, 1);
-    QComboBox *action = makeCombo(QStringLiteral("pAction"), {
+    pid_ = makeAddressCombo(QStringLiteral("PID"));
+    grid->addWidget(makeLabel(QStringLiteral("LabelPID"), QStringLiteral("ID")), 0, 0);
+    grid->addWidget(pid_, 0, 1);
+    // Four optional digits; an emptied field reaches the handler and its
+    // error box rather than being taken as a password.
+    psenha_ = makeEdit(QStringLiteral("psenha"));
+    psenha_->setInputMask(QStringLiteral("0000"));
+    psenha_->setText(SettingsFile::loadPanelPassword());
+    QPushButton *login = makeButton(QStringLiteral("Button67"), QStringLiteral("LOGIN"));
+    grid->addWidget(psenha_, 1, 0);
+    grid->addWidget(login, 1, 1);
+    pAction_ = makeCombo(QStringLiteral("pAction"), {
         QStringLiteral("0x01 = Stay Arm"), QStringLiteral("0x02 = Stay Arm"), QStringLiteral("0x03 = Sleep Arm"),
         QStringLiteral("0x04 = Full Arm"), QStringLiteral("0x05 = Disarm"),
         QStringLiteral("0x06 = Stay Arm with Stay-D enabling"), QStringLiteral("0x07 = Sleep Arm with Stay-D enabling"),
@@ -23,12 +38,29 @@ ParadoxPage::ParadoxPage(PageContext &context, QWidget *parent)
         QStringLiteral("0x31 = PGM OFF in overwrite mode"), QStringLiteral("0x32 = PGM ON"),
         QStringLiteral("0x33 = PGM OFF"), QStringLiteral("0x80 = Reload panel's RAM with EEPROM value"),
         QStringLiteral("0x85 = Perform a Bus Scan Module"), QStringLiteral("0x90 = Future use for LCD keypad Labeling")});
-    grid->addWidget(action, 1, 0, 1, 2);
-    QComboBox *argument = makeCombo(QStringLiteral("p0a32"));
-    argument->setEditable(true);
-    argument->setEditText(QStringLiteral("0x01 = Stay Arm"));
-    grid->addWidget(argument, 2, 0, 1, 2);
-    grid->setRowStretch(3, 1);
+    grid->addWidget(pAction_, 2, 0, 1, 2);
+    // Items 0..31 come from the window at start, which keeps this text.
+    p0a32_ = makeCombo(QStringLiteral("p0a32"));
+    p0a32_->setEditable(true);
+    p0a32_->setInsertPolicy(QComboBox::NoInsert);
+    p0a32_->setEditText(QStringLiteral("0x01 = Stay Arm"));
+    QPushButton *command = makeButton(QStringLiteral("Button68"), QStringLiteral("COMANDO"));
+    grid->addWidget(p0a32_, 3, 0);
+    grid->addWidget(command, 3, 1);
+    QPushButton *systemStatus = makeButton(QStringLiteral("Button69"), QStringLiteral("SYSTEM STATUS"));
+    QPushButton *zoneStatus = makeButton(QStringLiteral("Button70"), QStringLiteral("ZONE STATUS"));
+    grid->addWidget(systemStatus, 4, 0);
+    grid->addWidget(zoneStatus, 4, 1);
+    grid->setRowStretch(5, 1);
+
+    // Choosing a radio here re-sends the main target to the other pages'
+    // lists; this list keeps the user's choice.
+    connect(pid_, &QComboBox::activated, this, [this] { ctx.state.setTargetId(ctx.state.targetId()); });
+    new LeaveHook(psenha_, [this] { psenhaExit(); });
+    connect(login, &QPushButton::clicked, this, &ParadoxPage::Button67Click);
+    connect(command, &QPushButton::clicked, this, &ParadoxPage::Button68Click);
+    connect(systemStatus, &QPushButton::clicked, this, &ParadoxPage::Button69Click);
+    connect(zoneStatus, &QPushButton::clicked, this, &ParadoxPage::Button70Click);
 }
 
 void ParadoxPage::loadPassword()
@@ -36,4 +68,41 @@ void ParadoxPage::loadPassword()
     const int value = StrToInt(psenha_->text());
     panelPcPassword_ = uint16_t(value & 0xFFFF);
     psenha_->setText(QString::number(value));
+}
+
+void ParadoxPage::psenhaExit()
+{
+    Guarded([&] { loadPassword(); });
+}
+
+void ParadoxPage::send(PanelBridgeRequest request)
+{
+    const int action = pAction_->currentIndex();
+    // The action list is a drop-down list the window starts at item 1;
+    // should it ever lose its selection, no action is better than a guess.
+    if (request == PanelBridgeRequest::Command && (action < 0 || action >= PanelActionCount))
+        throw HandlerError(QStringLiteral("'%1' is not a valid integer value").arg(pAction_->currentText()));
+    ctx.sender.SendFrame(pid_->currentIndex(), PanelBridgeMessage(request, panelPcPassword_, PanelActionCode(action),
+                                                                  uint8_t(p0a32_->currentIndex())));
+    ctx.state.setOption(SharedState::Cabecalho, true);
+}
+
+void ParadoxPage::Button67Click()
+{
+    Guarded([&] { send(PanelBridgeRequest::Login); });
+}
+
+void ParadoxPage::Button68Click()
+{
+    Guarded([&] { send(PanelBridgeRequest::Command); });
+}
+
+void ParadoxPage::Button69Click()
+{
+    Guarded([&] { send(PanelBridgeRequest::SystemStatus); });
+}
+
+void ParadoxPage::Button70Click()
+{
+    Guarded([&] { send(PanelBridgeRequest::ZoneStatus); });
 }

@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+class QComboBox;
 class QLineEdit;
 
-// PARADOX: the alarm-panel bridge (tab hidden).
+enum class PanelBridgeRequest;
+
+// PARADOX: the alarm-panel bridge (tab hidden). Each button tunnels one
+// panel message through the radio chosen in `PID` and turns the column
+// header on, so the panel's answer is printed under it.
 class ParadoxPage : public Page {
     Q_OBJECT
 public:
@@ -18,7 +23,19 @@ public:
     void loadPassword();
     uint16_t PanelPcPassword() const { return panelPcPassword_; }
 
+public slots:
+    void psenhaExit();
+    void Button67Click();
+    void Button68Click();
+    void Button69Click();
+    void Button70Click();
+
 private:
+    void send(PanelBridgeRequest request);
+
+    QComboBox *pid_;
     QLineEdit *psenha_;
+    QComboBox *pAction_;
+    QComboBox *p0a32_;
     uint16_t panelPcPassword_ = 0;
 };
