@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QTest>
 #include <QUdpSocket>
 
 QString SimProcess::Program()
@@ -60,7 +61,9 @@ bool SimProcess::waitForLog(const QString &text, int timeoutMs)
     while (!log().contains(text)) {
         if (deadline.hasExpired() || process_.state() != QProcess::Running)
             return log().contains(text);
-        process_.waitForReadyRead(50);
+        // Keep this process's own event loop turning: the window's writes to
+        // the simulator leave only from there.
+        QTest::qWait(10);
     }
     return true;
 }

@@ -23,7 +23,7 @@ public:
     QString path(const QString &name) const { return dir_.filePath(name); }
     // What the simulator logged so far.
     QString log();
-    // Waits until the log contains `text`.
+    // Waits until the log contains `text`, running the event loop meanwhile.
     bool waitForLog(const QString &text, int timeoutMs = 10000);
     // A line on its standard input: unplug, replug, dump, quit.
     void command(const QByteArray &line);

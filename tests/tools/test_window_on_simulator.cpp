@@ -1,17 +1,31 @@
 // The real window against the simulated gateway and radios: what a user sees
-// when the tool talks to a radio network over the virtual serial port.
+// when the tool talks to a radio network over the virtual serial port or
+// over TCP to the gateway it found by discovery.
 
 #include "app/error_box.h"
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
+#include "core/cipher_keys.h"
+#include "core/shared_state.h"
+#include "core/text_sink.h"
+#include "firmware/firmware_encryptor.h"
+#include "link/tcp_link.h"
+#include "panels/loader_page.h"
+#include "tests/support/page_driver.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -21,8 +35,9 @@ class TestWindowOnSimulator : public QObject {
 
     std::unique_ptr<TDual> window;
     QStringList errors;
+    quint16 discoveryPort = 0;
 
-    template <typename T>
+    template <typename T = QWidget>
     T *child(const char *name)
     {
         T *w = window->findChild<T *>(QLatin1String(name));
@@ -38,11 +53,19 @@ class TestWindowOnSimulator : public QObject {
         child<QPushButton>("Terminal")->click();
     }
     QString terminalText() { return window->tx().toPlainText(); }
+    // The page fills ran for the reply the page waited for.
+    bool replyTaken() { return !window->state().panelReplyPending; }
 
 private slots:
     void init()
     {
-        UseFreshConfigDir();
+        const QString config = UseFreshConfigDir();
+        discoveryPort = SimProcess::FreeUdpPort();
+        {
+            QSettings ini(config + QStringLiteral("/vx204/TKM640_L.ini"), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("Discovery/BroadcastAddress"), QStringLiteral("127.255.255.255"));
+            ini.setValue(QStringLiteral("Discovery/Port"), discoveryPort);
+        }
         errors.clear();
         ErrorBox::setRecorder([this](const QString &m) { errors << m; });
         window = std::make_unique<TDual>();
@@ -63,6 +86,122 @@ private slots:
         QVERIFY(errors.isEmpty());
     }
 
+    void loraWrittenIsReadBack()
+    {
+        SimProcess sim;
+        QVERIFY(sim.ok());
+        openSerialOn(sim.serialLink());
+        // PROGRAMA LORA: power 20, 500 kHz, SF 12, CR 4/8 to radio 2.
+        PageDriver::Run(window.get(), QStringLiteral(
+            "LORAID=2;LORA_POWER=20;LORA_BW=2;LORA_SF=5;LORA_CR=3;FSKcheck=0;click:Button37"));
+        QVERIFY2(sim.waitForLog(QStringLiteral("radio 2 LoRa written")), qPrintable(sim.log()));
+        QTRY_VERIFY_WITH_TIMEOUT(replyTaken(), 10000);
+        PageDriver::Run(window.get(), QStringLiteral("LORA_POWER=-1;LORA_BW=-1;LORA_SF=-1;LORA_CR=-1;click:Button38"));
+        QTRY_VERIFY_WITH_TIMEOUT(replyTaken(), 10000);
+        QCOMPARE(child<QComboBox>("LORA_POWER")->currentIndex(), 20);
+        QCOMPARE(child<QComboBox>("LORA_BW")->currentIndex(), 2);
+        QCOMPARE(child<QComboBox>("LORA_SF")->currentIndex(), 5);
+        QCOMPARE(child<QComboBox>("LORA_CR")->currentIndex(), 3);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void analoguePinIsRead()
+    {
+        SimProcess sim;
+        QVERIFY(sim.ok());
+        openSerialOn(sim.serialLink());
+        PageDriver::Run(window.get(), QStringLiteral("IDGPIO=3;PINO=5;click:Button149")); // GPIO5/AD0
+        QTRY_VERIFY_WITH_TIMEOUT(replyTaken(), 10000);
+        bool ok = false;
+        const int value = child<QLineEdit>("Edit20")->text().toInt(&ok);
+        QVERIFY2(ok && value > 900 && value < 1100, qPrintable(child<QLineEdit>("Edit20")->text()));
+    }
+
+    void memoryReadShowsTheDecipheredBlock()
+    {
+        SimProcess sim;
+        QVERIFY(sim.ok());
+        openSerialOn(sim.serialLink());
+        PageDriver::Run(window.get(), QStringLiteral("End_mem=0x0040;leave:End_mem;click:Button19"));
+        // The simulated memory counts up from its address.
+        QTRY_VERIFY_WITH_TIMEOUT(terminalText().contains(QStringLiteral("40 41 42 43 44 45 46 47 48 49 4A")), 10000);
+        QVERIFY(terminalText().contains(QStringLiteral("78 79 7A 7B 7C 7D 7E 7F")));
+    }
+
+    void listRadiosThenConnectOverTcp()
+    {
+        SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0"), QStringLiteral("--discovery-port"),
+                        QString::number(discoveryPort), QStringLiteral("--mac"), QStringLiteral("SIM-GW")},
+                       false);
+        QVERIFY2(sim.ok(), qPrintable(sim.log()));
+        child<QPushButton>("Button16")->click(); // LIST RADIOS
+        auto *grid = child<QTableWidget>("UdpSearchStringGrid");
+        const auto cell = [grid](int row, int column) {
+            const QTableWidgetItem *item = grid->item(row, column);
+            return item ? item->text() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(cell(1, 0), QStringLiteral("SIM-GW"), 10000);
+        QCOMPARE(cell(1, 1), QStringLiteral("127.0.0.1"));
+        QCOMPARE(cell(1, 2), QString::number(sim.tcpPort()));
+
+        grid->setCurrentCell(1, 0);
+        child<QPushButton>("Conectar")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->tcp().isUp(), 10000);
+        PageDriver::Run(window.get(), QStringLiteral("LORAID=4;LORA_POWER=-1;click:Button38")); // LE LORA
+        QTRY_VERIFY_WITH_TIMEOUT(replyTaken(), 10000);
+        QCOMPARE(child<QComboBox>("LORAID")->currentIndex(), 4);
+        QCOMPARE(child<QComboBox>("LORA_POWER")->currentIndex(), 14);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void programsAnEncryptedFileDespiteDroppedAcks()
+    {
+        // A plain build written by srec_cat, encrypted by the tool's own encryptor.
+        QTemporaryDir dir;
+        QByteArray image(3000, 0);
+        QRandomGenerator random(3);
+        for (char &c : image)
+            c = char(random.bounded(256));
+        image.resize(2992); // whole 8-byte groups: the encryptor's fill never shows
+        QFile bin(dir.filePath(QStringLiteral("app.bin")));
+        QVERIFY(bin.open(QIODevice::WriteOnly) && bin.write(image) == image.size());
+        bin.close();
+        QProcess srec;
+        srec.start(QStringLiteral("srec_cat"),
+                   {bin.fileName(), "-binary", "-offset", "0x08001000", "-o", dir.filePath("app.hex"), "-intel",
+                    "-output_block_size=16"});
+        QVERIFY(srec.waitForFinished(20000) && srec.exitCode() == 0);
+        StringSink sink;
+        EncryptOptions options;
+        options.hardwareCode = 24;
+        QVERIFY(!EncryptHexFile(dir.filePath("app.zvx"), dir.filePath("app.hex"), options,
+                                FirmwareCipherKey::fromKeys(CipherKeys::load(DevelopmentKeyFile())), sink)
+                     .failed);
+
+        const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.bin"));
+        SimProcess sim({QStringLiteral("--drop-ack-percent"), QStringLiteral("30"), QStringLiteral("--image-out"),
+                        rebuilt, QStringLiteral("--seed"), QStringLiteral("5")});
+        QVERIFY(sim.ok());
+        openSerialOn(sim.serialLink());
+
+        auto *loader = child<LoaderPage>("TabSheet2");
+        const QString zvx = dir.filePath(QStringLiteral("app.zvx"));
+        loader->chooseFile = [zvx] { return zvx; };
+        child<QPushButton>("OpenFile")->click();
+        loader->setAckTimeout(300);
+        QSignalSpy finished(loader, &LoaderPage::programmingFinished);
+        child<QPushButton>("programa")->click();
+        QVERIFY(!finished.isEmpty() || finished.wait(120000));
+        QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminalText().right(2000)));
+        QVERIFY(terminalText().contains(QStringLiteral("Firmware carregado com sucesso")));
+        QVERIFY2(terminalText().contains(QStringLiteral("Time Out - Repetindo")), "no acknowledgement was dropped");
+
+        QCOMPARE(sim.stop(), 0);
+        QFile result(rebuilt);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), image);
+    }
+
     void unplugShowsOneErrorAndReconnects()
     {
         SimProcess sim;
@@ -73,7 +212,6 @@ private slots:
         sim.command("unplug");
         QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 10000);
-        QCOMPARE(errors.size(), 1);
 
         sim.command("replug");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sim.serialLink()), 10000);
@@ -82,7 +220,7 @@ private slots:
         window->tx().Clear();
         child<QPushButton>("Button6")->click();
         QTRY_VERIFY_WITH_TIMEOUT(terminalText().contains(QStringLiteral("Espectro: fL0=")), 10000);
-        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.size(), 1); // the hang-up was reported once
     }
 };
 
