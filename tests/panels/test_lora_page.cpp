@@ -155,7 +155,8 @@ void TestLoraPage::targetFollowsConfigIdAndStaysFree()
     const QStringList targets = {QStringLiteral("LORAID"), QStringLiteral("TRANSPID"), QStringLiteral("IDGPIO")};
     const auto index = [this](const QString &name) { return window_->findChild<QComboBox *>(name)->currentIndex(); };
 
-    window_->state().setTargetId(42);
+    auto *id = window_->findChild<QComboBox *>(QStringLiteral("ID"));
+    id->setCurrentIndex(42);
     for (const QString &name : targets)
         QCOMPARE(index(name), 42);
 
@@ -169,7 +170,7 @@ void TestLoraPage::targetFollowsConfigIdAndStaysFree()
     QCOMPARE(radio_.receive(4).left(2).toHex(), QByteArray("0700"));
     radio_.drain();
 
-    window_->state().setTargetId(-1);
+    id->setCurrentIndex(-1);
     for (const QString &name : targets)
         QCOMPARE(index(name), -1);
 }
