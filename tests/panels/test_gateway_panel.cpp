@@ -11,6 +11,7 @@
 #include "link/tcp_link.h"
 #include "panels/gateway_panel.h"
 #include "tests/support/pty_pair.h"
+#include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -488,6 +490,49 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 10000);
         window->sender().SendShortCommand(1, 226, 0, 0, 0);
         QCOMPARE(pty.receive(8), QByteArray::fromHex("0100e20000001469"));
+        QVERIFY(errors.isEmpty());
+    }
+
+    // The whole road against the simulated gateway: find it, move it to
+    // another port, connect there, and read a radio through it.
+    void simulatedGateway_foundMovedAndReachedOverTcp()
+    {
+        SimProcess sim({"--tcp-port", "0", "--discovery-port", QString::number(udpPort), "--discovery-address",
+                        kLoopbackBroadcast},
+                       false);
+        QVERIFY2(sim.ok(), qPrintable(sim.log()));
+        child<QPushButton>("Button16")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(cell(1, 2), QString::number(sim.tcpPort()), 10000);
+        QCOMPARE(cell(1, 1), QStringLiteral("127.0.0.1"));
+        const QString mac = cell(1, 0);
+
+        quint16 newPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            newPort = probe.serverPort();
+        }
+        clickCell(1, 2);
+        QTest::keyClick(grid(), Qt::Key_F2);
+        QLineEdit *editor = openEditor();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QString::number(newPort));
+        QTest::keyClick(editor, Qt::Key_Return);
+        child<QPushButton>("Button17")->click();
+        QVERIFY2(sim.waitForLog(QStringLiteral("gateway address changed")), qPrintable(sim.log()));
+        // The tool's own request and the gateway's answer: rows 1 and 2.
+        QTRY_COMPARE_WITH_TIMEOUT(panel()->DiscoveryReplyCount(), 2, 10000);
+        QCOMPARE(rowCells(2), QStringList({mac, "127.0.0.1", QString::number(newPort)}));
+
+        grid()->setCurrentCell(2, 0);
+        child<QPushButton>("Conectar")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(window->tcp().isUp(), 10000);
+        QVERIFY(txText().contains(QStringLiteral("Conectado ao IP 127.0.0.1 PORTA %1").arg(newPort)));
+        QSignalSpy blocks(&window->tcp(), &TcpLink::blockReady);
+        window->sender().SendShortCommand(1, 226, 0, 0, 0); // LOCAL READ of radio 1
+        QTRY_VERIFY_WITH_TIMEOUT(!blocks.isEmpty(), 10000);
+        const QByteArray reply = blocks.first().at(0).toByteArray();
+        QVERIFY2(reply.startsWith(QByteArray::fromHex("0100e2")), reply.toHex(' ').constData());
         QVERIFY(errors.isEmpty());
     }
 
