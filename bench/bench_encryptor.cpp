@@ -1,9 +1,12 @@
 // Encrypts a 1 MiB Intel HEX image and lets srec_cat read and write the same
-// file, reporting both times (best of several runs) and their ratio.
+// file, reporting both times (medians of several runs) and the median of the
+// ratios taken pair by pair, so both sides of a ratio see the same load.
 // Goal: the encryptor takes no longer than srec_cat's copy.
 //
 //   bench_encryptor [runs]      (needs srec_cat from Debian's srecord)
 
+#include "bench/bench_common.h"
+#include "core/cipher_keys.h"
 #include "core/text_sink.h"
 #include "firmware/firmware_encryptor.h"
 
@@ -49,15 +52,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "srec_cat is needed (Debian package srecord)\n");
         return 1;
     }
-    const FirmwareCipherKey key{{0x01234567u, 0x89ABCDEFu, 0x0F1E2D3Cu}, 0x4B5A6978u}; // bench only
+    // The development key file: the cost is the same for any key.
+    const std::optional<FirmwareCipherKey> key =
+        FirmwareCipherKey::fromKeys(CipherKeys::load(QStringLiteral(VX204_SOURCE_DIR "/dev/keys.ini")));
+    if (!key) {
+        std::fprintf(stderr, "dev/keys.ini lacks the firmware key\n");
+        return 1;
+    }
 
-    double bestEncrypt = 1e9, bestCopy = 1e9;
+    std::vector<double> encrypt, copyTimes, ratio;
     for (int i = 0; i < runs; ++i) {
         StringSink tx;
         QElapsedTimer t;
         t.start();
         const EncryptResult r = EncryptHexFile(zvx, hex, EncryptOptions{}, key, tx);
-        bestEncrypt = std::min(bestEncrypt, t.nsecsElapsed() / 1e6);
+        encrypt.push_back(t.nsecsElapsed() / 1e6);
         if (r.failed) {
             std::fprintf(stderr, "encryption failed: %s\n", qPrintable(tx.text));
             return 1;
@@ -65,11 +74,12 @@ int main(int argc, char **argv)
         t.restart();
         if (!srecCat({hex, QStringLiteral("-intel"), QStringLiteral("-o"), copy, QStringLiteral("-intel")}))
             return 1;
-        bestCopy = std::min(bestCopy, t.nsecsElapsed() / 1e6);
+        copyTimes.push_back(t.nsecsElapsed() / 1e6);
+        ratio.push_back(encrypt.back() / copyTimes.back());
     }
-    std::printf("input: %lld bytes of HEX text for 1 MiB of data, best of %d runs\n",
-                static_cast<long long>(QFile(hex).size()), runs);
-    std::printf("EncryptHexFile: %.1f ms\nsrec_cat copy:  %.1f ms\nratio:          %.2f (goal <= 1.0)\n",
-                bestEncrypt, bestCopy, bestEncrypt / bestCopy);
+    std::fprintf(stderr, "input: %lld bytes of HEX text for 1 MiB of data, %d runs\n",
+                 static_cast<long long>(QFile(hex).size()), runs);
+    std::printf("encrypt_ms %.1f\nsrec_cat_ms %.1f\nencrypt_ratio %.2f\n", Median(encrypt), Median(copyTimes),
+                Median(ratio));
     return 0;
 }

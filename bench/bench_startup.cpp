@@ -69,8 +69,15 @@ int main(int argc, char **argv)
         (i % 3 == 0 ? vx : i % 3 == 1 ? empty : label).push_back(t.nsecsElapsed() / 1e6);
     }
     const double mv = median(vx), me = median(empty), ml = median(label);
+    // Each vx204 start against the empty window started right after it, so a
+    // burst of load elsewhere on the machine lands on both sides of a ratio.
+    std::vector<double> pairRatio;
+    for (size_t i = 0; i < vx.size() && i < empty.size(); ++i)
+        pairRatio.push_back(vx[i] / empty[i]);
     std::printf("| start-up to idle window (median of %d runs) | vx204 %.1f ms | empty QMainWindow %.1f ms | "
                 "ratio %.2f | QMainWindow + one label %.1f ms | ratio %.2f |\n",
-                runs, mv, me, mv / me, ml, mv / ml);
+                runs, mv, me, median(pairRatio), ml, mv / ml);
+    // For bench/run.sh's table.
+    std::printf("startup_tool_ms %.1f\nstartup_empty_ms %.1f\nstartup_ratio %.2f\n", mv, me, median(pairRatio));
     return 0;
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+// Small helpers shared by the benchmarks (header only: each bench_*.cpp is
+// its own executable).
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <sys/resource.h>
+#include <vector>
+
+inline double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Peak resident set size of this process so far, in MiB.
+inline double PeakRssMiB()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024.0;
+}
+
+// User + system CPU time of this process so far, in ms.
+inline double CpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// A config folder holding only the development key file, so a benchmark
+// never reads or writes the user's own settings. Call before QApplication.
+inline void UseBenchConfigDir()
+{
+    static QTemporaryDir dir;
+    QDir().mkpath(dir.filePath(QStringLiteral("vx204")));
+    QFile::copy(QStringLiteral(VX204_SOURCE_DIR "/dev/keys.ini"), dir.filePath(QStringLiteral("vx204/keys.ini")));
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+}

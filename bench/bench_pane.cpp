@@ -1,0 +1,86 @@
+// 100,000 mixed replies decoded into the real terminal pane `Tx` of the main
+// window (offscreen, shown), handed over as the links hand them, with the
+// event loop turning between blocks. Reports replies/s, the time of the last
+// 10,000 over the first 10,000 (goal <= 1.2: the cost of a reply must not grow
+// with the pane) and the peak memory.
+//
+//   bench_pane [replies] [runs]
+
+#include "app/tdual.h"
+#include "app/terminal_pane.h"
+#include "bench/bench_common.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <cstdio>
+
+namespace {
+
+// Replies as the radios send them: short status replies, configuration and
+// statistics layouts, long memory blocks; commands with and without a layout.
+std::vector<QByteArray> MixedReplies(int count)
+{
+    static const uint8_t codes[] = {2, 3, 136, 140, 161, 193, 194, 195, 196, 200, 210, 212,
+                                    213, 214, 215, 216, 226, 228, 231, 235, 250, 253};
+    QRandomGenerator rng(204);
+    std::vector<QByteArray> replies;
+    replies.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int length = rng.bounded(10) == 0 ? 60 + rng.bounded(70) : 6 + rng.bounded(24);
+        QByteArray r(length, '\0');
+        for (char &c : r)
+            c = char(rng.bounded(256));
+        r[2] = char(codes[rng.bounded(int(std::size(codes)))]);
+        r[3] = 0;
+        replies.push_back(r);
+    }
+    return replies;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseBenchConfigDir();
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(20000, atoi(argv[1])) : 100000;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const std::vector<QByteArray> replies = MixedReplies(count);
+    const int slice = 10000;
+
+    std::vector<double> rates, growth, peaks;
+    for (int run = 0; run < runs; ++run) {
+        const double rssBefore = PeakRssMiB();
+        TDual window;
+        window.show();
+        QApplication::processEvents();
+        QElapsedTimer total, part;
+        total.start();
+        part.start();
+        double first = 0, last = 0;
+        for (int i = 0; i < count; ++i) {
+            window.DecodeReply(replies[size_t(i)]);
+            if (i % 50 == 49)
+                QApplication::processEvents(); // lets the pane lay out and paint as it would
+            if (i == slice - 1)
+                first = part.nsecsElapsed() / 1e6;
+            if (i == count - slice - 1)
+                part.restart();
+        }
+        QApplication::processEvents();
+        last = part.nsecsElapsed() / 1e6;
+        const double seconds = total.nsecsElapsed() / 1e9;
+        rates.push_back(count / seconds);
+        growth.push_back(last / first);
+        peaks.push_back(PeakRssMiB());
+        std::fprintf(stderr, "run %d: %.0f replies/s, first 10k %.0f ms, last 10k %.0f ms, pane %d lines, "
+                             "peak RSS %.0f MiB (%.0f before)\n",
+                     run, count / seconds, first, last, window.tx().blockCount(), PeakRssMiB(), rssBefore);
+    }
+    std::printf("pane_replies_per_s %.0f\npane_last_over_first %.2f\npane_peak_rss_mib %.0f\n", Median(rates),
+                Median(growth), Median(peaks));
+    return 0;
+}

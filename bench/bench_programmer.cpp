@@ -1,0 +1,151 @@
+// Flash programming of 512 records by the real window against the simulator
+// (tools/vx204-sim), which acknowledges each record at once: over its serial
+// pty, where every acknowledgement is taken as a block after the serial
+// link's 40 ms of silence, and over loopback TCP, where nothing waits.
+// Serial: time per record against the floor of 40 ms + (frame + ack bytes)
+// x 10 / baud (goal <= 1.05). TCP: records/s.
+//
+//   bench_programmer [records] [runs]     (build tools/vx204-sim first)
+
+#include "app/tdual.h"
+#include "bench/bench_common.h"
+#include "core/app_settings.h"
+#include "link/serial_link.h"
+#include "link/tcp_link.h"
+#include "panels/loader_page.h"
+#include "tests/support/sim_process.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kBaud = 115200;
+constexpr int kAckBytes = 9;
+
+QByteArray HexRecordText(uint8_t type, uint16_t address, const QByteArray &data)
+{
+    QByteArray b;
+    b.append(char(data.size())).append(char(address >> 8)).append(char(address & 0xFF)).append(char(type));
+    b.append(data);
+    uint8_t sum = 0;
+    for (char c : b)
+        sum = uint8_t(sum + uint8_t(c));
+    b.append(char(uint8_t(-sum)));
+    return ':' + b.toHex().toUpper() + "\r\n";
+}
+
+// `records` data records of 16 bytes from 0x08001000, as a build writes them.
+QByteArray Image(int records)
+{
+    QByteArray text = HexRecordText(4, 0, QByteArray::fromHex("0800"));
+    for (int i = 0; i < records; ++i) {
+        QByteArray data(16, '\0');
+        for (int k = 0; k < 16; ++k)
+            data[k] = char((i * 31 + k * 7) & 0xFF);
+        text += HexRecordText(0, uint16_t(0x1000 + 16 * i), data);
+    }
+    return text + HexRecordText(1, 0, {});
+}
+
+struct RunResult {
+    bool ok = false;
+    double ms = 0;
+    int records = 0;
+    double linkBytes = 0;
+};
+
+RunResult Program(TDual &window, const QString &file)
+{
+    auto *page = window.findChild<LoaderPage *>(QStringLiteral("TabSheet2"));
+    page->chooseFile = [file] { return file; };
+    window.findChild<QPushButton *>(QStringLiteral("OpenFile"))->click();
+    window.findChild<QComboBox *>(QStringLiteral("IDFLASH"))->setCurrentIndex(1);
+    QSignalSpy finished(page, &LoaderPage::programmingFinished);
+    QElapsedTimer t;
+    t.start();
+    window.findChild<QPushButton *>(QStringLiteral("programa"))->click();
+    RunResult r;
+    if (!finished.wait(600000))
+        return r;
+    r.ms = t.nsecsElapsed() / 1e6;
+    r.ok = !finished.at(0).at(0).toBool();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseBenchConfigDir();
+    QApplication app(argc, argv);
+    const int records = argc > 1 ? std::max(16, atoi(argv[1])) : 512;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("image.hex"));
+    {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(Image(records)) < 0)
+            return 1;
+    }
+    // Frame bytes of one record as the link carries it (the sender's framing).
+    std::vector<double> perRecord, floorRatio, tcpRate;
+    double floorMs = 0;
+    for (int run = 0; run < runs; ++run) {
+        SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0")});
+        if (!sim.ok()) {
+            std::fprintf(stderr, "the simulator did not start: %s\n", qPrintable(sim.log()));
+            return 1;
+        }
+        TDual window;
+        window.show();
+        QApplication::processEvents();
+
+        SerialSettings serial;
+        serial.port = sim.serialLink();
+        serial.baudRate = QString::number(kBaud);
+        window.serial().open(serial);
+        const RunResult s = Program(window, file);
+        const QString tx = window.findChild<QWidget *>(QStringLiteral("Tx"))->property("plainText").toString();
+        window.serial().CloseSerialPort();
+        if (!s.ok) {
+            std::fprintf(stderr, "serial programming failed:\n%s\n%s\n", qPrintable(tx.right(600)),
+                         qPrintable(sim.log().right(600)));
+            return 1;
+        }
+        // One frame: the sender's frame around the record's n + 8 bytes.
+        const int frameBytes = window.sender().LastFrameLength();
+        floorMs = SerialLink::SilenceMs + (frameBytes + kAckBytes) * 10.0 * 1000.0 / kBaud;
+        const double msPerRecord = s.ms / records;
+        perRecord.push_back(msPerRecord);
+        floorRatio.push_back(msPerRecord / floorMs);
+
+        window.tcp().setHost(QStringLiteral("127.0.0.1"));
+        window.tcp().setPort(sim.tcpPort());
+        window.tcp().open();
+        if (!QTest::qWaitFor([&] { return window.tcp().isUp(); }, 10000)) {
+            std::fprintf(stderr, "no TCP connection to the simulator\n");
+            return 1;
+        }
+        const RunResult t = Program(window, file);
+        window.tcp().close();
+        if (!t.ok) {
+            std::fprintf(stderr, "TCP programming failed\n");
+            return 1;
+        }
+        tcpRate.push_back(records / (t.ms / 1000.0));
+        std::fprintf(stderr, "run %d: serial %.1f ms/record (floor %.1f), TCP %.0f records/s\n", run, msPerRecord,
+                     floorMs, records / (t.ms / 1000.0));
+    }
+    std::printf("prog_serial_ms_per_record %.1f\nprog_serial_floor_ms %.1f\nprog_serial_over_floor %.3f\n"
+                "prog_tcp_records_per_s %.0f\n",
+                Median(perRecord), floorMs, Median(floorRatio), Median(tcpRate));
+    return 0;
+}

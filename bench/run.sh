@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The one benchmark command: builds the benchmarks and the simulator in
+# Release into their own build folder and prints one table of medians.
+#
+#   bench/run.sh [runs]          (BENCH_BUILD_DIR overrides build-bench)
+#
+# Needs socat and srec_cat (scripts/install-deps.sh). Every peer is on
+# loopback or a pty; nothing leaves the machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs="${1:-5}"
+build="${BENCH_BUILD_DIR:-build-bench}"
+export QT_QPA_PLATFORM=offscreen
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j2 --target bench_startup bench_pane bench_encryptor bench_programmer bench_serial vx204-sim >/dev/null
+
+out="$(mktemp)"
+trap 'rm -f "$out"' EXIT
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+"$build/bench/bench_startup" "$runs" >>"$out"
+"$build/bench/bench_pane" 100000 "$(( runs < 3 ? runs : 3 ))" >>"$out"
+"$build/bench/bench_encryptor" "$runs" >>"$out"
+"$build/bench/bench_programmer" 512 "$(( runs < 3 ? runs : 3 ))" >>"$out"
+"$build/bench/bench_serial" 1 "$runs" >>"$out"
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+v() { awk -v k="$1" '$1 == k { print $2 }' "$out"; }
+verdict() { awk -v x="$1" -v g="$2" -v op="$3" 'BEGIN { ok = (op == "le") ? x <= g : x == g; print ok ? "met" : "NOT met" }'; }
+
+printf '\n%-44s %14s %14s %8s %-10s\n' "measure (median of runs)" "tool" "reference" "ratio" "goal"
+printf '%s\n' "------------------------------------------------------------------------------------------------"
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "start-up to idle window vs empty QMainWindow" \
+    "$(v startup_tool_ms)" "$(v startup_empty_ms)" "$(v startup_ratio)" "<= 1.5" "$(verdict "$(v startup_ratio)" 1.5 le)"
+printf '%-44s %14s %14s %8s %-10s %s\n' "100k mixed replies into Tx: replies/s" "$(v pane_replies_per_s)" "" "" "" ""
+printf '%-44s %14s %14s %8s %-10s %s\n' "  time(last 10k) / time(first 10k)" "" "" "$(v pane_last_over_first)" "<= 1.2" \
+    "$(verdict "$(v pane_last_over_first)" 1.2 le)"
+printf '%-44s %10s MiB %14s %8s %-10s %s\n' "  peak memory (whole process)" "$(v pane_peak_rss_mib)" "" "" "" ""
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "encrypt 1 MiB HEX vs srec_cat copy" \
+    "$(v encrypt_ms)" "$(v srec_cat_ms)" "$(v encrypt_ratio)" "<= 1.0" "$(verdict "$(v encrypt_ratio)" 1.0 le)"
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "program 512 records, pty: per record vs floor" \
+    "$(v prog_serial_ms_per_record)" "$(v prog_serial_floor_ms)" "$(v prog_serial_over_floor)" "<= 1.05" \
+    "$(verdict "$(v prog_serial_over_floor)" 1.05 le)"
+printf '%-44s %14s %14s %8s %-10s %s\n' "program 512 records, loopback TCP: records/s" "$(v prog_tcp_records_per_s)" "" "" "" ""
+printf '%-44s %14s %14s %8s %-10s %s\n' "1 MiB through a pty: bytes lost/dup/reordered" \
+    "$(v serial_bytes_lost)/$(v serial_bytes_duplicated)/$(v serial_bytes_reordered)" "" "" "0/0/0" \
+    "$(verdict "$(( $(v serial_bytes_lost) + $(v serial_bytes_duplicated) + $(v serial_bytes_reordered) ))" 0 eq)"
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "  CPU time of the link's process / wall time" "$(v serial_cpu_ms)" "$(v serial_wall_ms)" "" "" ""
+printf '\nload average before: %s, after: %s (%s cores)\n' "$load_before" "$load_after" "$(nproc)"

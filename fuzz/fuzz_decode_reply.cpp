@@ -1,0 +1,88 @@
+// Received blocks through the decoder in any option state, alarm and
+// receiver modes included, with the awaiting flags set or not and the
+// programmer's acknowledgement check in place. The first two bytes pick the
+// state; then each block is a length byte and that many bytes (a zero
+// length byte takes a long block of up to 2000 bytes from the next two).
+
+#include "core/shared_state.h"
+#include "core/text_sink.h"
+#include "decode/reply_decoder.h"
+#include "firmware/flash_programmer.h"
+#include "fuzz/fuzz_support.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Keeps only the amount of text, so that long inputs stay cheap.
+class CountingSink : public TextSink {
+public:
+    void PaneInsertText(const QString &t) override { chars += t.size(); }
+    void PaneAddLine(const QString &t) override { chars += t.size() + 1; }
+    void PaneScrollToEnd() override {}
+    void Clear() override { chars = 0; }
+    qint64 chars = 0;
+};
+
+// Reads the whole block handed to a page, as a fill would.
+void TouchReply(const uint8_t *reply, int count)
+{
+    if (count <= 0)
+        __builtin_trap();
+    uint8_t sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum = uint8_t(sum + reply[i]);
+    volatile uint8_t sink = sum;
+    (void)sink;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput in(data, size);
+    const uint16_t bits = uint16_t(in.byte() | in.byte() << 8);
+    SharedState state;
+    for (int o = 0; o < SharedState::OptionCount; ++o)
+        state.setOption(SharedState::Option(o), bits & (1u << o));
+    state.panelReplyPending = bits & (1u << 9);
+    state.awaitingSpectrum = bits & (1u << 10);
+    state.programmerBusy = bits & (1u << 11);
+
+    CountingSink pane;
+    ReplyDecoder decoder(state, pane, DevelopmentKeys());
+    int writes = 0;
+    decoder.writeSerial = [&](const QByteArray &) { ++writes; };
+    decoder.timeOfDay = [] { return QStringLiteral("12:00:00"); };
+    decoder.SendTestCommand = [] {};
+    decoder.FillConfigFromReply = TouchReply;
+    decoder.FillLoraFromReply = TouchReply;
+    decoder.FillClassFromReply = TouchReply;
+    decoder.FillGpioFromReply = TouchReply;
+    if (state.programmerBusy) {
+        const uint16_t expected = uint16_t(bits >> 12) * 0x10;
+        decoder.programmerAckCheck = [&state, expected](uint8_t *work, int count) {
+            state.programmerAck = FlashProgrammer::CheckAcknowledgement(work, count, state.programmerAck, expected);
+        };
+    }
+
+    std::vector<uint8_t> block; // exactly the block's size, so ASan sees any over-read
+    while (in.size() > 0) {
+        int length = in.byte();
+        if (length == 0)
+            length = 1 + (in.byte() | in.byte() << 8) % ReplyDecoder::kLargestBlock;
+        length = int(std::min<size_t>(size_t(length), in.size()));
+        if (length == 0)
+            break;
+        block.assign(in.data(), in.data() + length);
+        in.skip(size_t(length));
+        decoder.DecodeReply(block.data(), length);
+        if (decoder.carriedByteCount() > ReplyDecoder::kMaxCarry)
+            __builtin_trap();
+        // The programmer waits again after each acknowledgement.
+        if (state.programmerAck != 0 && (length & 1))
+            state.programmerAck = 0;
+    }
+    return 0;
+}

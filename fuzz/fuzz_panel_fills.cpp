@@ -1,0 +1,51 @@
+// Awaited replies filling the pages (configuration, LoRa, class, GPIO) of the
+// real window, offscreen. The first byte says whether the next block is
+// awaited; then blocks as in fuzz_decode_reply: a length byte, that many bytes.
+
+#include "app/tdual.h"
+#include "core/shared_state.h"
+#include "decode/reply_decoder.h"
+#include "fuzz/fuzz_support.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <memory>
+
+namespace {
+
+TDual *window = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseScratchConfigDir();
+    static QApplication app(*argc, *argv);
+    window = new TDual;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput in(data, size);
+    const uint8_t flags = in.byte();
+    SharedState &state = window->state();
+    state.setOption(SharedState::Alarme, false);
+    state.setOption(SharedState::Surgard, false);
+    state.setOption(SharedState::Cabecalho, flags & 1);
+    state.setOption(SharedState::Hexa, flags & 2);
+    for (int i = 0; in.size() > 0; ++i) {
+        int length = in.byte();
+        length = int(std::min<size_t>(size_t(length), in.size()));
+        if (length == 0)
+            break;
+        state.panelReplyPending = (flags >> 2 >> (i % 6)) & 1 || (flags & 0x80);
+        window->DecodeReply(QByteArray(reinterpret_cast<const char *>(in.data()), length));
+        in.skip(size_t(length));
+    }
+    state.panelReplyPending = false;
+    // The pane is not what is under test; keep it from growing over the run.
+    window->findChild<QPlainTextEdit *>(QStringLiteral("Tx"))->clear();
+    return 0;
+}
