@@ -10,6 +10,7 @@
 #include "app/tdual.h"
 #include "bench/bench_common.h"
 #include "core/app_settings.h"
+#include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
 #include "panels/loader_page.h"
