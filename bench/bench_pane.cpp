@@ -18,12 +18,14 @@
 
 namespace {
 
-// Replies as the radios send them: short status replies, configuration and
-// statistics layouts, long memory blocks; commands with and without a layout.
+// Replies as the radios send them: short status replies, configuration,
+// spectrum and memory layouts, long memory blocks; commands with and without
+// a layout. Not the statistics listings (195, 196): each clears the pane, and
+// the point is a pane that keeps growing.
 std::vector<QByteArray> MixedReplies(int count)
 {
-    static const uint8_t codes[] = {2, 3, 136, 140, 161, 193, 194, 195, 196, 200, 210, 212,
-                                    213, 214, 215, 216, 226, 228, 231, 235, 250, 253};
+    static const uint8_t codes[] = {2, 3, 136, 140, 161, 193, 194, 200, 210, 212, 213,
+                                    214, 215, 216, 226, 228, 231, 235, 250, 253};
     QRandomGenerator rng(204);
     std::vector<QByteArray> replies;
     replies.reserve(size_t(count));
