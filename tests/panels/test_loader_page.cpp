@@ -2,7 +2,10 @@
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
 #include "core/shared_state.h"
+#include "core/handler_error.h"
+#include "link/byte_link.h"
 #include "link/command_frame.h"
+#include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "panels/loader_page.h"
 #include "tests/firmware/hex_test_support.h"
@@ -450,6 +453,43 @@ private slots:
         QCOMPARE(program(), !failed);
         QVERIFY2(txEnd().endsWith(ending), qPrintable(tx()));
         QVERIFY(radio->requests.isEmpty());
+    }
+
+    void unpluggedMidRun_endsTheRunAndFreesTheButtons()
+    {
+        connectRadio();
+        page()->setAckTimeout(20);
+        chooseFile(QStringLiteral("one.hex"), HexText({HexLine(0, 0, QByteArray(4, 9)), kEnd}));
+        QSignalSpy finished(page(), &LoaderPage::programmingFinished);
+        child<QPushButton>("programa")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!radio->requests.isEmpty(), 10000);
+        pty->unplug();
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.takeFirst().at(0).toBool(), true);
+        QVERIFY2(txEnd().endsWith(QStringLiteral("\nErro na carga do firmware")), qPrintable(tx().right(300)));
+        QVERIFY(!window->state().programmerBusy);
+        QVERIFY(child<QPushButton>("programa")->isEnabled());
+        QVERIFY(child<QPushButton>("OpenFile")->isEnabled());
+        // The lost cable is reported once, by the link or by the refused write.
+        QCOMPARE(errors.size(), 1);
+        errors.clear();
+    }
+
+    void refusedWrite_endsTheRunAtOnce()
+    {
+        struct RefusingLink : ByteLink {
+            bool isUp() const override { return true; }
+            void write(const QByteArray &) override { throw HandlerError(QStringLiteral("write refused")); }
+        } link;
+        window->sender().setLinks(&link, nullptr);
+        chooseFile(QStringLiteral("one.hex"), HexText({HexLine(0, 0, QByteArray(4, 9)), kEnd}));
+        QVERIFY(!program(1000));
+        QCOMPARE(errors, QStringList{QStringLiteral("write refused")});
+        errors.clear();
+        QVERIFY(txEnd().endsWith(QStringLiteral("\nErro na carga do firmware")));
+        QVERIFY(!window->state().programmerBusy);
+        QVERIFY(child<QPushButton>("programa")->isEnabled());
+        window->sender().setLinks(&window->serial(), nullptr);
     }
 
     void closingMidRun_releasesThePort()
