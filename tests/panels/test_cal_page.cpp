@@ -5,6 +5,7 @@
 #include "link/frame_sender.h"
 #include "panels/cal_page.h"
 #include "tests/support/page_driver.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/test_env.h"
 
 #include <QComboBox>
@@ -33,6 +34,7 @@ private slots:
     void badToneText_showsErrorAndSendsNothing();
     void toggle_alternatesAcrossStopAndStart();
     void toggle_captionAndColourShowTheState();
+    void toggle_reachesTheRadioOverSerial();
     void pageIsBuiltButItsTabHidden();
 
 private:
@@ -200,6 +202,33 @@ void TestCalPage::toggle_captionAndColourShowTheState()
     toggle->click();
     QCOMPARE(toggle->text(), QStringLiteral("PTT REP OFF"));
     QCOMPARE(toggle->palette().color(QPalette::ButtonText), QColor(255, 0, 0));
+}
+
+void TestCalPage::toggle_reachesTheRadioOverSerial()
+{
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    auto *porta = window->findChild<QComboBox *>(QStringLiteral("Porta"));
+    porta->setEditText(pty.toolSide());
+    QMetaObject::invokeMethod(porta->lineEdit(), "editingFinished");
+    window->findChild<QPushButton *>(QStringLiteral("Terminal"))->click();
+    QVERIFY(errors.isEmpty());
+
+    auto *timer2 = window->findChild<QTimer *>(QStringLiteral("Timer2"));
+    QSignalSpy ticks(timer2, &QTimer::timeout);
+    auto *toggle = window->findChild<QPushButton *>(QStringLiteral("pttrepete"));
+    toggle->click();
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 3, 10000);
+    toggle->click();
+
+    constexpr int FrameSize = 8;
+    const QByteArray received = pty.receive(int(ticks.size()) * FrameSize);
+    QCOMPARE(received.size(), ticks.size() * FrameSize);
+    for (qsizetype k = 0; k < ticks.size(); ++k) {
+        const QByteArray frame = received.mid(k * FrameSize, FrameSize);
+        QCOMPARE(PageDriver::TargetOf(frame), MainTarget);
+        QCOMPARE(PageDriver::RequestOf(frame).toHex(' '), QByteArray(k % 2 == 0 ? "d1 05 00 00" : "d1 01 00 00"));
+    }
 }
 
 void TestCalPage::pageIsBuiltButItsTabHidden()
