@@ -50,6 +50,10 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Dual"));
     setWindowTitle(QStringLiteral("VEXORIAN - v6.12"));
+    // The pages are laid out for an 8-point dialog font (417 px wide).
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     keys_ = CipherKeys::load(CipherKeys::defaultPath());
     state_ = std::make_unique<SharedState>();
     tx_ = new TerminalPane(QStringLiteral("Tx"));
@@ -114,7 +118,10 @@ void TDual::buildLayout()
     pg_ = new QTabWidget(pgHolder);
     pg_->setObjectName(QStringLiteral("PG"));
     pg_->setGeometry(0, 0, 417, 514);
-    pg_->setUsesScrollButtons(true); // eight visible tabs do not fit one row of 417 px
+    // Narrow tabs so the eight visible pages fit one row of 417 px; scroll
+    // buttons remain for wider fonts.
+    pg_->setUsesScrollButtons(true);
+    pg_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     PageContext &ctx = *context_;
     conn_ = new ConnPage(ctx);
     config_ = new ConfigPage(ctx);
