@@ -9,10 +9,11 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <memory>
+#include <cstdlib>
 
 namespace {
 
+QApplication *application = nullptr;
 TDual *window = nullptr;
 
 } // namespace
@@ -21,8 +22,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     UseScratchConfigDir();
-    static QApplication app(*argc, *argv);
+    application = new QApplication(*argc, *argv);
     window = new TDual;
+    // Both gone at exit, window first, before Qt's own statics: the
+    // application object takes the font and style caches with it, so what
+    // the leak check sees then is ours alone.
+    std::atexit([] {
+        delete window;
+        window = nullptr;
+        delete application;
+        application = nullptr;
+    });
     return 0;
 }
 
