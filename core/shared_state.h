@@ -21,6 +21,7 @@ public:
         Surgard,        // receiver-record mode
         AckSurgard,     // acknowledge receiver records with 0x06
         M39,            // "Mostra 39"
+        ID16,           // "16 bits Adresses": the unique-ID write carries a 16-bit address
         OptionCount
     };
     Q_ENUM(Option)
@@ -59,27 +60,58 @@ public:
         emit statusTextChanged(text);
     }
 
-    // The main target (`ID` on the CONFIG page): a change is copied into the
-    // target lists of the other pages. -1 means no selection.
+    // Which target lists follow a change of the main target. A user change
+    // of `ID` reaches all of them; a remote read leaves the loader's list
+    // alone; a configuration reply moves only the panel lists.
+    enum TargetReach {
+        MirrorOnly = 0,     // `ID` changed, nothing follows
+        PanelLists = 1,     // `LORAID`, `TRANSPID`, `IDGPIO`
+        TestList = 2,       // `IDDest`
+        LoaderList = 4,     // `IDFLASH`
+        AllTargetLists = PanelLists | TestList | LoaderList,
+    };
+
+    // The main target (`ID` on the CONFIG page), always equal to its index;
+    // -1 means no selection. `targetIdChanged` tells the lists of `reach`
+    // to take it (none for MirrorOnly); they read targetReach() to see
+    // whether they are meant.
     int targetId() const { return targetId_; }
-    void setTargetId(int index)
+    int targetReach() const { return targetReach_; }
+    void setTargetId(int index, int reach = AllTargetLists)
     {
         targetId_ = index;
-        emit targetIdChanged(index);
+        targetReach_ = reach;
+        if (reach != MirrorOnly)
+            emit targetIdChanged(index);
     }
 
-    // The TEST page's target `IDDest` chosen from another page (the LOADER
-    // page's `IDFLASH`); unlike targetId it propagates no further.
-    void setTestTargetId(int index) { emit testTargetIdRequested(index); }
+    // `IDDest` on the TEST page, mirrored here on every change: the target of
+    // the test commands, of INFOS and of some CAL commands. Setting it from
+    // another page (the LOADER page's `IDFLASH`) asks the TEST page to select
+    // that index; unlike targetId it propagates no further.
+    int testTargetId() const { return testTargetId_; }
+    void setTestTargetId(int index)
+    {
+        if (testTargetId_ == index)
+            return;
+        testTargetId_ = index;
+        emit testTargetIdRequested(index);
+    }
+
+    // A configuration reply moves the CAL page's crystal-trim track bar.
+    void setXtalTunePosition(int position) { emit xtalTunePositionChanged(position); }
 
 signals:
     void optionChanged(SharedState::Option option, bool on);
     void statusTextChanged(const QString &text);
     void targetIdChanged(int index);
     void testTargetIdRequested(int index);
+    void xtalTunePositionChanged(int position);
 
 private:
     std::array<bool, OptionCount> options_{};
     QString statusText_;
     int targetId_ = 0;
+    int targetReach_ = AllTargetLists;
+    int testTargetId_ = -1;
 };

@@ -61,6 +61,8 @@ CalPage::CalPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("D
     xtalTune_->setTickInterval(10);
     xtalTune_->setTickPosition(QSlider::TicksBelow);
     xtalTune_->setToolTip(QStringLiteral("Carrier Offset"));
+    // A configuration reply moves the track bar.
+    connect(&ctx.state, &SharedState::xtalTunePositionChanged, xtalTune_, &QSlider::setValue);
     tdesvio_ = makeEdit(QStringLiteral("Tdesvio"), QStringLiteral("0 kHz"), offsetBox);
     tdesvio_->setEnabled(false);
     radio460_ = makeCheck(QStringLiteral("Radio460"), QStringLiteral("460MHz"), true, offsetBox);

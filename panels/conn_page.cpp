@@ -35,6 +35,8 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     QCheckBox *decimal = makeCheck(QStringLiteral("Decimal"), QStringLiteral("Hexa/Dec"), true, comm);
     bindOption(hexa, SharedState::Hexa);
     bindOption(decimal, SharedState::Decimal);
+    QCheckBox *id16 = makeCheck(QStringLiteral("ID16"), QStringLiteral("16 bits Adresses"), false, comm);
+    bindOption(id16, SharedState::ID16);
     grid->addWidget(new QLabel(QStringLiteral("Port"), comm), 0, 0);
     grid->addWidget(porta_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Baud"), comm), 1, 0);
@@ -42,6 +44,7 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     grid->addWidget(terminal_, 0, 2, 2, 1);
     grid->addWidget(hexa, 2, 0, 1, 2);
     grid->addWidget(decimal, 3, 0, 1, 2);
+    grid->addWidget(id16, 4, 0, 1, 2);
     page->addWidget(comm);
 
     gateways_ = new GatewayPanel(context, this);

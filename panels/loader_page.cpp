@@ -117,7 +117,11 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     // Only the user's choice travels on to `IDDest`; a change made by the
     // CONFIG page's propagation stops here.
     connect(idFlash_, &QComboBox::activated, this, &LoaderPage::IDFLASHChange);
-    connect(&ctx.state, &SharedState::targetIdChanged, idFlash_, &QComboBox::setCurrentIndex);
+    // A remote read or a configuration reply leaves the flash target alone.
+    connect(&ctx.state, &SharedState::targetIdChanged, idFlash_, [this](int index) {
+        if (ctx.state.targetReach() & SharedState::LoaderList)
+            idFlash_->setCurrentIndex(index);
+    });
 
     ctx.decoder.programmerAckCheck = [this](uint8_t *work, int count) { ProgrammerAckCheck(work, count); };
 

@@ -1,19 +1,45 @@
 #include "panels/test_page.h"
 
+#include "app/error_box.h"
+#include "core/handler_error.h"
 #include "core/shared_state.h"
+#include "core/text_sink.h"
+#include "decode/reply_decoder.h"
+#include "link/frame_sender.h"
+#include "link/test_command_requests.h"
+#include "link/transmit_echo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+// Intervals of `TRepete`, by item index.
+constexpr int kRepeatIntervalsMs[] = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1500, 2000, 3000, 5000, 10000};
+
+void digitsOnly(QLineEdit *edit, int digits)
+{
+    edit->setMaxLength(digits);
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), edit));
+}
+} // namespace
 
 TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("Comandos"), context, parent)
 {
     auto *grid = new QGridLayout(this);
-    QComboBox *comando = makeCombo(QStringLiteral("Comando"), {
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(3);
+    comando_ = makeCombo(QStringLiteral("Comando"), {
         QStringLiteral("PING"),
         QStringLiteral("RSSI"),
         QStringLiteral("RETRY+RSSI"),
@@ -49,26 +75,51 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
         QStringLiteral("EVENTO_SENSOR [10]"),
         QStringLiteral("10 RSSI (161)"),
         QStringLiteral("RÁDIO_BARRAMENTO")});
-    grid->addWidget(comando, 0, 0, 1, 2);
-    grid->addWidget(makeButton(QStringLiteral("EnviaComando"), QStringLiteral("SEND")), 0, 2);
-    QComboBox *idDest = makeAddressCombo(QStringLiteral("IDDest"));
-    grid->addWidget(idDest, 1, 0);
-    connect(&ctx.state, &SharedState::testTargetIdRequested, idDest, &QComboBox::setCurrentIndex);
+    comando_->setCurrentIndex(1);
+    QPushButton *envia = makeButton(QStringLiteral("EnviaComando"), QStringLiteral("SEND"));
+    grid->addWidget(comando_, 0, 0, 1, 2);
+    grid->addWidget(envia, 0, 2);
+
+    idDest_ = makeAddressCombo(QStringLiteral("IDDest"));
     via_ = makeCheck(QStringLiteral("VIA"), QStringLiteral("VIA"));
     idVia_ = makeAddressCombo(QStringLiteral("IDVIA"));
     idVia_->setPlaceholderText(QStringLiteral("IDVIA"));
+    grid->addWidget(idDest_, 1, 0);
     grid->addWidget(via_, 1, 1);
     grid->addWidget(idVia_, 1, 2);
 
+    repete_ = makeCheck(QStringLiteral("Repete"), QStringLiteral("Repete"));
+    tRepete_ = makeCombo(QStringLiteral("TRepete"),
+                         {QStringLiteral("0,1s"), QStringLiteral("0,2s"), QStringLiteral("0,3s"),
+                          QStringLiteral("0,4s"), QStringLiteral("0,5s"), QStringLiteral("0,6s"),
+                          QStringLiteral("0,7s"), QStringLiteral("0,8s"), QStringLiteral("0,9s"),
+                          QStringLiteral("1s"), QStringLiteral("1,5s"), QStringLiteral("2s"),
+                          QStringLiteral("3s"), QStringLiteral("5s"), QStringLiteral("10s")});
+    tRepete_->setPlaceholderText(QStringLiteral("1s"));
+    tNumBytes_ = makeEdit(QStringLiteral("TNumBytes"), QStringLiteral("0"));
+    digitsOnly(tNumBytes_, 3);
+    tNumBytes_->installEventFilter(this);
+    auto *numBytesRow = new QHBoxLayout;
+    numBytesRow->addWidget(new QLabel(QStringLiteral("N"), this));
+    numBytesRow->addWidget(tNumBytes_);
+    grid->addWidget(repete_, 2, 0);
+    grid->addWidget(tRepete_, 2, 1);
+    grid->addLayout(numBytesRow, 2, 2);
+    // Until the interval is chosen the timer runs at the form's 2 s, although
+    // the list reads "1s".
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(2000);
+
     QCheckBox *cabecalho = makeCheck(QStringLiteral("Cabecalho"), QStringLiteral("Cabecalho"));
     QCheckBox *resposta = makeCheck(QStringLiteral("Resposta200"), QStringLiteral("Resposta Auto"));
-    QCheckBox *repete = makeCheck(QStringLiteral("RepeteResposta"), QStringLiteral("Repete apos Resposta"));
+    QCheckBox *repeteResposta = makeCheck(QStringLiteral("RepeteResposta"), QStringLiteral("Repete apos Resposta"));
     bindOption(cabecalho, SharedState::Cabecalho);
     bindOption(resposta, SharedState::Resposta200);
-    bindOption(repete, SharedState::RepeteResposta);
-    grid->addWidget(cabecalho, 2, 0);
-    grid->addWidget(resposta, 2, 1);
-    grid->addWidget(repete, 2, 2);
+    bindOption(repeteResposta, SharedState::RepeteResposta);
+    grid->addWidget(cabecalho, 3, 0);
+    grid->addWidget(resposta, 3, 1);
+    grid->addWidget(repeteResposta, 3, 2);
 
     QGroupBox *comms = makeGroup(QStringLiteral("GroupBoxTesteComunicacao"), QStringLiteral("Teste de Comunicação"));
     auto *commsLayout = new QGridLayout(comms);
@@ -85,19 +136,85 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     commsLayout->addWidget(ackSurgard, 1, 0);
     commsLayout->addWidget(surgard, 1, 1);
     comms->setVisible(false); // nothing shows the communication-test options
-    grid->addWidget(comms, 3, 0, 1, 3);
+    grid->addWidget(comms, 4, 0, 1, 3);
 
-    grid->addWidget(makeCheck(QStringLiteral("Atenuador"), QStringLiteral("Atten"), true), 4, 0);
-    grid->addWidget(makeLabel(QStringLiteral("Label32"), QStringLiteral("IDA")), 4, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Label41"), QStringLiteral("VOLTA")), 4, 2);
-    grid->addWidget(makeGroup(QStringLiteral("EVENTO"), QStringLiteral("EVENTO")), 5, 0);
-    grid->addWidget(makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Produção")), 5, 1);
+    QGroupBox *leds = makeGroup(QStringLiteral("GroupBoxLeds"), QStringLiteral("LEDS"));
+    auto *ledRow = new QHBoxLayout(leds);
+    led1_ = makeCheck(QStringLiteral("LED1"), QStringLiteral("LED1"), false, leds);
+    led2_ = makeCheck(QStringLiteral("LED2"), QStringLiteral("LED2"), false, leds);
+    led3_ = makeCheck(QStringLiteral("LED3"), QStringLiteral("LED3"), false, leds);
+    QPushButton *ledButton = makeButton(QStringLiteral("Button4"), QStringLiteral("LED"), leds);
+    for (QWidget *w : {static_cast<QWidget *>(led1_), static_cast<QWidget *>(led2_),
+                       static_cast<QWidget *>(led3_), static_cast<QWidget *>(ledButton)})
+        ledRow->addWidget(w);
+    grid->addWidget(leds, 5, 0, 1, 3);
 
-    grid->addWidget(makeButton(QStringLiteral("bfm"), QStringLiteral("MESH Factor/Mask")), 6, 0);
-    grid->addWidget(makeCombo(QStringLiteral("FM"), numberItems(0, 9)), 6, 1);
-    grid->addWidget(makeCombo(QStringLiteral("MMI")), 7, 0);
-    grid->addWidget(makeCombo(QStringLiteral("MMV")), 7, 1);
-    grid->setRowStretch(8, 1);
+    QPushButton *bfm = makeButton(QStringLiteral("bfm"), QStringLiteral("MESH Factor/Mask"));
+    fm_ = makeCombo(QStringLiteral("FM"), numberItems(0, 9));
+    mmi_ = makeCombo(QStringLiteral("MMI"));
+    mmv_ = makeCombo(QStringLiteral("MMV"));
+    atenuador_ = makeCheck(QStringLiteral("Atenuador"), QStringLiteral("Atten"), true);
+    grid->addWidget(bfm, 6, 0);
+    grid->addWidget(fm_, 6, 1);
+    grid->addWidget(atenuador_, 6, 2);
+    grid->addWidget(makeLabel(QStringLiteral("Label32"), QStringLiteral("IDA")), 7, 0);
+    grid->addWidget(mmi_, 7, 1);
+    grid->addWidget(makeLabel(QStringLiteral("Label41"), QStringLiteral("VOLTA")), 8, 0);
+    grid->addWidget(mmv_, 8, 1);
+
+    QGroupBox *evento = makeGroup(QStringLiteral("EVENTO"), QStringLiteral("EVENTO"));
+    auto *eventGrid = new QGridLayout(evento);
+    evn_ = makeEdit(QStringLiteral("evn"), QStringLiteral("0"), evento);
+    digitsOnly(evn_, 4);
+    // Four digits although the zone is typed with three: "Sequencial" can
+    // carry it up to 9999, and the field shows the whole value.
+    zona_ = makeEdit(QStringLiteral("zona"), QStringLiteral("0"), evento);
+    digitsOnly(zona_, 4);
+    zseq_ = makeCheck(QStringLiteral("zseq"), QStringLiteral("Sequencial"), false, evento);
+    QPushButton *geraEvento = makeButton(QStringLiteral("Button31"), QStringLiteral("GERA EVENTO"), evento);
+    evn_->installEventFilter(this);
+    zona_->installEventFilter(this);
+    eventGrid->addWidget(evn_, 0, 0);
+    eventGrid->addWidget(zona_, 0, 1);
+    eventGrid->addWidget(zseq_, 1, 0);
+    eventGrid->addWidget(geraEvento, 1, 1);
+    grid->addWidget(evento, 9, 0, 1, 2);
+
+    QGroupBox *producao = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Produção"));
+    auto *prodGrid = new QGridLayout(producao);
+    numProd_ = makeEdit(QStringLiteral("NUMPROD"), QString(), producao);
+    digitsOnly(numProd_, 5);
+    numProd_->installEventFilter(this);
+    QPushButton *wrNumProd = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("WR NUM PROD"), producao);
+    QPushButton *rdNumProd = makeButton(QStringLiteral("BitBtn3"), QStringLiteral("RD NUM PROD"), producao);
+    prodGrid->addWidget(numProd_, 0, 0);
+    prodGrid->addWidget(wrNumProd, 1, 0);
+    prodGrid->addWidget(rdNumProd, 2, 0);
+    grid->addWidget(producao, 9, 2);
+    grid->setRowStretch(10, 1);
+
+    connect(envia, &QPushButton::clicked, this, &TestPage::EnviaClick);
+    connect(timer1_, &QTimer::timeout, this, &TestPage::EnviaClick);
+    connect(tRepete_, &QComboBox::activated, this, &TestPage::TRepeteChange);
+    connect(ledButton, &QPushButton::clicked, this, &TestPage::Button4Click);
+    connect(bfm, &QPushButton::clicked, this, &TestPage::bfmClick);
+    connect(wrNumProd, &QPushButton::clicked, this, &TestPage::BitBtn2Click);
+    connect(rdNumProd, &QPushButton::clicked, this, &TestPage::BitBtn3Click);
+    connect(geraEvento, &QPushButton::clicked, this, &TestPage::Button31Click);
+
+    // `IDDest` follows a user's change of `ID` and a remote read, and is
+    // mirrored into the shared state for the pages that send to it.
+    connect(&ctx.state, &SharedState::targetIdChanged, idDest_, [this](int index) {
+        if (ctx.state.targetReach() & SharedState::TestList)
+            idDest_->setCurrentIndex(index);
+    });
+    connect(&ctx.state, &SharedState::testTargetIdRequested, idDest_, [this](int index) {
+        if (idDest_->currentIndex() != index)
+            idDest_->setCurrentIndex(index);
+    });
+    connect(idDest_, &QComboBox::currentIndexChanged, &ctx.state, &SharedState::setTestTargetId);
+
+    ctx.decoder.SendTestCommand = [this] { SendTestCommand(); };
 }
 
 std::optional<int> TestPage::relay() const
@@ -105,4 +222,142 @@ std::optional<int> TestPage::relay() const
     if (!via_->isChecked())
         return std::nullopt;
     return idVia_->currentIndex();
+}
+
+bool TestPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == tNumBytes_)
+            TNumBytesExit();
+        else if (watched == numProd_)
+            NUMPRODExit();
+        else if (watched == evn_)
+            evnExit();
+        else if (watched == zona_)
+            zonaExit();
+    }
+    return Page::eventFilter(watched, event);
+}
+
+int TestPage::commitNumber(QLineEdit *edit, int lowest, int highest)
+{
+    const int value = std::clamp(StrToInt(edit->text()), lowest, highest);
+    edit->setText(QString::number(value));
+    return value;
+}
+
+void TestPage::EnviaClick()
+{
+    Guarded([&] { SendTestCommand(); });
+}
+
+void TestPage::SendTestCommand()
+{
+    // Unticking `Repete` lets exactly one more command leave, at the next tick.
+    if (!repete_->isChecked())
+        timer1_->stop();
+    else if (!timer1_->isActive())
+        timer1_->start();
+
+    const int item = comando_->currentIndex();
+    const int target = idDest_->currentIndex();
+    if (item == TestItemGenerator) {
+        sendGeneratorTestFrame(target);
+        return;
+    }
+    const QByteArray request = TestCommandRequest(item, nBytesCount_);
+    if (!request.isEmpty())
+        ctx.sender.SendFrame(target, request);
+    if (item == TestItemEspectro)
+        ctx.state.awaitingSpectrum = true;
+}
+
+void TestPage::sendGeneratorTestFrame(int target)
+{
+    const QByteArray frame = GeneratorTestFrame(target, generatorTestSeq_++);
+    // Not a command frame: written as it stands, with an echo of its own.
+    ctx.sender.WriteRaw(frame);
+    QString bytes;
+    for (char c : frame)
+        bytes += FormatByte(uint8_t(c), false);
+    ctx.echo.PaneInsertText(bytes);
+    ctx.echo.PaneAddLine(QStringLiteral(">"));
+    ctx.echo.PaneScrollToEnd();
+    ctx.terminal.PaneAddLine(QStringLiteral(">"));
+    ctx.terminal.PaneScrollToEnd();
+}
+
+void TestPage::TRepeteChange()
+{
+    Guarded([&] {
+        timer1_->stop();
+        const int item = tRepete_->currentIndex();
+        timer1_->setInterval(item >= 0 && item < int(std::size(kRepeatIntervalsMs)) ? kRepeatIntervalsMs[item] : 1000);
+        timer1_->start();
+    });
+}
+
+void TestPage::TNumBytesExit()
+{
+    Guarded([&] { nBytesCount_ = commitNumber(tNumBytes_, 0, 500); });
+}
+
+void TestPage::Button4Click()
+{
+    Guarded([&] {
+        const uint8_t bits = uint8_t((led1_->isChecked() ? 1 : 0) | (led2_->isChecked() ? 2 : 0)
+                                     | (led3_->isChecked() ? 4 : 0));
+        ctx.sender.SendShortCommand(ctx.state.targetId(), 131, bits, 0, 0);
+    });
+}
+
+void TestPage::bfmClick()
+{
+    Guarded([&] {
+        const uint8_t request[5] = {229, uint8_t(fm_->currentIndex()), uint8_t(mmi_->currentIndex()),
+                                    uint8_t(mmv_->currentIndex()), uint8_t(atenuador_->isChecked() ? 1 : 0)};
+        ctx.sender.SendFrame(idDest_->currentIndex(), request, 5);
+    });
+}
+
+void TestPage::NUMPRODExit()
+{
+    Guarded([&] { productionNumber_ = commitNumber(numProd_, 0, 65535); });
+}
+
+void TestPage::BitBtn2Click()
+{
+    Guarded([&] {
+        ctx.sender.SendShortCommand(ctx.state.targetId(), 130, 1, uint8_t(productionNumber_ >> 8),
+                                    uint8_t(productionNumber_ & 0xFF));
+    });
+}
+
+void TestPage::BitBtn3Click()
+{
+    Guarded([&] { ctx.sender.SendShortCommand(ctx.state.targetId(), 130, 0, 0, 0); });
+}
+
+void TestPage::evnExit()
+{
+    Guarded([&] { eventCode_ = commitNumber(evn_, 0, 9999); });
+}
+
+void TestPage::zonaExit()
+{
+    Guarded([&] { eventZone_ = commitNumber(zona_, 0, 9999); });
+}
+
+void TestPage::Button31Click()
+{
+    Guarded([&] {
+        const uint8_t request[5] = {145, uint8_t(eventCode_ & 0xFF), uint8_t(eventCode_ >> 8),
+                                    uint8_t(eventZone_ & 0xFF), uint8_t(eventZone_ >> 8)};
+        ctx.sender.SendFrame(ctx.state.targetId(), request, 5);
+        ctx.state.setOption(SharedState::Decimal, false);
+        if (zseq_->isChecked()) {
+            eventZone_ = std::min(eventZone_ + 1, 9999);
+            zona_->setText(QString::number(eventZone_));
+        }
+    });
 }

@@ -281,7 +281,9 @@ private slots:
         auto *idFlash = child<QComboBox>("IDFLASH");
         auto *idDest = child<QComboBox>("IDDest");
         QCOMPARE(idFlash->currentIndex(), 0);
+        // The user's choice of `ID`: a change made from code does not travel.
         child<QComboBox>("ID")->setCurrentIndex(9);
+        emit child<QComboBox>("ID")->activated(9);
         QCOMPARE(idFlash->currentIndex(), 9);
 
         idFlash->setFocus();
