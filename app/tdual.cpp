@@ -82,9 +82,6 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
         const auto *dest = findChild<QComboBox *>(QStringLiteral("IDDest"));
         return dest ? dest->currentIndex() : -1;
     });
-    // The alarm-panel bridge's target list re-propagates the main target.
-    if (auto *pid = findChild<QComboBox *>(QStringLiteral("PID")))
-        connect(pid, &QComboBox::activated, config_, &ConfigPage::IDChange);
     connect(serial_.get(), &SerialLink::blockReady, this, &TDual::DecodeReply);
     connect(tcp_.get(), &TcpLink::blockReady, this, &TDual::DecodeReply);
     decoder_->writeSerial = [this](const QByteArray &bytes) {
