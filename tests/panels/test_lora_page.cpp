@@ -156,7 +156,9 @@ void TestLoraPage::targetFollowsConfigIdAndStaysFree()
     const auto index = [this](const QString &name) { return window_->findChild<QComboBox *>(name)->currentIndex(); };
 
     auto *id = window_->findChild<QComboBox *>(QStringLiteral("ID"));
+    // The user's choice of `ID`: a change made from code does not travel.
     id->setCurrentIndex(42);
+    emit id->activated(42);
     for (const QString &name : targets)
         QCOMPARE(index(name), 42);
 
@@ -171,6 +173,7 @@ void TestLoraPage::targetFollowsConfigIdAndStaysFree()
     radio_.drain();
 
     id->setCurrentIndex(-1);
+    emit id->activated(-1);
     for (const QString &name : targets)
         QCOMPARE(index(name), -1);
 }
