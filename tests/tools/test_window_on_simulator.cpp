@@ -151,6 +151,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(replyTaken(), 10000);
         QCOMPARE(child<QComboBox>("LORAID")->currentIndex(), 4);
         QCOMPARE(child<QComboBox>("LORA_POWER")->currentIndex(), 14);
+        // PING from the TEST page, to radio 1 behind the gateway.
+        PageDriver::Run(window.get(), QStringLiteral("IDDest=1;Comando=0;click:EnviaComando"));
+        QTRY_VERIFY_WITH_TIMEOUT(terminalText().contains(QStringLiteral("001 000 212 016 000 090")), 10000);
         QVERIFY(errors.isEmpty());
     }
 
@@ -200,6 +203,53 @@ private slots:
         QFile result(rebuilt);
         QVERIFY(result.open(QIODevice::ReadOnly));
         QCOMPARE(result.readAll(), image);
+    }
+
+    void localReadFillsTheConfigPage()
+    {
+        SimProcess sim;
+        QVERIFY(sim.ok());
+        openSerialOn(sim.serialLink());
+        PageDriver::Run(window.get(), QStringLiteral("pick:ID=1;click:Button23")); // LOCAL READ
+        QTRY_VERIFY_WITH_TIMEOUT(replyTaken(), 10000);
+        // Radio 1 of the simulated mesh: unique ID 5A.10.21.37, hardware 5, channel 7, SS on at 19k.
+        const QStringList uniqueId = {QStringLiteral("90"), QStringLiteral("16"), QStringLiteral("33"), QStringLiteral("55")};
+        for (int k = 0; k < 4; ++k)
+            QCOMPARE(child<QLineEdit>(qPrintable(QStringLiteral("ID%1").arg(k)))->text(), uniqueId[k]);
+        QCOMPARE(child<QLineEdit>("xHW")->text(), QStringLiteral("5-VX204 CP/CS"));
+        QCOMPARE(child<QLineEdit>("xCanal")->text(), QStringLiteral("7"));
+        QCOMPARE(child<QLineEdit>("xSS")->text(), QStringLiteral("ON/19k"));
+        QCOMPARE(child<QComboBox>("NET")->currentIndex(), 16);
+        QCOMPARE(child<QComboBox>("ID")->currentIndex(), 1);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void writeConfigThenRemoteReadReturnsTheValues()
+    {
+        SimProcess sim;
+        QVERIFY(sim.ok());
+        openSerialOn(sim.serialLink());
+        PageDriver::Run(window.get(), QStringLiteral("pick:ID=2;click:Button23"));
+        QTRY_VERIFY_WITH_TIMEOUT(replyTaken(), 10000);
+        PageDriver::Run(window.get(), QStringLiteral(
+            "ID0=200;leave:ID0;ID1=1;leave:ID1;ID2=2;leave:ID2;ID3=3;leave:ID3;Protocolo=2;click:Button14"));
+        QVERIFY2(sim.waitForLog(QStringLiteral("radio 2 configuration written")), qPrintable(sim.log()));
+        QTRY_VERIFY_WITH_TIMEOUT(terminalText().contains(QStringLiteral("202")), 10000);
+        PageDriver::Run(window.get(), QStringLiteral("click:Button25")); // REMOTE READ
+        QTRY_VERIFY_WITH_TIMEOUT(replyTaken(), 10000);
+        QCOMPARE(child<QLineEdit>("ID0")->text(), QStringLiteral("200"));
+        QCOMPARE(child<QLineEdit>("ID3")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLineEdit>("xSquelch")->text(), QStringLiteral("2"));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void passwordViaRfReachesTheRadio()
+    {
+        SimProcess sim;
+        QVERIFY(sim.ok());
+        openSerialOn(sim.serialLink());
+        PageDriver::Run(window.get(), QStringLiteral("pick:ID=3;TSenha=987654321;leave:TSenha;click:Button39"));
+        QVERIFY2(sim.waitForLog(QStringLiteral("radio 3 password set to 987654321 (via RF)")), qPrintable(sim.log()));
     }
 
     void unplugShowsOneErrorAndReconnects()
