@@ -155,7 +155,7 @@ void TestSimulator::refusesAddressesOutsideLoopback()
 {
     for (const QStringList &args : {QStringList{"--tcp-port", "0", "--tcp-address", "0.0.0.0"},
                                     QStringList{"--tcp-port", "0", "--discovery-port", "40000",
-                                                "--discovery-address", "255.255.255.255"}}) {
+                                                "--discovery-address", "192.0.2.255"}}) {
         QProcess p;
         p.start(SimProcess::Program(), args);
         QVERIFY(p.waitForFinished(10000));
