@@ -9,6 +9,7 @@ packages=(
     socat              # virtual serial pairs for the serial-link tests
     srecord binutils   # reference Intel HEX writers used by tests and benchmarks
     xvfb xauth         # opening the window on a machine without a display
+    fontconfig fonts-dejavu-core  # a font for the panes (also offscreen)
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer) and sanitizers
     hyperfine          # benchmarks
 )
