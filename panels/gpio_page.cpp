@@ -14,22 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-// A reply may carry any value: one outside the list leaves the box empty
-// rather than showing a neighbouring item.
-void SelectOrClear(QComboBox *box, int index)
-{
-    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
-}
-
-// Bytes past a short reply read as zero, as the decoder pads its blocks.
-struct ReplyBytes {
-    const uint8_t *bytes;
-    int count;
-    int operator[](int i) const { return i < count ? bytes[i] : 0; }
-};
-} // namespace
-
 GpioPage::GpioPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("TabSheet4"), context, parent)
 {
     auto *grid = new QGridLayout(this);

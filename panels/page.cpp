@@ -87,3 +87,8 @@ QStringList Page::numberItems(int first, int last)
         items << QString::number(k);
     return items;
 }
+
+void Page::SelectOrClear(QComboBox *box, int index)
+{
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}

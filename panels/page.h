@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -34,6 +36,17 @@ protected:
     void bindOption(QCheckBox *box, int option);
     // Items "first".."last" as decimal texts.
     static QStringList numberItems(int first, int last);
+    // A reply may carry any value: one outside the list leaves the box empty
+    // rather than showing a neighbouring item.
+    static void SelectOrClear(QComboBox *box, int index);
+
+    // A reply's bytes for a fill; bytes past a short reply read as zero, as
+    // the decoder pads its blocks.
+    struct ReplyBytes {
+        const uint8_t *bytes;
+        int count;
+        int operator[](int i) const { return i < count ? bytes[i] : 0; }
+    };
 
     PageContext &ctx;
 };

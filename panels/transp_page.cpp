@@ -75,11 +75,9 @@ void TranspPage::Button158Click()
 
 void TranspPage::FillClassFromReply(const uint8_t *reply, int count)
 {
-    // Bytes past a short reply read as zero, as the decoder pads its blocks.
-    const auto at = [&](int i) { return i < count ? reply[i] : 0; };
-    if (at(4) != 1 || at(3) != 1)
+    const ReplyBytes at{reply, count};
+    if (at[4] != 1 || at[3] != 1)
         return;
     // Numbers below 15 wrap to the top of the byte, outside the list.
-    const int index = uint8_t(at(5) - 15);
-    command_->setCurrentIndex(index < command_->count() ? index : -1);
+    SelectOrClear(command_, uint8_t(at[5] - 15));
 }
