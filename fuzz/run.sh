@@ -2,9 +2,15 @@
 # Builds the fuzz targets with clang's libFuzzer, AddressSanitizer and UBSan
 # into build-fuzz/ and runs each one in turn, starting from the committed
 # seeds (new inputs go to build-fuzz/corpus/<target>, findings to
-# build-fuzz/findings/).
+# build-fuzz/findings/, each run's whole output to build-fuzz/logs/).
 #
 #   fuzz/run.sh [seconds per target] [target...]
+#   FUZZ_RUNS=10000000 fuzz/run.sh 0 [target...]   (a number of executions instead)
+#
+# Leaks are checked once, when each run ends, over everything the run left
+# unreachable (the whole run's inputs): libFuzzer's own check after every
+# input would stop at each cache Qt and fontconfig fill on first use, and
+# costs a hundredfold in speed on the window's target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
@@ -19,11 +25,16 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}" >/dev/null
 export QT_QPA_PLATFORM=offscreen
-mkdir -p "$build/findings"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}"
+limit=(-max_total_time="$seconds")
+if [ -n "${FUZZ_RUNS:-}" ]; then
+    limit=(-runs="$FUZZ_RUNS")
+fi
+mkdir -p "$build/findings" "$build/logs"
 for t in "${targets[@]}"; do
     mkdir -p "$build/corpus/$t"
-    echo "== fuzz_$t for ${seconds}s"
-    "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=25 -rss_limit_mb=2048 \
+    echo "== fuzz_$t (${limit[*]})"
+    "$build/fuzz/fuzz_$t" "${limit[@]}" -detect_leaks=0 -print_final_stats=1 -timeout=25 -rss_limit_mb=2048 \
         -artifact_prefix="$build/findings/$t-" "$build/corpus/$t" "fuzz/corpus/$t" 2>&1 |
-        grep -E '^(stat::number_of_executed_units|==.*ERROR|SUMMARY|.*runtime error)' || true
+        tee "$build/logs/$t.log" | grep -E '^(stat::number_of_executed_units|stat::average_exec_per_sec|Done|==.*ERROR|SUMMARY|.*runtime error)' || true
 done
