@@ -1,10 +1,12 @@
 #include "core/app_settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <algorithm>
 
 const QStringList &SerialSettings::BaudRateNames()
 {
@@ -62,10 +64,9 @@ SerialSettings SettingsFile::loadSerial(const SerialSettings &current)
     return s;
 }
 
-bool SettingsFile::storeSerial(const SerialSettings &s)
+namespace {
+void WriteSerialSection(QSettings &ini, const SerialSettings &s)
 {
-    QDir().mkpath(QFileInfo(path()).absolutePath());
-    QSettings ini(path(), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("ComPort1"));
     ini.setValue(QStringLiteral("Port"), s.port);
     ini.setValue(QStringLiteral("BaudRate"), s.baudRate);
@@ -79,7 +80,40 @@ bool SettingsFile::storeSerial(const SerialSettings &s)
     ini.setValue(QStringLiteral("FlowControl"), s.flowControl);
     ini.endGroup();
     ini.sync();
-    return ini.status() == QSettings::NoError;
+}
+
+// A key someone (or this tool) wrote, rather than a fragment of garbage.
+bool IsPlainKey(const QString &key)
+{
+    return !key.isEmpty()
+        && std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+} // namespace
+
+bool SettingsFile::storeSerial(const SerialSettings &s)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    QMap<QString, QVariant> kept;
+    {
+        QSettings ini(path(), QSettings::IniFormat);
+        WriteSerialSection(ini, s);
+        if (ini.status() != QSettings::FormatError)
+            return ini.status() == QSettings::NoError;
+        // The old file was no settings file (random bytes, a binary saved
+        // over it). The section is written all the same, but next to the
+        // garbage and with a format error that would report the store as
+        // failed. Start the file afresh, keeping only the readable keys.
+        const QStringList keys = ini.allKeys();
+        for (const QString &key : keys)
+            if (IsPlainKey(key))
+                kept.insert(key, ini.value(key));
+    }
+    QFile::remove(path());
+    QSettings fresh(path(), QSettings::IniFormat);
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        fresh.setValue(it.key(), it.value());
+    WriteSerialSection(fresh, s);
+    return fresh.status() == QSettings::NoError;
 }
 
 DiscoverySettings SettingsFile::loadDiscovery()

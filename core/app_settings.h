@@ -31,7 +31,8 @@ struct DiscoverySettings {
 // The settings file TKM640_L.ini in <config>/vx204/. Read once at start;
 // the serial section is written on every successful open. A missing or
 // garbled file keeps the built-in values; a value that cannot be parsed is
-// ignored key by key.
+// ignored key by key. A file that is no settings file at all is replaced on
+// the next store, keeping only the keys that read as plain text.
 class SettingsFile {
 public:
     static QString path();
