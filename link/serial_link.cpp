@@ -43,6 +43,10 @@ SerialLink::SerialLink(QObject *parent)
 {
     silence_.setSingleShot(true);
     silence_.setInterval(SilenceMs);
+    // The silence ends every reply block, so every exchange (each record of a
+    // flash programming run above all) waits for it: a coarse timer may fire
+    // up to 5 % late, a precise one within a millisecond.
+    silence_.setTimerType(Qt::PreciseTimer);
     connect(&silence_, &QTimer::timeout, this, [this] { accumulator_.flush(); });
     connect(&port_, &QSerialPort::readyRead, this, &SerialLink::readArrived);
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::portError);
@@ -106,6 +110,9 @@ void SerialLink::write(const QByteArray &bytes)
         throw HandlerError(QStringLiteral("WriteFile function failed"));
     if (port_.write(bytes) != bytes.size())
         throw HandlerError(QStringLiteral("WriteFile function failed"));
+    // Out now, not when the event loop next gets round to the port: the echo
+    // and whatever the page does after sending are printed meanwhile.
+    port_.flush();
 }
 
 void SerialLink::setBaudRate(int baud)
