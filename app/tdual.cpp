@@ -31,6 +31,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -119,22 +120,29 @@ void TDual::buildLayout()
     pg_->setObjectName(QStringLiteral("PG"));
     pg_->setGeometry(0, 0, 417, 514);
     // Narrow tabs so the eight visible pages fit one row of 417 px; scroll
-    // buttons remain for wider fonts.
+    // buttons remain for wider fonts. The style sheet goes on the tab bar
+    // alone: on the page control it would restyle every control of every
+    // page as it is added (a popup built for each combo box), a third of the
+    // start-up time.
     pg_->setUsesScrollButtons(true);
-    pg_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
+    pg_->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     PageContext &ctx = *context_;
-    conn_ = new ConnPage(ctx);
-    config_ = new ConfigPage(ctx);
-    cal_ = new CalPage(ctx);
-    test_ = new TestPage(ctx);
-    loader_ = new LoaderPage(ctx);
-    fw_ = new FwPage(ctx);
-    dtmf_ = new DtmfPage(ctx);
-    lora_ = new LoraPage(ctx);
-    paradox_ = new ParadoxPage(ctx);
-    gpio_ = new GpioPage(ctx);
-    transp_ = new TranspPage(ctx);
-    message_ = new MessagePage(ctx);
+    // Each page is born inside the page control, so its controls take the
+    // 8-point font as they are made: a page made elsewhere and then added
+    // would change font under all its controls at once (and every combo box
+    // builds its popup list to follow the change).
+    conn_ = new ConnPage(ctx, pg_);
+    config_ = new ConfigPage(ctx, pg_);
+    cal_ = new CalPage(ctx, pg_);
+    test_ = new TestPage(ctx, pg_);
+    loader_ = new LoaderPage(ctx, pg_);
+    fw_ = new FwPage(ctx, pg_);
+    dtmf_ = new DtmfPage(ctx, pg_);
+    lora_ = new LoraPage(ctx, pg_);
+    paradox_ = new ParadoxPage(ctx, pg_);
+    gpio_ = new GpioPage(ctx, pg_);
+    transp_ = new TranspPage(ctx, pg_);
+    message_ = new MessagePage(ctx, pg_);
     pg_->addTab(conn_, QStringLiteral("CONN"));
     pg_->addTab(config_, QStringLiteral("CONFIG"));
     pg_->addTab(cal_, QStringLiteral("CAL"));
@@ -199,10 +207,8 @@ void TDual::FormCreate()
         for (const char *name : {"MMI", "MMV"})
             share(name, &hexAddressModel_);
         fill("Pot", numberTexts(0, 62, false));
-        QComboBox *loraIds = combo("CB_IDLoRaMSG");
-        loraIds->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        loraIds->setMinimumContentsLength(5);
-        fill("CB_IDLoRaMSG", numberTexts(1, 2047, false));
+        messageAddressModel_.setStringList(numberTexts(1, 2047, false));
+        share("CB_IDLoRaMSG", &messageAddressModel_);
         fill("CB_LoRaMSG_CMD", numberTexts(12, 127, false));
 
         QComboBox *p0a32 = combo("p0a32");

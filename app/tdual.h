@@ -71,6 +71,7 @@ private:
     std::unique_ptr<ReplyDecoder> decoder_;
     QStringListModel addressModel_;
     QStringListModel hexAddressModel_;
+    QStringListModel messageAddressModel_; // 1..2047 for the message page
     std::unique_ptr<PageContext> context_;
 
     QTabWidget *pg_ = nullptr;

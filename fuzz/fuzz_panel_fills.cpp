@@ -57,5 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     state.panelReplyPending = false;
     // The pane is not what is under test; keep it from growing over the run.
     window->findChild<QPlainTextEdit *>(QStringLiteral("Tx"))->clear();
+    // What the event loop would do between two replies: the pane's scroll
+    // bars and the pages post queued calls, which would otherwise pile up
+    // for the whole run (about 2 KB an input) and read as a leak.
+    QCoreApplication::sendPostedEvents();
     return 0;
 }
