@@ -1,5 +1,7 @@
 // Start-up to an idle, shown window: vx204's main window against an empty
 // QMainWindow, each in a fresh process, alternating, median of several runs.
+// The clock runs from starting the process to the child's word that its
+// event loop went idle.
 //   bench_startup            run the comparison and print a table
 //   bench_startup --child M  (internal) start with window M and exit when idle
 #include "app/tdual.h"
@@ -29,8 +31,14 @@ int runChild(int argc, char **argv, const QByteArray &mode)
     if (mode == "label")
         window->setCentralWidget(new QLabel(QStringLiteral("VX204")));
     window->show();
-    // Idle: the first pass of the event loop after showing has run dry.
-    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    // Idle: the first pass of the event loop after showing has run dry. The
+    // parent stops its clock on this line, so tearing the window down again
+    // (not start-up) is left out on both sides.
+    QTimer::singleShot(0, &app, [&app] {
+        std::fputs("idle\n", stdout);
+        std::fflush(stdout);
+        app.quit();
+    });
     return app.exec();
 }
 
@@ -65,8 +73,11 @@ int main(int argc, char **argv)
         t.start();
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--child"), mode});
+        while (!child.canReadLine() && child.waitForReadyRead(60000)) {
+        }
+        const double ms = t.nsecsElapsed() / 1e6;
         child.waitForFinished(60000);
-        (i % 3 == 0 ? vx : i % 3 == 1 ? empty : label).push_back(t.nsecsElapsed() / 1e6);
+        (i % 3 == 0 ? vx : i % 3 == 1 ? empty : label).push_back(ms);
     }
     const double mv = median(vx), me = median(empty), ml = median(label);
     // Each vx204 start against the empty window started right after it, so a
