@@ -5,7 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${ASAN_BUILD_DIR:-build-asan}"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX204_SANITIZE=ON >/dev/null
+# With clang (installed by scripts/install-deps.sh) the same build also makes
+# the fuzz targets libFuzzer binaries, so the suite's fuzz_* tests are short
+# fuzzing runs (2000 inputs each) rather than plain replays of the seeds.
+if command -v clang++ >/dev/null; then
+    CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX204_SANITIZE=ON \
+        -DVX204_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+else
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVX204_SANITIZE=ON >/dev/null
+fi
 cmake --build "$build" -j2
 export QT_QPA_PLATFORM=offscreen
 # Qt's plugins and fontconfig keep caches to the end of the process: those
