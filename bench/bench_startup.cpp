@@ -82,13 +82,16 @@ int main(int argc, char **argv)
     const double mv = median(vx), me = median(empty), ml = median(label);
     // Each vx204 start against the empty window started right after it, so a
     // burst of load elsewhere on the machine lands on both sides of a ratio.
-    std::vector<double> pairRatio;
+    std::vector<double> pairRatio, labelRatio;
     for (size_t i = 0; i < vx.size() && i < empty.size(); ++i)
         pairRatio.push_back(vx[i] / empty[i]);
+    for (size_t i = 0; i < vx.size() && i < label.size(); ++i)
+        labelRatio.push_back(vx[i] / label[i]);
     std::printf("| start-up to idle window (median of %d runs) | vx204 %.1f ms | empty QMainWindow %.1f ms | "
                 "ratio %.2f | QMainWindow + one label %.1f ms | ratio %.2f |\n",
-                runs, mv, me, median(pairRatio), ml, mv / ml);
+                runs, mv, me, median(pairRatio), ml, median(labelRatio));
     // For bench/run.sh's table.
     std::printf("startup_tool_ms %.1f\nstartup_empty_ms %.1f\nstartup_ratio %.2f\n", mv, me, median(pairRatio));
+    std::printf("startup_label_ms %.1f\nstartup_label_ratio %.2f\n", ml, median(labelRatio));
     return 0;
 }

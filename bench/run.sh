@@ -19,7 +19,7 @@ out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_startup" "$runs" >>"$out"
-"$build/bench/bench_pane" 100000 "$(( runs < 3 ? runs : 3 ))" >>"$out"
+"$build/bench/bench_pane" 100000 "$runs" >>"$out"
 "$build/bench/bench_encryptor" "$runs" >>"$out"
 "$build/bench/bench_programmer" 512 "$(( runs < 3 ? runs : 3 ))" >>"$out"
 "$build/bench/bench_serial" 1 "$runs" >>"$out"
@@ -32,6 +32,8 @@ printf '\n%-44s %14s %14s %8s %-10s\n' "measure (median of runs)" "tool" "refere
 printf '%s\n' "------------------------------------------------------------------------------------------------"
 printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "start-up to idle window vs empty QMainWindow" \
     "$(v startup_tool_ms)" "$(v startup_empty_ms)" "$(v startup_ratio)" "<= 1.5" "$(verdict "$(v startup_ratio)" 1.5 le)"
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "  the same vs a QMainWindow with one label" \
+    "$(v startup_tool_ms)" "$(v startup_label_ms)" "$(v startup_label_ratio)" "" ""
 printf '%-44s %14s %14s %8s %-10s %s\n' "100k mixed replies into Tx: replies/s" "$(v pane_replies_per_s)" "" "" "" ""
 printf '%-44s %14s %14s %8s %-10s %s\n' "  time(last 10k) / time(first 10k)" "" "" "$(v pane_last_over_first)" "<= 1.2" \
     "$(verdict "$(v pane_last_over_first)" 1.2 le)"
