@@ -5,6 +5,7 @@
 #include "core/shared_state.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
+#include "tests/support/page_driver.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/test_env.h"
 
@@ -32,10 +33,7 @@ private:
     template <typename T = QWidget>
     T *child(const char *name) const
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return PageDriver::Control<T>(&*window, name);
     }
     void newWindow()
     {

@@ -98,10 +98,7 @@ class TestFaultRuns : public QObject {
     template <typename T = QWidget>
     T *child(const char *name)
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return PageDriver::Control<T>(&*window, name);
     }
     QString pane() { return window->tx().toPlainText(); }
     QString errorText() { return errors.join(QLatin1Char('\n')); }

@@ -10,6 +10,7 @@
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
 #include "panels/gateway_panel.h"
+#include "tests/support/page_driver.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
@@ -90,10 +91,7 @@ private:
     template <typename T = QWidget>
     T *child(const char *name) const
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return PageDriver::Control<T>(&*window, name);
     }
     QTableWidget *grid() const { return child<QTableWidget>("UdpSearchStringGrid"); }
     GatewayPanel *panel() const { return child<GatewayPanel>("GatewayPanel"); }

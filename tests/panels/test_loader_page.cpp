@@ -9,6 +9,7 @@
 #include "link/serial_link.h"
 #include "panels/loader_page.h"
 #include "tests/firmware/hex_test_support.h"
+#include "tests/support/page_driver.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/test_env.h"
 
@@ -108,10 +109,7 @@ private:
     template <typename T = QWidget>
     T *child(const char *name) const
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return PageDriver::Control<T>(&*window, name);
     }
     LoaderPage *page() const { return child<LoaderPage>("TabSheet2"); }
     QString tx() const { return window->tx().toPlainText(); }

@@ -7,6 +7,7 @@
 #include "app/tdual.h"
 #include "link/command_frame.h"
 #include "tests/panels/radio_cable.h"
+#include "tests/support/page_driver.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -30,10 +31,7 @@ inline QByteArray FrameTo(int target, const QByteArray &request)
 template <typename T = QWidget>
 T *Control(TDual &window, const char *name)
 {
-    T *w = window.findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
+    return PageDriver::Control<T>(&window, name);
 }
 
 // Shows the window with `page` selected and waits until it is active, so

@@ -3,8 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 // Drives the window's controls by objectName from a short script, so a test
 // table can say what the user does in one column:
@@ -17,6 +16,17 @@ class QWidget;
 // Steps are separated by ';'. Fails the test (QFAIL-style) on unknown names.
 namespace PageDriver {
 void Run(QWidget *window, const QString &script);
+
+// The control called `name` in `window`; a missing one stops the test run
+// (a renamed control is a broken test, not a failed check).
+template <typename T = QWidget>
+T *Control(QWidget *window, const char *name)
+{
+    T *w = window->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
 
 // The frames echoed into the `Rx` pane, in order (decimal or hexadecimal
 // byte texts, as the display option printed them).

@@ -40,10 +40,7 @@ class TestWindowOnSimulator : public QObject {
     template <typename T = QWidget>
     T *child(const char *name)
     {
-        T *w = window->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return PageDriver::Control<T>(&*window, name);
     }
     void openSerialOn(const QString &path)
     {
