@@ -4,6 +4,7 @@
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "core/handler_error.h"
+#include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
 #include "link/frame_sender.h"
@@ -24,6 +25,7 @@
 #include "panels/paradox_page.h"
 #include "panels/test_page.h"
 #include "panels/transp_page.h"
+#include "session/radio_session.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,40 +57,29 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    keys_ = CipherKeys::load(CipherKeys::defaultPath());
-    state_ = std::make_unique<SharedState>();
     tx_ = new TerminalPane(QStringLiteral("Tx"));
     rx_ = new TerminalPane(QStringLiteral("Rx"));
-    serial_ = std::make_unique<SerialLink>();
-    tcp_ = std::make_unique<TcpLink>(*tx_);
+    session_ = std::make_unique<RadioSession>(*tx_, *rx_, CipherKeys::load(CipherKeys::defaultPath()));
     discovery_ = std::make_unique<GatewayDiscovery>(SettingsFile::loadDiscovery());
-    sender_ = std::make_unique<FrameSender>(*state_, *rx_, *tx_);
-    decoder_ = std::make_unique<ReplyDecoder>(*state_, *tx_, keys_);
     // Every address list shows one of these two models: filling eleven
     // lists of 2048 items one by one would dominate the start-up.
     addressModel_.setStringList(numberTexts(0, 2047, false));
     hexAddressModel_.setStringList(numberTexts(0, 2047, true));
-    context_.reset(new PageContext{*state_, *sender_, *tx_, *rx_, *serial_, *decoder_, keys_,
-                                   &addressModel_, &hexAddressModel_});
-    context_->tcp = tcp_.get();
+    RadioSession &s = *session_;
+    context_.reset(new PageContext{s, s.state(), s.sender(), *tx_, *rx_, s.serial(), s.decoder(), s.pending(),
+                                   s.keys(), &addressModel_, &hexAddressModel_});
+    context_->tcp = &s.tcp();
     context_->discovery = discovery_.get();
 
     buildLayout();
 
-    sender_->setLinks(serial_.get(), tcp_.get());
-    sender_->setRelaySource([this] { return test_->relay(); });
     // The calibration page's channel and power commands follow the TEST
     // page's target, which the user may have moved away from `ID`.
     cal_->setChannelTarget([this] {
         const auto *dest = findChild<QComboBox *>(QStringLiteral("IDDest"));
         return dest ? dest->currentIndex() : -1;
     });
-    connect(serial_.get(), &SerialLink::blockReady, this, &TDual::DecodeReply);
-    connect(tcp_.get(), &TcpLink::blockReady, this, &TDual::DecodeReply);
-    decoder_->writeSerial = [this](const QByteArray &bytes) {
-        if (serial_->isUp())
-            serial_->write(bytes);
-    };
+    connect(session_.get(), &RadioSession::handlerFailed, this, &ErrorBox::show);
     tx_->keyHook = [this](QKeyEvent *e) { return Tx1KeyPress(e); };
     rx_->keyHook = [this](QKeyEvent *e) { return RxKeyPress(e); };
 
@@ -99,7 +90,20 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TDual::~TDual() = default;
+// The pages go first: they still use the session and the panes as they are
+// torn down.
+TDual::~TDual()
+{
+    delete pg_;
+    pg_ = nullptr;
+}
+
+SharedState &TDual::state() { return session_->state(); }
+SerialLink &TDual::serial() { return session_->serial(); }
+TcpLink &TDual::tcp() { return session_->tcp(); }
+FrameSender &TDual::sender() { return session_->sender(); }
+ReplyDecoder &TDual::decoder() { return session_->decoder(); }
+const CipherKeys &TDual::keys() const { return session_->keys(); }
 
 void TDual::buildLayout()
 {
@@ -256,13 +260,6 @@ void TDual::FormCreate()
     }
 }
 
-void TDual::DecodeReply(const QByteArray &block)
-{
-    Guarded([&] {
-        decoder_->DecodeReply(reinterpret_cast<const uint8_t *>(block.constData()), int(block.size()));
-    });
-}
-
 bool TDual::Tx1KeyPress(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
@@ -275,9 +272,9 @@ bool TDual::Tx1KeyPress(QKeyEvent *event)
         return true;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && serial_->isUp()) {
+    if (!text.isEmpty() && session_->serial().isUp()) {
         // Typed characters go raw to the radio, one byte each, unframed.
-        Guarded([&] { serial_->write(text.toLatin1()); });
+        Guarded([&] { session_->serial().write(text.toLatin1()); });
     }
     return false;
 }

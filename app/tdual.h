@@ -15,6 +15,7 @@ class TcpLink;
 class GatewayDiscovery;
 class FrameSender;
 class ReplyDecoder;
+class RadioSession;
 struct PageContext;
 class ConnPage;
 class ConfigPage;
@@ -39,19 +40,17 @@ public:
     explicit TDual(QWidget *parent = nullptr);
     ~TDual() override;
 
-    SharedState &state() { return *state_; }
-    SerialLink &serial() { return *serial_; }
-    TcpLink &tcp() { return *tcp_; }
+    RadioSession &session() { return *session_; }
+    SharedState &state();
+    SerialLink &serial();
+    TcpLink &tcp();
     // Where LIST RADIOS broadcasts; start-up may override the settings file.
     GatewayDiscovery &discovery() { return *discovery_; }
-    FrameSender &sender() { return *sender_; }
-    ReplyDecoder &decoder() { return *decoder_; }
+    FrameSender &sender();
+    ReplyDecoder &decoder();
     TerminalPane &tx() { return *tx_; }
     TerminalPane &rx() { return *rx_; }
-    const CipherKeys &keys() const { return keys_; }
-
-    // Hands a received block to the decoder (serial and TCP links).
-    void DecodeReply(const QByteArray &block);
+    const CipherKeys &keys() const;
 
 private:
     void buildLayout();
@@ -60,15 +59,10 @@ private:
     bool RxKeyPress(QKeyEvent *event);
     void showControl(const char *name, bool visible);
 
-    CipherKeys keys_;
-    std::unique_ptr<SharedState> state_;
     TerminalPane *tx_ = nullptr;
     TerminalPane *rx_ = nullptr;
-    std::unique_ptr<SerialLink> serial_;
-    std::unique_ptr<TcpLink> tcp_;
+    std::unique_ptr<RadioSession> session_;
     std::unique_ptr<GatewayDiscovery> discovery_;
-    std::unique_ptr<FrameSender> sender_;
-    std::unique_ptr<ReplyDecoder> decoder_;
     QStringListModel addressModel_;
     QStringListModel hexAddressModel_;
     QStringListModel messageAddressModel_; // 1..2047 for the message page

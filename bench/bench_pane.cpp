@@ -9,6 +9,7 @@
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
 #include "bench/bench_common.h"
+#include "decode/reply_decoder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ int main(int argc, char **argv)
         part.start();
         double first = 0, last = 0;
         for (int i = 0; i < count; ++i) {
-            window.DecodeReply(replies[size_t(i)]);
+            window.decoder().DecodeReply(replies[size_t(i)]);
             if (i % 50 == 49)
                 QApplication::processEvents(); // lets the pane lay out and paint as it would
             if (i == slice - 1)

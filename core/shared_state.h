@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <optional>
 
 // What several pages, the decoder and the echo read and write: the display
 // options shown as check boxes, the awaiting flags and the status text.
@@ -42,15 +43,6 @@ public:
         options_[o] = on;
         emit optionChanged(o, on);
     }
-
-    // A panel read waits for a reply whose contents go into its controls.
-    bool panelReplyPending = false;
-    // A spectrum reply is expected (set by the first "ESPECTRO", never cleared).
-    bool awaitingSpectrum = false;
-    // The flash programmer runs and expects acknowledgements.
-    bool programmerBusy = false;
-    // 0 while the programmer waits; set by its acknowledgement check or time-out.
-    int programmerAck = 0;
 
     // The CONFIG page's status bar text ("Aguardando Resposta" while waiting).
     QString statusText() const { return statusText_; }
@@ -98,6 +90,11 @@ public:
         emit testTargetIdRequested(index);
     }
 
+    // The relay every frame goes through: the TEST page's `IDVIA` index
+    // while `VIA` is ticked, else none.
+    std::optional<int> relay() const { return relay_; }
+    void setRelay(std::optional<int> relay) { relay_ = relay; }
+
     // A configuration reply moves the CAL page's crystal-trim track bar.
     void setXtalTunePosition(int position) { emit xtalTunePositionChanged(position); }
 
@@ -114,4 +111,5 @@ private:
     int targetId_ = 0;
     int targetReach_ = AllTargetLists;
     int testTargetId_ = -1;
+    std::optional<int> relay_;
 };

@@ -27,12 +27,7 @@ QString Field(const uint8_t *record, int length, int position, int width)
 
 } // namespace
 
-AlarmRecordPrinter::AlarmRecordPrinter(SharedState &state, BufferedPane &pane,
-                                       const std::function<void(const QByteArray &)> &writeSerial,
-                                       const std::function<QString()> &timeOfDay)
-    : state_(state), pane_(pane), writeSerial_(writeSerial), timeOfDay_(timeOfDay)
-{
-}
+AlarmRecordPrinter::AlarmRecordPrinter(SharedState &state, BufferedPane &pane) : state_(state), pane_(pane) {}
 
 int AlarmRecordPrinter::SplitAlarmRecord(const uint8_t *bytes, int remaining)
 {
@@ -66,9 +61,9 @@ bool AlarmRecordPrinter::IsReceiverBlock(const uint8_t *block, int count)
     return startsWith("101") || startsWith("500") || startsWith("600");
 }
 
-void AlarmRecordPrinter::PrintReceiverRecords(const uint8_t *block, int count)
+void AlarmRecordPrinter::PrintReceiverRecords(const uint8_t *block, int count, const QString &time,
+                                              const std::function<void(const QByteArray &)> &acknowledge)
 {
-    const QString time = timeOfDay_ ? timeOfDay_() : CurrentTimeOfDay();
     int pos = 0;
     while (pos < count) {
         const uint8_t kind = block[pos];
@@ -80,9 +75,9 @@ void AlarmRecordPrinter::PrintReceiverRecords(const uint8_t *block, int count)
         const uint8_t *record = block + pos;
         const int length = end - pos;
         const bool closed = end < count;
-        if (closed && state_.option(SharedState::AckSurgard) && writeSerial_) {
+        if (closed && state_.option(SharedState::AckSurgard) && acknowledge) {
             pane_.flush();
-            writeSerial_(QByteArray(1, kAcknowledge));
+            acknowledge(QByteArray(1, kAcknowledge));
         }
         QString line = QStringLiteral("\n") + time + QLatin1StringView(" - ")
             + Windows1252ToString(record, length);

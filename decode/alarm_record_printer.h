@@ -13,11 +13,7 @@ class BufferedPane;
 // records can be acknowledged with 0x06 on the serial link.
 class AlarmRecordPrinter {
 public:
-    // The hooks are the decoder's own, read at call time, so the window may
-    // wire them after construction.
-    AlarmRecordPrinter(SharedState &state, BufferedPane &pane,
-                       const std::function<void(const QByteArray &)> &writeSerial,
-                       const std::function<QString()> &timeOfDay);
+    AlarmRecordPrinter(SharedState &state, BufferedPane &pane);
 
     // Prints one communicator record from the start of bytes; returns how many
     // bytes it consumed (at least 1, at most remaining).
@@ -26,9 +22,12 @@ public:
     // A block the receiver mode takes: it begins "101", "500" or "600".
     static bool IsReceiverBlock(const uint8_t *block, int count);
 
-    // Prints every record of the block, one line each; a record closed by DC4
-    // is acknowledged when `AckSurgard` is ticked.
-    void PrintReceiverRecords(const uint8_t *block, int count);
+    // Prints every record of the block, one line each, stamped with `time`;
+    // a record closed by DC4 is acknowledged through `acknowledge` (with the
+    // pane flushed first, so the lines and the acknowledgements keep their
+    // order) when `AckSurgard` is ticked.
+    void PrintReceiverRecords(const uint8_t *block, int count, const QString &time,
+                              const std::function<void(const QByteArray &)> &acknowledge);
 
     // The platform's time of day, as the receiver lines show it.
     static QString CurrentTimeOfDay();
@@ -36,6 +35,4 @@ public:
 private:
     SharedState &state_;
     BufferedPane &pane_;
-    const std::function<void(const QByteArray &)> &writeSerial_;
-    const std::function<QString()> &timeOfDay_;
 };

@@ -1,8 +1,10 @@
 #include "decode/reply_decoder.h"
 
 #include "core/cipher_keys.h"
+#include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "decode/windows1252.h"
+#include "link/radio_command.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +15,11 @@ namespace {
 // shown in decimal when the header is on.
 bool ShownInHex(uint8_t code)
 {
-    return code == 236 || code == 227 || code == 253 || code == 250 || code == 136;
+    for (auto command : {RadioCommand::ViralUpdate, RadioCommand::RepeatTable, RadioCommand::PimaQuery,
+                         RadioCommand::MemoryRead, RadioCommand::UpgradeControl})
+        if (Is(code, command))
+            return true;
+    return false;
 }
 
 // "%3.3d " and "%2.2X " for every byte value, built once: a full TCP block is
@@ -33,13 +39,17 @@ const QString &ByteText(uint8_t b, bool decimal)
 
 } // namespace
 
-ReplyDecoder::ReplyDecoder(SharedState &state, TextSink &terminal, const CipherKeys &keys)
-    : state_(state),
+ReplyDecoder::ReplyDecoder(SharedState &state, PendingReply &pending, TextSink &terminal, const CipherKeys &keys,
+                           QObject *parent)
+    : QObject(parent),
+      state_(state),
+      pending_(pending),
       pane_(terminal),
       keys_(keys),
       layout_(state, pane_, keys),
-      alarms_(state, pane_, writeSerial, timeOfDay)
+      alarms_(state, pane_)
 {
+    qRegisterMetaType<RadioReply>();
 }
 
 bool ReplyDecoder::HoldsFragment(int count) const
@@ -47,8 +57,7 @@ bool ReplyDecoder::HoldsFragment(int count) const
     // A reply is awaited and arrived split: keep the fragment for the next
     // block. A held fragment always lets the next block through, so at most
     // two bytes are ever held.
-    return count <= kMaxCarry && carryCount_ == 0
-        && (state_.panelReplyPending || state_.awaitingSpectrum || state_.programmerBusy);
+    return count <= kMaxCarry && carryCount_ == 0 && pending_.holdsFragments();
 }
 
 void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
@@ -69,8 +78,8 @@ void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
     std::memcpy(work.data() + carryCount_, bytes, size_t(count));
     carryCount_ = 0;
 
-    if (programmerAckCheck)
-        programmerAckCheck(work.data(), n);
+    if (watcher_)
+        watcher_->checkAcknowledgement(work.data(), n);
 
     if (state_.option(SharedState::Alarme)) {
         for (int pos = 0; pos < n;)
@@ -79,10 +88,17 @@ void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
         return;
     }
     if (state_.option(SharedState::Surgard) && AlarmRecordPrinter::IsReceiverBlock(work.data(), n)) {
-        alarms_.PrintReceiverRecords(work.data(), n);
+        alarms_.PrintReceiverRecords(work.data(), n,
+                                     fixedTimeOfDay_ ? *fixedTimeOfDay_ : AlarmRecordPrinter::CurrentTimeOfDay(),
+                                     [this](const QByteArray &ack) { emit receiverAcknowledgement(ack); });
         pane_.flush();
         return;
     }
+
+    // Parsed before a layout deciphers the block in place for printing.
+    std::optional<MemoryReply> memory;
+    if (Is(work[2], RadioCommand::MemoryRead))
+        memory = ParseMemoryReply(work.data(), n, keys_.memoryReadKey);
 
     if (state_.option(SharedState::Cabecalho)) {
         bool stop = false;
@@ -93,23 +109,28 @@ void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
         }
     }
 
-    if (state_.panelReplyPending) {
-        FillAwaitingPanel(work.data(), n);
-        // Cleared by whatever block comes first, awaited or not.
-        state_.panelReplyPending = false;
-        state_.setStatusText(QString());
+    const bool awaited = pending_.waiting();
+    RadioReply reply{work[2], uint16_t(work[0] | work[1] << 8), {}, awaited};
+    if (memory)
+        emit memoryReplied(*memory);
+    if (awaited) {
+        PublishAwaitedReply(work.data(), n);
+        // Ended by whatever block comes first, awaited or not.
+        pending_.clear();
     }
 
     // The re-sent command's echo lands in this pane too: after the header.
     for (auto option : {SharedState::Resposta200, SharedState::RepeteResposta}) {
-        if (state_.option(option) && SendTestCommand) {
+        if (state_.option(option)) {
             pane_.flush();
-            SendTestCommand();
+            emit testCommandResendRequested();
         }
     }
 
+    reply.bytes = QByteArray(reinterpret_cast<const char *>(work.data()), n);
     PrintRaw(work.data(), n);
     pane_.flush();
+    emit replyDecoded(reply);
 }
 
 void ReplyDecoder::PrintHeaderAndLayout(std::vector<uint8_t> &work, int count, bool &stop)
@@ -125,29 +146,25 @@ void ReplyDecoder::PrintHeaderAndLayout(std::vector<uint8_t> &work, int count, b
                                                     : QLatin1StringView(" -CRC-\n"));
 }
 
-void ReplyDecoder::FillAwaitingPanel(const uint8_t *work, int count)
+void ReplyDecoder::PublishAwaitedReply(const uint8_t *work, int count)
 {
-    const std::function<void(const uint8_t *, int)> *fill = nullptr;
-    switch (work[2]) {
-    case 212:
-    case 226:
-        fill = &FillConfigFromReply;
+    pane_.flush();
+    switch (RadioCommand(work[2])) {
+    case RadioCommand::RemoteConfigRead:
+    case RadioCommand::LocalConfigRead:
+        emit configReplied(ParseConfigReply(work, count));
         break;
-    case 214:
-        fill = &FillLoraFromReply;
+    case RadioCommand::Lora:
+        emit loraReplied(ParseLoraReply(work, count));
         break;
-    case 193:
-        fill = &FillClassFromReply;
+    case RadioCommand::DeviceClass:
+        emit classReplied(ParseClassReply(work, count));
         break;
-    case 194:
-        fill = &FillGpioFromReply;
+    case RadioCommand::Gpio:
+        emit gpioReplied(ParseGpioReply(work, count));
         break;
     default:
         break;
-    }
-    if (fill && *fill) {
-        pane_.flush();
-        (*fill)(work, count);
     }
 }
 
@@ -158,7 +175,7 @@ void ReplyDecoder::PrintRaw(uint8_t *work, int count)
         pane_.print(Windows1252ToString(work, length));
         return;
     }
-    if (work[2] == 227 && count > 5) {
+    if (Is(work[2], RadioCommand::RepeatTable) && count > 5) {
         if (keys_.tableReplyMask) {
             for (int i = 5; i < count; ++i)
                 work[i] = ReplyLayout::UnmaskTableByte(i, work[i], *keys_.tableReplyMask);

@@ -4,6 +4,7 @@
 // state; then each block is a length byte and that many bytes (a zero
 // length byte takes a long block of up to 2000 bytes from the next two).
 
+#include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
@@ -25,17 +26,31 @@ public:
     qint64 chars = 0;
 };
 
-// Reads the whole block handed to a page, as a fill would.
-void TouchReply(const uint8_t *reply, int count)
+// Reads the whole published block, as a listener would.
+void TouchReply(const RadioReply &reply)
 {
-    if (count <= 0)
+    if (reply.bytes.isEmpty())
         __builtin_trap();
     uint8_t sum = 0;
-    for (int i = 0; i < count; ++i)
-        sum = uint8_t(sum + reply[i]);
+    for (char c : reply.bytes)
+        sum = uint8_t(sum + uint8_t(c));
     volatile uint8_t sink = sum;
     (void)sink;
 }
+
+// The programmer's check as the LOADER page runs it.
+class AckCheck : public AcknowledgementWatcher {
+public:
+    explicit AckCheck(uint16_t expected) : expected_(expected) {}
+    void checkAcknowledgement(uint8_t *work, int count) override
+    {
+        ack = FlashProgrammer::CheckAcknowledgement(work, count, ack, expected_);
+    }
+    int ack = 0;
+
+private:
+    uint16_t expected_;
+};
 
 } // namespace
 
@@ -46,26 +61,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SharedState state;
     for (int o = 0; o < SharedState::OptionCount; ++o)
         state.setOption(SharedState::Option(o), bits & (1u << o));
-    state.panelReplyPending = bits & (1u << 9);
-    state.awaitingSpectrum = bits & (1u << 10);
-    state.programmerBusy = bits & (1u << 11);
+    PendingReply pending(state);
+    if (bits & (1u << 9))
+        pending.expect(0, 0);
+    pending.setSpectrumExpected(bits & (1u << 10));
+    pending.setProgrammerBusy(bits & (1u << 11));
 
     CountingSink pane;
-    ReplyDecoder decoder(state, pane, DevelopmentKeys());
-    int writes = 0;
-    decoder.writeSerial = [&](const QByteArray &) { ++writes; };
-    decoder.timeOfDay = [] { return QStringLiteral("12:00:00"); };
-    decoder.SendTestCommand = [] {};
-    decoder.FillConfigFromReply = TouchReply;
-    decoder.FillLoraFromReply = TouchReply;
-    decoder.FillClassFromReply = TouchReply;
-    decoder.FillGpioFromReply = TouchReply;
-    if (state.programmerBusy) {
-        const uint16_t expected = uint16_t(bits >> 12) * 0x10;
-        decoder.programmerAckCheck = [&state, expected](uint8_t *work, int count) {
-            state.programmerAck = FlashProgrammer::CheckAcknowledgement(work, count, state.programmerAck, expected);
-        };
-    }
+    ReplyDecoder decoder(state, pending, pane, DevelopmentKeys());
+    decoder.setFixedTimeOfDay(QStringLiteral("12:00:00"));
+    QObject::connect(&decoder, &ReplyDecoder::replyDecoded, &TouchReply);
+    AckCheck check(uint16_t(bits >> 12) * 0x10);
+    if (pending.programmerBusy())
+        decoder.setAcknowledgementWatcher(&check);
 
     std::vector<uint8_t> block; // exactly the block's size, so ASan sees any over-read
     while (in.size() > 0) {
@@ -81,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (decoder.carriedByteCount() > ReplyDecoder::kMaxCarry)
             __builtin_trap();
         // The programmer waits again after each acknowledgement.
-        if (state.programmerAck != 0 && (length & 1))
-            state.programmerAck = 0;
+        if (check.ack != 0 && (length & 1))
+            check.ack = 0;
     }
     return 0;
 }

@@ -1,15 +1,19 @@
 // Awaited replies filling the pages (configuration, LoRa, class, GPIO) of the
 // real window, offscreen. The first byte says whether the next block is
 // awaited; then blocks as in fuzz_decode_reply: a length byte, that many bytes.
+// Every block also goes straight through the typed-reply parsers.
 
 #include "app/tdual.h"
+#include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
 #include "fuzz/fuzz_support.h"
+#include "session/radio_session.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -50,11 +54,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         length = int(std::min<size_t>(size_t(length), in.size()));
         if (length == 0)
             break;
-        state.panelReplyPending = (flags >> 2 >> (i % 6)) & 1 || (flags & 0x80);
-        window->DecodeReply(QByteArray(reinterpret_cast<const char *>(in.data()), length));
+        PendingReply &pending = window->session().pending();
+        if ((flags >> 2 >> (i % 6)) & 1 || (flags & 0x80))
+            pending.expect(0, 0);
+        else
+            pending.clear();
+        // Exactly the block's size, so ASan sees a parser's over-read.
+        const std::vector<uint8_t> block(in.data(), in.data() + length);
+        ParseConfigReply(block.data(), length);
+        ParseLoraReply(block.data(), length);
+        ParseClassReply(block.data(), length);
+        ParseGpioReply(block.data(), length);
+        ParseMemoryReply(block.data(), length, window->keys().memoryReadKey);
+        window->decoder().DecodeReply(QByteArray(reinterpret_cast<const char *>(in.data()), length));
         in.skip(size_t(length));
     }
-    state.panelReplyPending = false;
+    window->session().pending().clear();
     // The pane is not what is under test; keep it from growing over the run.
     window->findChild<QPlainTextEdit *>(QStringLiteral("Tx"))->clear();
     // What the event loop would do between two replies: the pane's scroll

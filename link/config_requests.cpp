@@ -1,13 +1,21 @@
 #include "link/config_requests.h"
 
 #include "firmware/ciphers.h"
+#include "link/radio_command.h"
+
+QByteArray ConfigReadRequest(bool remote)
+{
+    return ShortRequest(remote ? RadioCommand::RemoteConfigRead : RadioCommand::LocalConfigRead);
+}
+
+QByteArray InfosRequest() { return ShortRequest(RadioCommand::Infos); }
 
 QByteArray ConfigWriteRequest(const ConfigWriteFields &f)
 {
     const uint8_t bits = f.optionBits & 0x0F;
     // With no speed selected the code comes out as 3 - (-1 & 3) = 0.
     const uint8_t speedCode = uint8_t(3 - (f.speedIndex & 3));
-    const uint8_t r[13] = {202,
+    const uint8_t r[13] = {CommandByte(RadioCommand::ConfigWrite),
                            bits,
                            0x00,
                            f.uniqueId[0],
@@ -26,7 +34,7 @@ QByteArray ConfigWriteRequest(const ConfigWriteFields &f)
 QByteArray UniqueIdWriteRequest(const std::array<uint8_t, 4> &uniqueId, bool sixteenBitAddresses)
 {
     QByteArray r;
-    r.append(char(201));
+    r.append(char(CommandByte(RadioCommand::UniqueIdWrite)));
     r.append('\0');
     if (sixteenBitAddresses)
         r.append('\0');
@@ -46,7 +54,7 @@ void appendLittleEndian32(QByteArray &r, uint32_t v)
 QByteArray PasswordRequest(uint32_t password)
 {
     QByteArray r;
-    r.append(char(205));
+    r.append(char(CommandByte(RadioCommand::PasswordWrite)));
     r.append(char(0x04));
     appendLittleEndian32(r, password);
     return r;
@@ -59,7 +67,7 @@ QByteArray PasswordViaRfRequest(uint32_t password, const std::array<uint32_t, 4>
         block[k] = uint8_t(password >> (8 * k));
     Xtea64Encipher(block, key);
     QByteArray r;
-    r.append(char(206));
+    r.append(char(CommandByte(RadioCommand::PasswordViaRf)));
     r.append(char(0x04));
     r.append(reinterpret_cast<const char *>(block), 8);
     r.append(char(0x7B));

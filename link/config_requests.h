@@ -18,6 +18,10 @@ struct ConfigWriteFields {
     bool bus = false;
 };
 
+// LOCAL READ (226) or, with `remote`, REMOTE READ (212): three zero parameters.
+QByteArray ConfigReadRequest(bool remote);
+// INFOS (203): the radio answers with an information block in text.
+QByteArray InfosRequest();
 // Command 202, 13 bytes.
 QByteArray ConfigWriteRequest(const ConfigWriteFields &fields);
 // Command 201: one zero byte, a second with 16-bit addresses, then the ID.

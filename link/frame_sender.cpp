@@ -21,8 +21,7 @@ ByteLink *FrameSender::ActiveLink() const
 
 void FrameSender::SendFrame(int target, const uint8_t *request, unsigned count)
 {
-    const std::optional<int> relay = relay_ ? relay_() : std::nullopt;
-    const QByteArray frame = BuildCommandFrame(target, request, count, relay);
+    const QByteArray frame = BuildCommandFrame(target, request, count, state_.relay());
     if (frame.isEmpty())
         return;
     frameBuffer_ = frame;

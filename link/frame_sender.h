@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -11,15 +10,14 @@ class SharedState;
 class TextSink;
 
 // Frames requests and puts them on the active link: the serial link while it
-// is open, else the TCP link while connected, else nowhere. Every frame built
+// is open, else the TCP link while connected, else nowhere. The relay prefix
+// is read from the shared state on every send. Every frame built
 // is echoed, sent or not, so the user always sees what would have gone out.
 class FrameSender {
 public:
     FrameSender(SharedState &state, TextSink &echoPane, TextSink &terminalPane);
 
     void setLinks(ByteLink *serial, ByteLink *tcp) { serial_ = serial; tcp_ = tcp; }
-    // Read afresh on every send: the relay's list index when `VIA` is ticked.
-    void setRelaySource(std::function<std::optional<int>()> relay) { relay_ = std::move(relay); }
 
     // `target`: a list's item index (low 16 bits are the address; -1 → FFFF).
     // A request that is empty or too long for the 2000-byte buffer is refused:
@@ -44,7 +42,6 @@ private:
     TextSink &terminalPane_;
     ByteLink *serial_ = nullptr;
     ByteLink *tcp_ = nullptr;
-    std::function<std::optional<int>()> relay_;
     QByteArray frameBuffer_;
     int lastFrameLength_ = 0;
 };

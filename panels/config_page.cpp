@@ -8,6 +8,7 @@
 #include "decode/reply_decoder.h"
 #include "link/config_requests.h"
 #include "link/frame_sender.h"
+#include "session/radio_session.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,39 +24,6 @@
 
 namespace {
 constexpr int kLastAddress = 2047;
-
-// Model names the radios report in byte 9 of the configuration reply.
-QString hardwareSuffix(int code)
-{
-    switch (code) {
-    case 2: return QStringLiteral("-KT510-232 v2");
-    case 5: return QStringLiteral("-VX204 CP/CS");
-    case 6: return QStringLiteral("-PLM330 PIMA");
-    case 7: return QStringLiteral("-BT");
-    case 8: return QStringLiteral("-KT510 1/2W");
-    case 10: return QStringLiteral("-GW-TQLN");
-    case 11: return QStringLiteral("-QSLOT");
-    case 12: return QStringLiteral("-PLM220");
-    case 13: return QStringLiteral("-SENVIX-v6");
-    case 14: return QStringLiteral("-SENVIX-v8");
-    case 18: return QStringLiteral("-QSLOT 915M");
-    case 19: return QStringLiteral("-PLM220 915M");
-    case 20: return QStringLiteral("-SENVIX-v6 915M");
-    case 21: return QStringLiteral("-SENVIX-v8 915M");
-    default: return {};
-    }
-}
-
-QString speedText(int code)
-{
-    switch (code) {
-    case 0: return QStringLiteral("72k");
-    case 1: return QStringLiteral("50k");
-    case 2: return QStringLiteral("38k");
-    case 3: return QStringLiteral("19k");
-    default: return {};
-    }
-}
 
 // The masked edits take digits only, up to `digits` of them.
 void digitsOnly(QLineEdit *edit, int digits)
@@ -214,7 +182,7 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     connect(gravaSenha, &QPushButton::clicked, this, &ConfigPage::Button66Click);
     connect(senhaRf, &QPushButton::clicked, this, &ConfigPage::Button39Click);
 
-    ctx.decoder.FillConfigFromReply = [this](const uint8_t *reply, int count) { FillConfigFromReply(reply, count); };
+    connect(&ctx.decoder, &ReplyDecoder::configReplied, this, &ConfigPage::FillConfigFromReply);
 }
 
 QLineEdit *ConfigPage::makeDisplay(const QString &name)
@@ -254,7 +222,7 @@ void ConfigPage::IDChange()
 void ConfigPage::INFOSClick()
 {
     Guarded([&] {
-        ctx.sender.SendShortCommand(ctx.state.testTargetId(), 203, 0, 0, 0);
+        ctx.sender.SendFrame(ctx.state.testTargetId(), InfosRequest());
         // The information block is text.
         ctx.state.setOption(SharedState::Hexa, false);
     });
@@ -267,18 +235,16 @@ void ConfigPage::GRAVAIDClick()
     });
 }
 
-void ConfigPage::startRead(uint8_t command)
+void ConfigPage::startRead(bool remote)
 {
-    ctx.sender.SendShortCommand(id_->currentIndex(), command, 0, 0, 0);
-    ctx.state.panelReplyPending = true;
+    ctx.session.ask(id_->currentIndex(), ConfigReadRequest(remote));
     ctx.state.setOption(SharedState::Hexa, true);
-    ctx.state.setStatusText(QStringLiteral("Aguardando Resposta"));
     ClearConfigDisplay();
 }
 
 void ConfigPage::Button23Click()
 {
-    Guarded([&] { startRead(226); });
+    Guarded([&] { startRead(false); });
 }
 
 void ConfigPage::Button25Click()
@@ -287,7 +253,7 @@ void ConfigPage::Button25Click()
         // The radio read remotely becomes the target of the test and panel
         // pages; the loader keeps its own.
         ctx.state.setTargetId(id_->currentIndex(), SharedState::TestList | SharedState::PanelLists);
-        startRead(212);
+        startRead(true);
     });
 }
 
@@ -359,97 +325,98 @@ void ConfigPage::ClearConfigDisplay()
         c->setChecked(false);
 }
 
-void ConfigPage::FillConfigFromReply(const uint8_t *r, int count)
+void ConfigPage::FillConfigFromReply(const ConfigReply &reply)
 {
     // A short reply fills only the fields whose bytes it carries.
-    const auto has = [count](int lastByte) { return lastByte < count; };
-    const auto word = [r](int k) { return r[k] + 256 * r[k + 1]; };
     const auto number = [](int v) { return QString::number(v); };
 
-    if (has(1)) {
-        id_->setCurrentIndex(addressIndex(word(0)));
+    if (reply.address) {
+        id_->setCurrentIndex(addressIndex(*reply.address));
         ctx.state.setTargetId(id_->currentIndex(), SharedState::PanelLists);
     }
-    if (has(4))
-        net_->setCurrentIndex(addressIndex(word(3)));
+    if (reply.network)
+        net_->setCurrentIndex(addressIndex(*reply.network));
     for (int k = 0; k < 4; ++k) {
-        if (!has(5 + k))
+        const auto byte = reply.uniqueId[size_t(k)];
+        if (!byte)
             break;
-        uniqueIdBytes_[k] = r[5 + k];
-        uniqueIdEdits_[k]->setText(number(r[5 + k]));
+        uniqueIdBytes_[k] = *byte;
+        uniqueIdEdits_[k]->setText(number(*byte));
     }
-    if (has(9)) {
-        const int hw = r[9];
-        xHW_->setText(number(hw) + hardwareSuffix(hw));
-        if (has(24)) {
+    if (reply.hardware) {
+        const int hw = *reply.hardware;
+        xHW_->setText(number(hw) + HardwareSuffix(hw));
+        if (reply.meshMask) {
             tmm_->setText(QStringLiteral("GW geral"));
             if (hw >= 18) {
-                xMMI_->setText(number(word(23)));
+                xMMI_->setText(number(*reply.meshMask));
             } else {
-                xMMI_->setText(QString::asprintf("%2.2X", r[23]));
-                xMMV_->setText(QString::asprintf("%2.2X", r[24]));
+                xMMI_->setText(QString::asprintf("%2.2X", *reply.meshMask & 0xFF));
+                xMMV_->setText(QString::asprintf("%2.2X", *reply.meshMask >> 8));
             }
         }
     }
-    if (has(10)) {
-        xSquelch_->setText(number(r[10]));
-        if (r[10] < 4)
-            protocolo_->setCurrentIndex(r[10]);
+    if (reply.protocol) {
+        xSquelch_->setText(number(*reply.protocol));
+        if (*reply.protocol < 4)
+            protocolo_->setCurrentIndex(*reply.protocol);
     }
-    if (has(11))
-        xRevision_->setText(number(r[11]));
-    if (has(12))
-        xCanal_->setText(number(r[12]));
-    if (has(15)) {
-        const QString flag = (r[15] & 0x80) ? QStringLiteral("ON/") : QStringLiteral("OFF/");
-        xSS_->setText(flag + speedText(r[15] & 0x7F));
-        velocidade_->setCurrentIndex(3 - (r[15] & 3));
+    if (reply.revision)
+        xRevision_->setText(number(*reply.revision));
+    if (reply.channel)
+        xCanal_->setText(number(*reply.channel));
+    if (const auto code = reply.speedCode()) {
+        const QString flag = reply.ssFlag() ? QStringLiteral("ON/") : QStringLiteral("OFF/");
+        xSS_->setText(flag + RadioSpeedText(*code));
+        velocidade_->setCurrentIndex(3 - (*code & 3));
     }
-    if (has(3)) {
+    if (reply.optionBits) {
         // Only ticks: the bits that are clear stay unticked from the clearing.
-        const std::pair<QCheckBox *, int> bits[] = {{vbat_, 1}, {suspiro_, 2}, {b36v_, 4}, {bcmd01_, 8}};
+        const std::pair<QCheckBox *, int> bits[] = {{vbat_, ConfigReply::Vbat},
+                                                    {suspiro_, ConfigReply::Suspiro},
+                                                    {b36v_, ConfigReply::Supply36V},
+                                                    {bcmd01_, ConfigReply::Cmd01}};
         for (const auto &[box, bit] : bits)
-            if (r[3] & bit)
+            if (*reply.optionBits & bit)
                 box->setChecked(true);
     }
-    if (has(14))
-        xCliente_->setText(number(r[14]));
-    if (has(16))
-        xDI_->setText(number(word(15)));
-    if (has(17))
-        xVersao_->setText(number(r[17]));
-    if (has(18))
-        bm_->setText(number(r[18]));
-    if (has(19))
-        fwl_->setText(number(r[19]));
-    if (has(22))
-        xNivelSync_->setText(number(r[22]));
+    if (reply.client)
+        xCliente_->setText(number(*reply.client));
+    if (reply.targetAddress)
+        xDI_->setText(number(*reply.targetAddress));
+    if (reply.version)
+        xVersao_->setText(number(*reply.version));
+    if (reply.memorySlot)
+        bm_->setText(number(*reply.memorySlot));
+    if (reply.fwl)
+        fwl_->setText(number(*reply.fwl));
+    if (reply.syncLevel)
+        xNivelSync_->setText(number(*reply.syncLevel));
 
     if (id_->currentIndex() == 0) {
-        if (has(16) && r[16] == 0) {
+        if (reply.serialRateFlag == uint8_t(0)) {
             xFM_->setText(QStringLiteral("9600"));
             serialBaud_->setCurrentIndex(0);
-            if (has(21)) {
-                xTimeOutTX_->setText(number(word(20)));
+            if (reply.periodicTestTime) {
+                xTimeOutTX_->setText(number(*reply.periodicTestTime));
                 lgws_->setText(QStringLiteral("Teste Per"));
             }
-        } else if (has(16)) {
+        } else if (reply.serialRateFlag) {
             // The box shows the rate the text names.
             xFM_->setText(QStringLiteral("115200"));
             serialBaud_->setCurrentIndex(3);
         }
-    } else if (has(1)) {
+    } else if (reply.address) {
         xFM_->setText(QStringLiteral("9600"));
         serialBaud_->setCurrentIndex(0);
-        if (has(24)) {
-            xTimeOutTX_->setText(number(word(23)));
+        if (reply.meshMask) {
+            xTimeOutTX_->setText(number(*reply.meshMask));
             lgws_->setText(QStringLiteral("Gateway"));
         }
     }
 
-    if (has(25)) {
-        const int trim = int8_t(r[25]);
-        xXtalTune_->setText(number(trim * 1647 / 1000));
-        ctx.state.setXtalTunePosition(trim * 200 / 127);
+    if (reply.xtalTrim) {
+        xXtalTune_->setText(number(XtalTrimDisplay(*reply.xtalTrim)));
+        ctx.state.setXtalTunePosition(XtalTrimPosition(*reply.xtalTrim));
     }
 }

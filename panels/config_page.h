@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decode/config_reply.h"
 #include "panels/page.h"
 
 #include <array>
@@ -35,7 +36,7 @@ public slots:
     void Button39Click();
     void ClearConfigDisplay();
     // The decoder hands over a 212 or 226 reply while a panel read waits.
-    void FillConfigFromReply(const uint8_t *reply, int count);
+    void FillConfigFromReply(const ConfigReply &reply);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -43,7 +44,7 @@ protected:
 private:
     void commitUniqueIdByte(int k);
     uint32_t commitPassword();
-    void startRead(uint8_t command);
+    void startRead(bool remote);
     QLineEdit *makeDisplay(const QString &name);
 
     QComboBox *id_;

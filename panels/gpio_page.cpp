@@ -3,6 +3,7 @@
 #include "app/error_box.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
+#include "session/radio_session.h"
 #include "link/frame_sender.h"
 #include "link/panel_requests.h"
 
@@ -64,7 +65,7 @@ GpioPage::GpioPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     connect(configure, &QPushButton::clicked, this, &GpioPage::Button156Click);
     connect(&ctx.state, &SharedState::targetIdChanged, this, &GpioPage::followTarget);
 
-    ctx.decoder.FillGpioFromReply = [this](const uint8_t *reply, int count) { FillGpioFromReply(reply, count); };
+    connect(&ctx.decoder, &ReplyDecoder::gpioReplied, this, &GpioPage::FillGpioFromReply);
 }
 
 void GpioPage::followTarget(int index)
@@ -74,10 +75,8 @@ void GpioPage::followTarget(int index)
 
 void GpioPage::send(const QByteArray &request)
 {
-    ctx.sender.SendFrame(idGpio_->currentIndex(), request);
     // Writes wait too: the radio's answer shows the pin as it now is.
-    ctx.state.panelReplyPending = true;
-    ctx.state.setStatusText(QStringLiteral("Aguardando Resposta"));
+    ctx.session.ask(idGpio_->currentIndex(), request);
 }
 
 void GpioPage::Button149Click()
@@ -107,22 +106,21 @@ void GpioPage::Button156Click()
     });
 }
 
-void GpioPage::FillGpioFromReply(const uint8_t *bytes, int count)
+void GpioPage::FillGpioFromReply(const GpioReply &reply)
 {
-    const ReplyBytes reply{bytes, count};
-    if (reply[4] != 0) {
+    if (reply.failed()) {
         error_->setChecked(true);
         return;
     }
-    SelectOrClear(pin_, reply[5]);
+    if (reply.pin)
+        SelectOrClear(pin_, *reply.pin);
     error_->setChecked(false);
-    if (reply[3] == PanelRequests::PinRead) {
-        if (reply[6] & 0x80)
-            SelectOrClear(level_, reply[7]);
-        else
-            adValue_->setText(QString::number(reply[6] * 256 + reply[7])); // high byte first
-    } else if (reply[3] == PanelRequests::ConfigRead) {
-        SelectOrClear(pull_, reply[6]);
-        SelectOrClear(mode_, reply[7]);
-    }
+    if (reply.level)
+        SelectOrClear(level_, *reply.level);
+    if (reply.analogValue)
+        adValue_->setText(QString::number(*reply.analogValue));
+    if (reply.pull)
+        SelectOrClear(pull_, *reply.pull);
+    if (reply.mode)
+        SelectOrClear(mode_, *reply.mode);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decode/panel_replies.h"
 #include "panels/page.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ public:
 
     // Reply 194 while a panel read waits: a pin's level or analogue value,
     // or its configuration.
-    void FillGpioFromReply(const uint8_t *reply, int count);
+    void FillGpioFromReply(const GpioReply &reply);
 
 public slots:
     void Button149Click(); // "LE PINO"

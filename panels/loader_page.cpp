@@ -4,6 +4,7 @@
 #include "core/handler_error.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
+#include "core/pending_reply.h"
 #include "decode/reply_decoder.h"
 #include "firmware/crc_text.h"
 #include "firmware/hex_pre_scan.h"
@@ -123,14 +124,18 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
             idFlash_->setCurrentIndex(index);
     });
 
-    ctx.decoder.programmerAckCheck = [this](uint8_t *work, int count) { ProgrammerAckCheck(work, count); };
+    ctx.decoder.setAcknowledgementWatcher(this);
 
     chooseFile = [this] { return ChooseWithDialog(); };
 }
 
-// The decoder, sender and state may already be gone when the window tears its
-// pages down, so nothing here may reach them.
-LoaderPage::~LoaderPage() = default;
+// The window deletes its pages before the session they use.
+LoaderPage::~LoaderPage()
+{
+    ctx.decoder.setAcknowledgementWatcher(nullptr);
+    if (runActive_)
+        ctx.pending.setProgrammerBusy(false);
+}
 
 QString LoaderPage::ChooseWithDialog()
 {
@@ -185,7 +190,7 @@ void LoaderPage::programaClick()
         ctx.terminal.PaneAddLine(QString());
         runActive_ = true;
         setRunControls(false);
-        ctx.state.programmerBusy = true;
+        ctx.pending.setProgrammerBusy(true);
 
         FlashProgrammer::Options options;
         options.fwCp = findChild<QCheckBox *>(QStringLiteral("FW_CP"))->isChecked();
@@ -204,7 +209,7 @@ void LoaderPage::CANCELAClick()
 
 void LoaderPage::Timer_ACKTimer()
 {
-    ctx.state.programmerAck = FlashProgrammer::kTimedOut;
+    programmerAck_ = FlashProgrammer::kTimedOut;
     ackTimer_->stop();
     if (awaitingAck_) {
         awaitingAck_ = false;
@@ -217,14 +222,13 @@ void LoaderPage::IDFLASHChange()
     ctx.state.setTestTargetId(idFlash_->currentIndex());
 }
 
-void LoaderPage::ProgrammerAckCheck(uint8_t *work, int count)
+void LoaderPage::checkAcknowledgement(uint8_t *work, int count)
 {
-    ctx.state.programmerAck = FlashProgrammer::CheckAcknowledgement(work, count, ctx.state.programmerAck,
-                                                                     programmer_.expectedAddress());
+    programmerAck_ = FlashProgrammer::CheckAcknowledgement(work, count, programmerAck_, programmer_.expectedAddress());
     if (!runActive_)
         return;
-    ctx.terminal.PaneInsertText(FlashProgrammer::AckText(ctx.state.programmerAck));
-    if (awaitingAck_ && ctx.state.programmerAck != FlashProgrammer::kWaiting) {
+    ctx.terminal.PaneInsertText(FlashProgrammer::AckText(programmerAck_));
+    if (awaitingAck_ && programmerAck_ != FlashProgrammer::kWaiting) {
         awaitingAck_ = false;
         ackTimer_->stop();
         // The decoder is still printing this block: move on once it is done,
@@ -254,7 +258,7 @@ void LoaderPage::sendRecord()
         return;
     }
     programmer_.frameSent(ctx.sender.LastFrameLength());
-    ctx.state.programmerAck = FlashProgrammer::kWaiting;
+    programmerAck_ = FlashProgrammer::kWaiting;
     awaitingAck_ = true;
     ackTimer_->stop();
     ackTimer_->setInterval(ackTimeoutMs_);
@@ -267,8 +271,8 @@ void LoaderPage::attemptEnded()
     if (!runActive_)
         return;
     ackTimer_->stop();
-    const bool acknowledged = ctx.state.programmerAck == FlashProgrammer::kAcknowledged;
-    const FlashProgrammer::Step step = programmer_.attemptEnded(ctx.state.programmerAck);
+    const bool acknowledged = programmerAck_ == FlashProgrammer::kAcknowledged;
+    const FlashProgrammer::Step step = programmer_.attemptEnded(programmerAck_);
     if (acknowledged) {
         andamento_->setValue(programmer_.progress());
         ctx.terminal.PaneScrollToEnd();
@@ -283,7 +287,7 @@ void LoaderPage::finishRun()
     const bool failed = programmer_.failed();
     ctx.terminal.PaneAddLine(failed ? QStringLiteral("Erro na carga do firmware")
                                     : QStringLiteral("Firmware carregado com sucesso"));
-    ctx.state.programmerBusy = false;
+    ctx.pending.setProgrammerBusy(false);
     andamento_->setValue(0);
     runInfo_->clear();
     runActive_ = false;

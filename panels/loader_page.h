@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decode/reply_decoder.h"
 #include "firmware/flash_programmer.h"
 #include "panels/page.h"
 
@@ -22,7 +23,7 @@ class QTimer;
 // on when the acknowledgement check (inside the decoder) or `Timer_ACK` ends
 // the wait. The window stays live throughout, and nothing is left waiting on
 // the stack when the window closes mid-run.
-class LoaderPage : public Page {
+class LoaderPage : public Page, private AcknowledgementWatcher {
     Q_OBJECT
 public:
     static constexpr int kAckTimeoutMs = 3000;
@@ -67,7 +68,7 @@ public slots:
 
 private:
     QString ChooseWithDialog();
-    void ProgrammerAckCheck(uint8_t *work, int count);
+    void checkAcknowledgement(uint8_t *work, int count) override;
     void advance(FlashProgrammer::Step step);
     void sendRecord();
     void attemptEnded();
@@ -93,4 +94,7 @@ private:
     int ackTimeoutMs_ = kAckTimeoutMs;
     bool runActive_ = false;
     bool awaitingAck_ = false;
+    // ProgrammerAck: 0 while waiting, then the acknowledgement check's or
+    // the time-out's verdict.
+    int programmerAck_ = FlashProgrammer::kWaiting;
 };

@@ -3,6 +3,8 @@
 #include "app/error_box.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
+#include "session/radio_session.h"
+#include "core/pending_reply.h"
 #include "link/frame_sender.h"
 #include "link/panel_requests.h"
 
@@ -92,15 +94,9 @@ LoraPage::LoraPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     connect(classRead, &QPushButton::clicked, this, &LoraPage::Button157Click);
     connect(&ctx.state, &SharedState::targetIdChanged, this, &LoraPage::followTarget);
 
-    ctx.decoder.FillLoraFromReply = [this](const uint8_t *reply, int count) { FillLoraFromReply(reply, count); };
-    // The TRANSP page answers the same command (byte 3 = 1): whoever
-    // registered first is still called.
-    ctx.decoder.FillClassFromReply = [this, previous = ctx.decoder.FillClassFromReply](const uint8_t *reply,
-                                                                                       int count) {
-        if (previous)
-            previous(reply, count);
-        FillClassFromReply(reply, count);
-    };
+    connect(&ctx.decoder, &ReplyDecoder::loraReplied, this, &LoraPage::FillLoraFromReply);
+    // The TRANSP page listens to the same command for its own item.
+    connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &LoraPage::FillClassFromReply);
 }
 
 void LoraPage::followTarget(int index)
@@ -110,9 +106,12 @@ void LoraPage::followTarget(int index)
 
 void LoraPage::send(const QByteArray &request, bool awaitReply)
 {
-    ctx.sender.SendFrame(loraId_->currentIndex(), request);
-    ctx.state.panelReplyPending = awaitReply;
-    ctx.state.setStatusText(awaitReply ? QStringLiteral("Aguardando Resposta") : QString());
+    if (awaitReply) {
+        ctx.session.ask(loraId_->currentIndex(), request);
+    } else {
+        ctx.sender.SendFrame(loraId_->currentIndex(), request);
+        ctx.pending.clear();
+    }
 }
 
 void LoraPage::Button38Click()
@@ -140,27 +139,31 @@ void LoraPage::Button157Click()
     Guarded([&] { send(PanelRequests::ClassRead(), true); });
 }
 
-void LoraPage::FillLoraFromReply(const uint8_t *bytes, int count)
+void LoraPage::FillLoraFromReply(const LoraReply &reply)
 {
-    const ReplyBytes reply{bytes, count};
-    SelectOrClear(loraId_, reply[0] + 256 * reply[1]);
-    SelectOrClear(power_, reply[4]);
-    SelectOrClear(bandwidth_, reply[5]);
-    if (reply[6] != 0) {
-        SelectOrClear(spreadingFactor_, reply[6] - 7);
-        fsk_->setChecked(false);
-    } else {
+    if (reply.address)
+        SelectOrClear(loraId_, *reply.address);
+    if (reply.power)
+        SelectOrClear(power_, *reply.power);
+    if (reply.bandwidth)
+        SelectOrClear(bandwidth_, *reply.bandwidth);
+    if (reply.fsk()) {
         spreadingFactor_->setCurrentIndex(-1);
         fsk_->setChecked(true);
+    } else if (reply.spreadingFactor) {
+        SelectOrClear(spreadingFactor_, *reply.spreadingFactor - 7);
+        fsk_->setChecked(false);
     }
-    SelectOrClear(codingRate_, reply[7] - 1);
+    if (reply.codingRate)
+        SelectOrClear(codingRate_, *reply.codingRate - 1);
 }
 
-void LoraPage::FillClassFromReply(const uint8_t *bytes, int count)
+void LoraPage::FillClassFromReply(const ClassReply &reply)
 {
-    const ReplyBytes reply{bytes, count};
-    if (reply[4] != 1 || reply[3] != 0)
+    if (!reply.isDeviceClass())
         return;
-    SelectOrClear(deviceClass_, reply[5]);
-    SelectOrClear(window_, reply[6]);
+    if (reply.first)
+        SelectOrClear(deviceClass_, *reply.first);
+    if (reply.second)
+        SelectOrClear(window_, *reply.second);
 }

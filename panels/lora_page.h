@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decode/panel_replies.h"
 #include "panels/page.h"
 
 #include <cstdint>
@@ -14,9 +15,9 @@ public:
     LoraPage(PageContext &context, QWidget *parent = nullptr);
 
     // Reply 214 while a panel read waits: the radio's modulation parameters.
-    void FillLoraFromReply(const uint8_t *reply, int count);
+    void FillLoraFromReply(const LoraReply &reply);
     // Reply 193 with byte 4 = 1 and byte 3 = 0: the device class.
-    void FillClassFromReply(const uint8_t *reply, int count);
+    void FillClassFromReply(const ClassReply &reply);
 
 public slots:
     void Button38Click();  // "LE LORA"

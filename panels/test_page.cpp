@@ -4,6 +4,7 @@
 #include "core/handler_error.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
+#include "core/pending_reply.h"
 #include "decode/reply_decoder.h"
 #include "link/frame_sender.h"
 #include "link/test_command_requests.h"
@@ -214,14 +215,15 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     });
     connect(idDest_, &QComboBox::currentIndexChanged, &ctx.state, &SharedState::setTestTargetId);
 
-    ctx.decoder.SendTestCommand = [this] { SendTestCommand(); };
-}
+    connect(&ctx.decoder, &ReplyDecoder::testCommandResendRequested, this, &TestPage::EnviaClick);
 
-std::optional<int> TestPage::relay() const
-{
-    if (!via_->isChecked())
-        return std::nullopt;
-    return idVia_->currentIndex();
+    // Every frame of every page goes through the relay chosen here.
+    const auto publishRelay = [this] {
+        ctx.state.setRelay(via_->isChecked() ? std::optional<int>(idVia_->currentIndex()) : std::nullopt);
+    };
+    connect(via_, &QCheckBox::toggled, this, publishRelay);
+    connect(idVia_, &QComboBox::currentIndexChanged, this, publishRelay);
+    publishRelay();
 }
 
 bool TestPage::eventFilter(QObject *watched, QEvent *event)
@@ -269,7 +271,7 @@ void TestPage::SendTestCommand()
     if (!request.isEmpty())
         ctx.sender.SendFrame(target, request);
     if (item == TestItemEspectro)
-        ctx.state.awaitingSpectrum = true;
+        ctx.pending.setSpectrumExpected(true);
 }
 
 void TestPage::sendGeneratorTestFrame(int target)

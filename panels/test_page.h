@@ -18,9 +18,6 @@ class TestPage : public Page {
 public:
     TestPage(PageContext &context, QWidget *parent = nullptr);
 
-    // The relay prefix: `IDVIA`'s item index while `VIA` is ticked.
-    std::optional<int> relay() const;
-
 public slots:
     void EnviaClick();
     void TRepeteChange();

@@ -2,7 +2,9 @@
 
 #include "app/error_box.h"
 #include "core/shared_state.h"
+#include "core/pending_reply.h"
 #include "decode/reply_decoder.h"
+#include "session/radio_session.h"
 #include "link/frame_sender.h"
 #include "link/panel_requests.h"
 
@@ -41,14 +43,8 @@ TranspPage::TranspPage(PageContext &context, QWidget *parent) : Page(QStringLite
     connect(write, &QPushButton::clicked, this, &TranspPage::Button158Click);
     connect(&ctx.state, &SharedState::targetIdChanged, this, &TranspPage::followTarget);
 
-    // The LORA page answers the same command (byte 3 = 0): whoever
-    // registered first is still called.
-    ctx.decoder.FillClassFromReply = [this, previous = ctx.decoder.FillClassFromReply](const uint8_t *reply,
-                                                                                       int count) {
-        if (previous)
-            previous(reply, count);
-        FillClassFromReply(reply, count);
-    };
+    // The LORA page listens to the same command for its own item.
+    connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &TranspPage::FillClassFromReply);
 }
 
 void TranspPage::followTarget(int index)
@@ -58,9 +54,12 @@ void TranspPage::followTarget(int index)
 
 void TranspPage::send(const QByteArray &request, bool awaitReply)
 {
-    ctx.sender.SendFrame(transpId_->currentIndex(), request);
-    ctx.state.panelReplyPending = awaitReply;
-    ctx.state.setStatusText(awaitReply ? QStringLiteral("Aguardando Resposta") : QString());
+    if (awaitReply) {
+        ctx.session.ask(transpId_->currentIndex(), request);
+    } else {
+        ctx.sender.SendFrame(transpId_->currentIndex(), request);
+        ctx.pending.clear();
+    }
 }
 
 void TranspPage::Button159Click()
@@ -73,11 +72,9 @@ void TranspPage::Button158Click()
     Guarded([&] { send(PanelRequests::TransparentWrite(command_->currentIndex()), false); });
 }
 
-void TranspPage::FillClassFromReply(const uint8_t *reply, int count)
+void TranspPage::FillClassFromReply(const ClassReply &reply)
 {
-    const ReplyBytes at{reply, count};
-    if (at[4] != 1 || at[3] != 1)
-        return;
     // Numbers below 15 wrap to the top of the byte, outside the list.
-    SelectOrClear(command_, uint8_t(at[5] - 15));
+    if (reply.isTransparentCommand() && reply.first)
+        SelectOrClear(command_, *reply.transparentCommandIndex());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decode/panel_replies.h"
 #include "panels/page.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@ public:
     TranspPage(PageContext &context, QWidget *parent = nullptr);
 
     // Reply 193 with byte 4 = 1 and byte 3 = 1: the transparent command.
-    void FillClassFromReply(const uint8_t *reply, int count);
+    void FillClassFromReply(const ClassReply &reply);
 
 public slots:
     void Button159Click(); // "VERIF"

@@ -1,4 +1,5 @@
 #include "core/cipher_keys.h"
+#include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
@@ -19,7 +20,7 @@ private slots:
 namespace {
 
 struct Bench {
-    explicit Bench(const QString &words) : decoder(state, sink, keys)
+    explicit Bench(const QString &words) : pending(state), decoder(state, pending, sink, keys)
     {
         const QStringList w = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         state.setOption(SharedState::Alarme, w.contains(QLatin1String("qplex")));
@@ -27,9 +28,9 @@ struct Bench {
         state.setOption(SharedState::Surgard, w.contains(QLatin1String("surgard")));
         state.setOption(SharedState::AckSurgard, w.contains(QLatin1String("ack")));
         state.setOption(SharedState::Resposta200, true); // alarm modes never re-send
-        decoder.SendTestCommand = [this] { ++sends; };
-        decoder.writeSerial = [this](const QByteArray &b) { written += b; };
-        decoder.timeOfDay = [] { return QStringLiteral("12:34:56"); };
+        QObject::connect(&decoder, &ReplyDecoder::testCommandResendRequested, [this] { ++sends; });
+        QObject::connect(&decoder, &ReplyDecoder::receiverAcknowledgement, [this](const QByteArray &b) { written += b; });
+        decoder.setFixedTimeOfDay(QStringLiteral("12:34:56"));
     }
     void feed(const QByteArray &b)
     {
@@ -38,6 +39,7 @@ struct Bench {
     SharedState state;
     StringSink sink;
     CipherKeys keys;
+    PendingReply pending;
     ReplyDecoder decoder;
     QByteArray written;
     int sends = 0;

@@ -1,4 +1,5 @@
 #include "core/cipher_keys.h"
+#include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
@@ -78,8 +79,9 @@ void TestDecoderRobustness::randomBlocksInRandomStates()
     CountingSink sink;
     const CipherKeys devKeys = CipherKeys::load(DevelopmentKeyFile());
     const CipherKeys noKeys;
-    ReplyDecoder withKeys(state, sink, devKeys);
-    ReplyDecoder withoutKeys(state, sink, noKeys);
+    PendingReply pending(state);
+    ReplyDecoder withKeys(state, pending, sink, devKeys);
+    ReplyDecoder withoutKeys(state, pending, sink, noKeys);
 
     int badBlocks = 0;
     qint64 hookCalls = 0;
@@ -88,22 +90,33 @@ void TestDecoderRobustness::randomBlocksInRandomStates()
         if (count < 1 || work[count] != 0)
             ++badBlocks;
     };
+    struct Watcher : AcknowledgementWatcher {
+        std::function<void(uint8_t *, int)> body;
+        void checkAcknowledgement(uint8_t *work, int count) override { body(work, count); }
+    } watcher;
+    watcher.body = [&](uint8_t *work, int count) {
+        check(work, count);
+        if (count > 2 && rng.bounded(4) == 0)
+            work[2] = 0;
+    };
+    const auto published = [&] { ++hookCalls; };
     for (ReplyDecoder *d : {&withKeys, &withoutKeys}) {
-        d->programmerAckCheck = [&](uint8_t *work, int count) {
-            check(work, count);
-            if (count > 2 && rng.bounded(4) == 0)
-                work[2] = 0;
-        };
-        d->FillConfigFromReply = check;
-        d->FillLoraFromReply = check;
-        d->FillClassFromReply = check;
-        d->FillGpioFromReply = check;
-        d->SendTestCommand = [&] { ++hookCalls; };
-        d->writeSerial = [&](const QByteArray &b) {
+        d->setAcknowledgementWatcher(&watcher);
+        QObject::connect(d, &ReplyDecoder::configReplied, published);
+        QObject::connect(d, &ReplyDecoder::loraReplied, published);
+        QObject::connect(d, &ReplyDecoder::classReplied, published);
+        QObject::connect(d, &ReplyDecoder::gpioReplied, published);
+        QObject::connect(d, &ReplyDecoder::memoryReplied, published);
+        QObject::connect(d, &ReplyDecoder::testCommandResendRequested, published);
+        QObject::connect(d, &ReplyDecoder::replyDecoded, [&](const RadioReply &r) {
+            if (r.bytes.isEmpty())
+                ++badBlocks;
+        });
+        QObject::connect(d, &ReplyDecoder::receiverAcknowledgement, [&](const QByteArray &b) {
             if (b != QByteArray(1, '\x06'))
                 ++badBlocks;
-        };
-        d->timeOfDay = [] { return QStringLiteral("00:00:00"); };
+        });
+        d->setFixedTimeOfDay(QStringLiteral("00:00:00"));
     }
 
     for (int i = 0; i < 300000; ++i) {
@@ -114,9 +127,12 @@ void TestDecoderRobustness::randomBlocksInRandomStates()
             const bool rare = o == SharedState::Alarme || o == SharedState::Surgard;
             state.setOption(SharedState::Option(o), rare ? (bits >> o & 7) == 0 : (bits >> o & 1));
         }
-        state.panelReplyPending = bits >> 12 & 1;
-        state.awaitingSpectrum = (bits >> 13 & 3) == 0;
-        state.programmerBusy = (bits >> 15 & 3) == 0;
+        if (bits >> 12 & 1)
+            pending.expect(0, 0);
+        else
+            pending.clear();
+        pending.setSpectrumExpected((bits >> 13 & 3) == 0);
+        pending.setProgrammerBusy((bits >> 15 & 3) == 0);
         const QByteArray block = RandomBlock(rng);
         ReplyDecoder &decoder = (bits >> 20 & 1) ? withKeys : withoutKeys;
         decoder.DecodeReply(reinterpret_cast<const uint8_t *>(block.constData()), int(block.size()));

@@ -1,4 +1,5 @@
 #include "core/cipher_keys.h"
+#include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
@@ -14,7 +15,7 @@ private slots:
     void blocks_data();
     void blocks();
     void acknowledgedBlockGetsNoCommandHeader();
-    void fillSeesCarriedBytesAndZeroTerminator();
+    void replySeesCarriedBytes();
     void resentCommandEchoFollowsTheHeader();
 };
 
@@ -31,7 +32,7 @@ QList<QByteArray> Blocks(const QString &spec)
 
 struct Bench {
     explicit Bench(const QString &words)
-        : keys(CipherKeys::load(DevelopmentKeyFile())), decoder(state, sink, keys)
+        : keys(CipherKeys::load(DevelopmentKeyFile())), pending(state), decoder(state, pending, sink, keys)
     {
         const QStringList w = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         state.setOption(SharedState::Hexa, w.contains(QLatin1String("hexa")));
@@ -39,19 +40,16 @@ struct Bench {
         state.setOption(SharedState::Cabecalho, w.contains(QLatin1String("cab")));
         state.setOption(SharedState::Resposta200, w.contains(QLatin1String("r200")));
         state.setOption(SharedState::RepeteResposta, w.contains(QLatin1String("rep")));
-        state.panelReplyPending = w.contains(QLatin1String("pending"));
-        state.awaitingSpectrum = w.contains(QLatin1String("spectrum"));
-        state.programmerBusy = w.contains(QLatin1String("busy"));
-        if (state.panelReplyPending)
-            state.setStatusText(QStringLiteral("Aguardando Resposta"));
-        const auto fill = [this](const char *name) {
-            return [this, name](const uint8_t *, int) { fills << QLatin1String(name); };
-        };
-        decoder.FillConfigFromReply = fill("config");
-        decoder.FillLoraFromReply = fill("lora");
-        decoder.FillClassFromReply = fill("class");
-        decoder.FillGpioFromReply = fill("gpio");
-        decoder.SendTestCommand = [this] { ++sends; };
+        if (w.contains(QLatin1String("pending")))
+            pending.expect(0, 0);
+        if (w.contains(QLatin1String("spectrum")))
+            pending.setSpectrumExpected(true);
+        pending.setProgrammerBusy(w.contains(QLatin1String("busy")));
+        QObject::connect(&decoder, &ReplyDecoder::configReplied, [this] { fills << QStringLiteral("config"); });
+        QObject::connect(&decoder, &ReplyDecoder::loraReplied, [this] { fills << QStringLiteral("lora"); });
+        QObject::connect(&decoder, &ReplyDecoder::classReplied, [this] { fills << QStringLiteral("class"); });
+        QObject::connect(&decoder, &ReplyDecoder::gpioReplied, [this] { fills << QStringLiteral("gpio"); });
+        QObject::connect(&decoder, &ReplyDecoder::testCommandResendRequested, [this] { ++sends; });
     }
     void feed(const QList<QByteArray> &blocks)
     {
@@ -62,6 +60,7 @@ struct Bench {
     SharedState state;
     StringSink sink;
     CipherKeys keys;
+    PendingReply pending;
     ReplyDecoder decoder;
     QStringList fills;
     int sends = 0;
@@ -169,14 +168,14 @@ void TestReplyDecoder::blocks()
     QFETCH(int, heldAfter);
 
     Bench bench(options);
-    const bool wasPending = bench.state.panelReplyPending;
+    const bool wasPending = bench.pending.waiting();
     bench.feed(Blocks(blocks));
 
     QCOMPARE(bench.sink.text, pane);
     QCOMPARE(bench.state.option(SharedState::Decimal), decimalAfter);
     QCOMPARE(bench.sends, sends);
     QCOMPARE(bench.fills.join(QLatin1Char(' ')), fills);
-    QCOMPARE(bench.state.panelReplyPending, pendingAfter);
+    QCOMPARE(bench.pending.waiting(), pendingAfter);
     QCOMPARE(bench.decoder.carriedByteCount(), heldAfter);
     if (wasPending && !pendingAfter)
         QCOMPARE(bench.state.statusText(), QString());
@@ -189,31 +188,46 @@ void TestReplyDecoder::acknowledgedBlockGetsNoCommandHeader()
     Bench bench(QStringLiteral("hexa dec cab"));
     // The programmer's check prints its own status straight into the pane and
     // marks the block as having no command.
-    bench.decoder.programmerAckCheck = [&bench](uint8_t *work, int) {
-        bench.sink.PaneInsertText(QStringLiteral("OK"));
-        work[2] = 0;
-    };
+    struct Watcher : AcknowledgementWatcher {
+        explicit Watcher(StringSink &sink) : sink(sink) {}
+        void checkAcknowledgement(uint8_t *work, int) override
+        {
+            sink.PaneInsertText(QStringLiteral("OK"));
+            work[2] = 0;
+        }
+        StringSink &sink;
+    } watcher(bench.sink);
+    bench.decoder.setAcknowledgementWatcher(&watcher);
     bench.feed(Blocks(QStringLiteral("0100EB0000")));
     QCOMPARE(bench.sink.text, QStringLiteral("OK\nIDL IDM COM  CRC CRC\n001 000 000 000 000 "));
 }
 
-void TestReplyDecoder::fillSeesCarriedBytesAndZeroTerminator()
+void TestReplyDecoder::replySeesCarriedBytes()
 {
     Bench bench(QStringLiteral("pending"));
-    QByteArray seen;
-    bench.decoder.FillConfigFromReply = [&seen](const uint8_t *reply, int count) {
-        seen = QByteArray(reinterpret_cast<const char *>(reply), count + 1);
-    };
+    std::optional<ConfigReply> config;
+    RadioReply published;
+    QObject::connect(&bench.decoder, &ReplyDecoder::configReplied, [&](const ConfigReply &r) { config = r; });
+    QObject::connect(&bench.decoder, &ReplyDecoder::replyDecoded, [&](const RadioReply &r) { published = r; });
     bench.feed(Blocks(QStringLiteral("01 | 00E2AA")));
-    QCOMPARE(seen.toHex(' '), QByteArray("01 00 e2 aa 00"));
+    QVERIFY(config);
+    QCOMPARE(config->address, std::optional<uint16_t>(1));
+    // Byte 3 arrived; byte 4 did not, so the network is absent, not zero.
+    QCOMPARE(config->optionBits, std::optional<uint8_t>(0x0A));
+    QVERIFY(!config->network);
+    QCOMPARE(published.bytes.toHex(' '), QByteArray("01 00 e2 aa"));
+    QCOMPARE(published.command, uint8_t(226));
+    QCOMPARE(published.source, uint16_t(1));
+    QVERIFY(published.awaited);
 }
 
 void TestReplyDecoder::resentCommandEchoFollowsTheHeader()
 {
     Bench bench(QStringLiteral("hexa dec cab r200 pending"));
     // The fill and the re-send print straight into the pane, as the pages do.
-    bench.decoder.FillConfigFromReply = [&bench](const uint8_t *, int) { bench.sink.PaneInsertText("[fill]"); };
-    bench.decoder.SendTestCommand = [&bench] { bench.sink.PaneInsertText("[sent]"); };
+    QObject::connect(&bench.decoder, &ReplyDecoder::configReplied, [&bench] { bench.sink.PaneInsertText("[fill]"); });
+    QObject::connect(&bench.decoder, &ReplyDecoder::testCommandResendRequested,
+                     [&bench] { bench.sink.PaneInsertText("[sent]"); });
     bench.feed(Blocks(QStringLiteral("0100E2")));
     QCOMPARE(bench.sink.text, QStringLiteral("\nIDL IDM COM  CRC CRC\n[fill][sent]001 000 226 "));
 }

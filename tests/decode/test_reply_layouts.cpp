@@ -1,4 +1,5 @@
 #include "core/cipher_keys.h"
+#include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
@@ -35,7 +36,7 @@ QByteArray Hex(const char *hex) { return QByteArray::fromHex(hex); }
 
 struct Bench {
     explicit Bench(const CipherKeys &k = CipherKeys::load(DevelopmentKeyFile()))
-        : keys(k), decoder(state, sink, keys)
+        : keys(k), pending(state), decoder(state, pending, sink, keys)
     {
         state.setOption(SharedState::Hexa, false); // decoded text only unless a test asks
     }
@@ -46,6 +47,7 @@ struct Bench {
     SharedState state;
     StringSink sink;
     CipherKeys keys;
+    PendingReply pending;
     ReplyDecoder decoder;
 };
 

@@ -100,7 +100,7 @@ private slots:
         FrameSender sender(state, echo, terminal);
         RecordingLink link;
         sender.setLinks(&link, nullptr);
-        sender.setRelaySource([relay] { return relay ? std::optional<int>(7) : std::nullopt; });
+        state.setRelay(relay ? std::optional<int>(7) : std::nullopt);
         sender.SendShortCommand(1, 0xD4, 0, 0, 0);
         const int before = sender.LastFrameLength();
         link.written.clear();

@@ -3,6 +3,8 @@
 
 #include "app/error_box.h"
 #include "app/tdual.h"
+#include "core/pending_reply.h"
+#include "session/radio_session.h"
 #include "core/cipher_keys.h"
 #include "core/shared_state.h"
 #include "tests/panels/window_driver.h"
@@ -125,7 +127,7 @@ class TestConfigPage : public QObject {
         // Two pieces, well inside the 40 ms that delimit a reply.
         cable_->send(reply.left(10));
         cable_->send(reply.mid(10));
-        QTRY_VERIFY_WITH_TIMEOUT(!w().state().panelReplyPending, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w().session().pending().waiting(), 5000);
         QCOMPARE(status->currentMessage(), QString());
     }
 
@@ -383,7 +385,7 @@ private slots:
         readAndAnswer(baseReply());
         Click(w(), "Button23");
         QCOMPARE(cable_->receive(8), hex("0100e20000001469"));
-        QVERIFY(w().state().panelReplyPending);
+        QVERIFY(w().session().pending().waiting());
         const QStringList cleared{"NET=<none:>", "Protocolo=<none:SURGARD com ACK>", "Velocidade=<none:>", "ID0=0",
                                   "ID3=0", "xHW=", "xSS= ", "xNivelSync= ", "xTimeOutTX= ", "xMMI=", "xXtalTune=",
                                   "FWL=", "VBAT=VBAT [ ]", "B36v=36v (Mestre) [ ]", "ID=1",
@@ -397,7 +399,7 @@ private slots:
         checkCleared();
         // An RSSI reply ends the wait but fills nothing.
         cable_->send(hex("0100d5" "0102030405" "aabb"));
-        QTRY_VERIFY_WITH_TIMEOUT(!w().state().panelReplyPending, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w().session().pending().waiting(), 5000);
         QCOMPARE(Control<QStatusBar>(w(), "Status")->currentMessage(), QString());
         checkCleared();
         // The clearing did not forget the unique ID that was read.

@@ -1,6 +1,7 @@
 #include "app/error_box.h"
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
+#include "core/pending_reply.h"
 #include "core/cipher_keys.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
@@ -406,7 +407,8 @@ private slots:
         SharedState state;
         StringSink expected;
         const CipherKeys keys = CipherKeys::load(DevelopmentKeyFile());
-        ReplyDecoder reference(state, expected, keys);
+        PendingReply pending(state);
+        ReplyDecoder reference(state, pending, expected, keys);
         reference.DecodeReply(reinterpret_cast<const uint8_t *>(reply.constData()), int(reply.size()));
         QVERIFY(!expected.text.trimmed().isEmpty());
         peer->write(reply);

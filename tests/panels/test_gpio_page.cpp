@@ -1,3 +1,5 @@
+#include "core/pending_reply.h"
+#include "session/radio_session.h"
 #include "tests/panels/far_end_radio.h"
 
 #include "app/terminal_pane.h"
@@ -87,13 +89,13 @@ void TestGpioPage::buttonsSendTheirRequest()
     QFETCH(QByteArray, request);
 
     SetControls(*window_, controls);
-    window_->state().panelReplyPending = false;
+    window_->session().pending().clear();
     Click(*window_, button);
 
     const QByteArray head = FrameHead(target, request);
     QCOMPARE(radio_.receive(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
     // Writes wait as well: the answer shows the pin as it now is.
-    QVERIFY(window_->state().panelReplyPending);
+    QVERIFY(window_->session().pending().waiting());
     QCOMPARE(window_->state().statusText(), QStringLiteral("Aguardando Resposta"));
 }
 
@@ -102,9 +104,12 @@ void TestGpioPage::configureInReservedModeSendsNothing()
     SetControls(*window_, {{"PINO", 1}, {"PULL", 1}, {"IOGPIO", 2}, {"ComboBox24", 1}});
     const QString echoed = window_->rx().toPlainText();
     for (const bool pending : {false, true}) {
-        window_->state().panelReplyPending = pending;
+        if (pending)
+            window_->session().pending().expect(0, 0);
+        else
+            window_->session().pending().clear();
         Click(*window_, QStringLiteral("Button156"));
-        QCOMPARE(window_->state().panelReplyPending, pending);
+        QCOMPARE(window_->session().pending().waiting(), pending);
     }
     QCOMPARE(window_->rx().toPlainText(), echoed);
 
@@ -150,9 +155,9 @@ void TestGpioPage::repliesFillThePage()
     QFETCH(Controls, after);
 
     SetControls(*window_, before);
-    window_->state().panelReplyPending = true;
+    window_->session().pending().expect(0, 0);
     radio_.reply(reply + QByteArray::fromHex("1234")); // CRC, not checked
-    QTRY_VERIFY_WITH_TIMEOUT(!window_->state().panelReplyPending, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->session().pending().waiting(), 10000);
     CheckControls(*window_, after);
 }
 

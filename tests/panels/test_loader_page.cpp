@@ -1,5 +1,7 @@
 #include "app/error_box.h"
 #include "app/tdual.h"
+#include "core/pending_reply.h"
+#include "session/radio_session.h"
 #include "app/terminal_pane.h"
 #include "core/shared_state.h"
 #include "core/handler_error.h"
@@ -305,7 +307,7 @@ private slots:
         QVERIFY(tx().contains(QStringLiteral("\nRF:   27 bytes sent in ")));
         QVERIFY2(txEnd().endsWith(QStringLiteral("\nFirmware carregado com sucesso")), qPrintable(tx()));
         QVERIFY(tx().contains(QStringLiteral("OK")));
-        QVERIFY(!window->state().programmerBusy);
+        QVERIFY(!window->session().pending().programmerBusy());
         QVERIFY(child<QPushButton>("programa")->isEnabled());
         QVERIFY(child<QPushButton>("OpenFile")->isEnabled());
     }
@@ -399,7 +401,7 @@ private slots:
         QVERIFY2(tx().contains(QStringLiteral("Time Out - Repetindo\n>\nErro de Transmissao - Time Out\n \nFILE: 4 bytes")), qPrintable(tx().right(400)));
         QVERIFY(tx().contains(QStringLiteral("\nRF:   2016 bytes sent in ")));
         QVERIFY2(txEnd().endsWith(QStringLiteral("\nErro na carga do firmware")), qPrintable(tx()));
-        QVERIFY(!window->state().programmerBusy);
+        QVERIFY(!window->session().pending().programmerBusy());
     }
 
     void program_cancelWhileTimingOut_endsAfterCurrentWait()
@@ -413,7 +415,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(radio->requests.size(), 3, 10000);
         QVERIFY(!child<QPushButton>("programa")->isEnabled());
         QVERIFY(!child<QPushButton>("OpenFile")->isEnabled());
-        QVERIFY(window->state().programmerBusy);
+        QVERIFY(window->session().pending().programmerBusy());
         QVERIFY(!child<QLabel>("ProgressoCarga")->text().isEmpty());
         child<QPushButton>("CANCELA")->click();
         const int sentAtCancel = int(radio->requests.size());
@@ -467,7 +469,7 @@ private slots:
         QVERIFY(finished.wait(30000));
         QCOMPARE(finished.takeFirst().at(0).toBool(), true);
         QVERIFY2(txEnd().endsWith(QStringLiteral("\nErro na carga do firmware")), qPrintable(tx().right(300)));
-        QVERIFY(!window->state().programmerBusy);
+        QVERIFY(!window->session().pending().programmerBusy());
         QVERIFY(child<QPushButton>("programa")->isEnabled());
         QVERIFY(child<QPushButton>("OpenFile")->isEnabled());
         // The lost cable is reported once, by the link or by the refused write.
@@ -487,7 +489,7 @@ private slots:
         QCOMPARE(errors, QStringList{QStringLiteral("write refused")});
         errors.clear();
         QVERIFY(txEnd().endsWith(QStringLiteral("\nErro na carga do firmware")));
-        QVERIFY(!window->state().programmerBusy);
+        QVERIFY(!window->session().pending().programmerBusy());
         QVERIFY(child<QPushButton>("programa")->isEnabled());
         window->sender().setLinks(&window->serial(), nullptr);
     }

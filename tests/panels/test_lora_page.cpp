@@ -1,3 +1,5 @@
+#include "core/pending_reply.h"
+#include "session/radio_session.h"
 #include "tests/panels/far_end_radio.h"
 
 // The LORA and TRANSP pages against a radio at the far end of a pty pair:
@@ -87,12 +89,15 @@ void TestLoraPage::buttonsSendTheirRequest()
 
     SetControls(*window_, controls);
     // Start from the opposite state so that the click must change it.
-    window_->state().panelReplyPending = !awaitsReply;
+    if (!awaitsReply)
+        window_->session().pending().expect(0, 0);
+    else
+        window_->session().pending().clear();
     Click(*window_, button);
 
     const QByteArray head = FrameHead(target, request);
     QCOMPARE(radio_.receive(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
-    QCOMPARE(window_->state().panelReplyPending, awaitsReply);
+    QCOMPARE(window_->session().pending().waiting(), awaitsReply);
     QCOMPARE(window_->state().statusText(), awaitsReply ? QStringLiteral("Aguardando Resposta") : QString());
 }
 
@@ -143,9 +148,9 @@ void TestLoraPage::repliesFillThePages()
     QFETCH(Controls, after);
 
     SetControls(*window_, before);
-    window_->state().panelReplyPending = true;
+    window_->session().pending().expect(0, 0);
     radio_.reply(reply + QByteArray::fromHex("1234")); // CRC, not checked
-    QTRY_VERIFY_WITH_TIMEOUT(!window_->state().panelReplyPending, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->session().pending().waiting(), 10000);
 
     CheckControls(*window_, after);
 }

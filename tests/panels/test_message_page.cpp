@@ -1,3 +1,5 @@
+#include "core/pending_reply.h"
+#include "session/radio_session.h"
 #include "tests/panels/far_end_radio.h"
 
 #include "app/terminal_pane.h"
@@ -86,7 +88,7 @@ void TestMessagePage::sendsMessage()
     QFETCH(QString, echoed);
 
     SetControls(*window_, controls);
-    window_->state().panelReplyPending = true;
+    window_->session().pending().expect(0, 0);
     Click(*window_, QStringLiteral("BT_EnviarLoRa"));
 
     const QByteArray head = FrameHead(target, request);
@@ -96,7 +98,7 @@ void TestMessagePage::sendsMessage()
     QVERIFY2(pane.endsWith(echoed + QLatin1Char('\n')) || pane.endsWith(QLatin1Char('\n') + echoed),
              qPrintable(pane.right(80)));
     // A message awaits nothing.
-    QVERIFY(window_->state().panelReplyPending);
+    QVERIFY(window_->session().pending().waiting());
 }
 
 void TestMessagePage::refusesTextWindows1252CannotCarry_data()

@@ -4,6 +4,8 @@
 
 #include "app/error_box.h"
 #include "app/tdual.h"
+#include "core/pending_reply.h"
+#include "session/radio_session.h"
 #include "core/shared_state.h"
 #include "tests/panels/window_driver.h"
 #include "tests/support/test_env.h"
@@ -231,11 +233,11 @@ private slots:
 
     void spectrumRequestHoldsFragments()
     {
-        QVERIFY(!w().state().awaitingSpectrum);
+        QVERIFY(!w().session().pending().spectrumExpected());
         selectItem(6);
         Click(w(), "EnviaComando");
         QCOMPARE(receive(8), FrameTo(1, hex("e8000000")));
-        QVERIFY(w().state().awaitingSpectrum);
+        QVERIFY(w().session().pending().spectrumExpected());
     }
 
     void generatorFrameSequenceAndEcho()

@@ -4,6 +4,8 @@
 
 #include "app/error_box.h"
 #include "app/tdual.h"
+#include "core/pending_reply.h"
+#include "session/radio_session.h"
 #include "app/terminal_pane.h"
 #include "core/cipher_keys.h"
 #include "core/shared_state.h"
@@ -51,7 +53,7 @@ class TestWindowOnSimulator : public QObject {
     }
     QString terminalText() { return window->tx().toPlainText(); }
     // The page fills ran for the reply the page waited for.
-    bool replyTaken() { return !window->state().panelReplyPending; }
+    bool replyTaken() { return !window->session().pending().waiting(); }
 
 private slots:
     void init()
