@@ -60,6 +60,7 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     tx_ = new TerminalPane(QStringLiteral("Tx"));
     rx_ = new TerminalPane(QStringLiteral("Rx"));
     session_ = std::make_unique<RadioSession>(*tx_, *rx_, CipherKeys::load(CipherKeys::defaultPath()));
+    session_->pending().setTimeoutMs(SettingsFile::loadReplyTimeoutMs(PendingReply::kDefaultTimeoutMs));
     discovery_ = std::make_unique<GatewayDiscovery>(SettingsFile::loadDiscovery());
     // Every address list shows one of these two models: filling eleven
     // lists of 2048 items one by one would dominate the start-up.

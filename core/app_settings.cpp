@@ -133,6 +133,16 @@ DiscoverySettings SettingsFile::loadDiscovery()
     return d;
 }
 
+int SettingsFile::loadReplyTimeoutMs(int defaultMs)
+{
+    if (!QFileInfo::exists(path()))
+        return defaultMs;
+    QSettings ini(path(), QSettings::IniFormat);
+    bool ok = false;
+    const int ms = ini.value(QStringLiteral("Replies/TimeoutMs")).toString().trimmed().toInt(&ok);
+    return ok && ms > 0 && ms <= 600000 ? ms : defaultMs;
+}
+
 QString SettingsFile::loadPanelPassword()
 {
     const QString factoryValue = QStringLiteral("9374");

@@ -40,6 +40,9 @@ public:
     // False when the file could not be written.
     static bool storeSerial(const SerialSettings &settings);
     static DiscoverySettings loadDiscovery();
+    // How long a page waits for the reply to its read before the status
+    // says "Sem resposta" (section Replies, key TimeoutMs, 1..600000 ms).
+    static int loadReplyTimeoutMs(int defaultMs);
     // The alarm panel's PC password that the PARADOX page starts with
     // (section Paradox, key PcPassword); the panels' factory value when unset.
     static QString loadPanelPassword();

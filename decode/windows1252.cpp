@@ -1,5 +1,8 @@
 #include "decode/windows1252.h"
 
+#include <QList>
+#include <QStringView>
+
 namespace {
 // 0x80..0x9F are where Windows-1252 differs from Latin-1; the five unassigned
 // positions keep their own code, as Windows itself converts them.
@@ -10,6 +13,16 @@ constexpr char16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 } // namespace
+
+std::optional<char> Windows1252Byte(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (int k = 0; k < 32; ++k)
+        if (kHighControls[k] == c)
+            return char(0x80 + k);
+    return std::nullopt;
+}
 
 QString Windows1252ToString(const uint8_t *bytes, int count)
 {
@@ -28,23 +41,8 @@ QByteArray StringToWindows1252(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i; // one character outside the set, one '?'
-        else if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            bytes.append(char(uint8_t(c)));
-            continue;
-        } else {
-            int k = 0;
-            while (k < 32 && kHighControls[k] != c)
-                ++k;
-            if (k < 32) {
-                bytes.append(char(uint8_t(0x80 + k)));
-                continue;
-            }
-        }
-        bytes.append('?');
-    }
+    // One '?' for each character outside the set, also outside the BMP.
+    for (const char32_t c : QStringView(text).toUcs4())
+        bytes.append(Windows1252Byte(c).value_or('?'));
     return bytes;
 }
