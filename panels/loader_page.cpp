@@ -5,6 +5,8 @@
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "core/pending_reply.h"
+#include "session/programming_run.h"
+#include "session/radio_session.h"
 #include "decode/reply_decoder.h"
 #include "firmware/crc_text.h"
 #include "firmware/hex_pre_scan.h"
@@ -39,7 +41,7 @@ QString MinutesSeconds(qint64 ms)
 } // namespace
 
 LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
-    : Page(QStringLiteral("TabSheet2"), context, parent), programmer_(context.terminal)
+    : Page(QStringLiteral("TabSheet2"), context, parent)
 {
     auto *grid = new QGridLayout(this);
 
@@ -106,15 +108,11 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     grid->addWidget(painelC, 2, 0);
     grid->setRowStretch(3, 1);
 
-    ackTimer_ = new QTimer(this);
-    ackTimer_->setObjectName(QStringLiteral("Timer_ACK"));
-    ackTimer_->setSingleShot(true);
 
     connect(openFile_, &QPushButton::clicked, this, &LoaderPage::OpenFileClick);
     connect(programa_, &QPushButton::clicked, this, &LoaderPage::programaClick);
     connect(cancela, &QPushButton::clicked, this, &LoaderPage::CANCELAClick);
     connect(crcEdit_, &QLineEdit::editingFinished, this, &LoaderPage::CRCExit);
-    connect(ackTimer_, &QTimer::timeout, this, &LoaderPage::Timer_ACKTimer);
     // Only the user's choice travels on to `IDDest`; a change made by the
     // CONFIG page's propagation stops here.
     connect(idFlash_, &QComboBox::activated, this, &LoaderPage::IDFLASHChange);
@@ -124,18 +122,20 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
             idFlash_->setCurrentIndex(index);
     });
 
-    ctx.decoder.setAcknowledgementWatcher(this);
+    ProgrammingRun &run = ctx.session.programmer();
+    connect(&run, &ProgrammingRun::recordSent, this, &LoaderPage::updateRunInfo);
+    connect(&run, &ProgrammingRun::recordAcknowledged, andamento_, &QProgressBar::setValue);
+    connect(&run, &ProgrammingRun::finished, this, &LoaderPage::runFinished);
+    connect(&run, &ProgrammingRun::linkRefused, this, &ErrorBox::show);
 
     chooseFile = [this] { return ChooseWithDialog(); };
 }
 
-// The window deletes its pages before the session they use.
-LoaderPage::~LoaderPage()
-{
-    ctx.decoder.setAcknowledgementWatcher(nullptr);
-    if (runActive_)
-        ctx.pending.setProgrammerBusy(false);
-}
+LoaderPage::~LoaderPage() = default;
+
+void LoaderPage::setAckTimeout(int ms) { ctx.session.programmer().setAckTimeout(ms); }
+int LoaderPage::ackTimeout() const { return ctx.session.programmer().ackTimeout(); }
+bool LoaderPage::running() const { return ctx.session.programmer().running(); }
 
 QString LoaderPage::ChooseWithDialog()
 {
@@ -152,7 +152,7 @@ QString LoaderPage::ChooseWithDialog()
 void LoaderPage::OpenFileClick()
 {
     Guarded([&] {
-        if (runActive_)
+        if (running())
             return;
         const QString path = chooseFile ? chooseFile() : QString();
         if (path.isEmpty())
@@ -184,37 +184,22 @@ void LoaderPage::CRCExit()
 void LoaderPage::programaClick()
 {
     Guarded([&] {
-        if (runActive_)
+        if (ctx.session.programmer().running())
             return;
-        ctx.terminal.PaneAddLine(QString());
-        ctx.terminal.PaneAddLine(QString());
-        runActive_ = true;
-        setRunControls(false);
-        ctx.pending.setProgrammerBusy(true);
-
         FlashProgrammer::Options options;
         options.fwCp = findChild<QCheckBox *>(QStringLiteral("FW_CP"))->isChecked();
         const auto *cpu = findChild<QCheckBox *>(QStringLiteral("CPUL0xx"));
         options.cpuL0xx = cpu && cpu->isChecked();
         options.programTotalBytes = programTotalBytes_;
+        setRunControls(false);
         runInfo_->setVisible(true);
-        advance(programmer_.start(source_, options));
+        ctx.session.programmer().start(source_, flashTarget(), options);
     });
 }
 
 void LoaderPage::CANCELAClick()
 {
-    programmer_.cancel();
-}
-
-void LoaderPage::Timer_ACKTimer()
-{
-    programmerAck_ = FlashProgrammer::kTimedOut;
-    ackTimer_->stop();
-    if (awaitingAck_) {
-        awaitingAck_ = false;
-        attemptEnded();
-    }
+    ctx.session.programmer().cancel();
 }
 
 void LoaderPage::IDFLASHChange()
@@ -222,75 +207,10 @@ void LoaderPage::IDFLASHChange()
     ctx.state.setTestTargetId(idFlash_->currentIndex());
 }
 
-void LoaderPage::checkAcknowledgement(uint8_t *work, int count)
+void LoaderPage::runFinished(bool failed)
 {
-    programmerAck_ = FlashProgrammer::CheckAcknowledgement(work, count, programmerAck_, programmer_.expectedAddress());
-    if (!runActive_)
-        return;
-    ctx.terminal.PaneInsertText(FlashProgrammer::AckText(programmerAck_));
-    if (awaitingAck_ && programmerAck_ != FlashProgrammer::kWaiting) {
-        awaitingAck_ = false;
-        ackTimer_->stop();
-        // The decoder is still printing this block: move on once it is done,
-        // so the next frame's echo follows the acknowledgement in the panes.
-        QMetaObject::invokeMethod(this, &LoaderPage::attemptEnded, Qt::QueuedConnection);
-    }
-}
-
-void LoaderPage::advance(FlashProgrammer::Step step)
-{
-    if (step == FlashProgrammer::Step::Send)
-        sendRecord();
-    else
-        finishRun();
-}
-
-void LoaderPage::sendRecord()
-{
-    try {
-        ctx.sender.SendFrame(flashTarget(), programmer_.frame());
-    } catch (const HandlerError &e) {
-        // A link that refuses the write ends the run, so the buttons come
-        // back and the busy flag does not stay set.
-        programmer_.abandon();
-        finishRun();
-        ErrorBox::show(e.message());
-        return;
-    }
-    programmer_.frameSent(ctx.sender.LastFrameLength());
-    programmerAck_ = FlashProgrammer::kWaiting;
-    awaitingAck_ = true;
-    ackTimer_->stop();
-    ackTimer_->setInterval(ackTimeoutMs_);
-    ackTimer_->start();
-    updateRunInfo();
-}
-
-void LoaderPage::attemptEnded()
-{
-    if (!runActive_)
-        return;
-    ackTimer_->stop();
-    const bool acknowledged = programmerAck_ == FlashProgrammer::kAcknowledged;
-    const FlashProgrammer::Step step = programmer_.attemptEnded(programmerAck_);
-    if (acknowledged) {
-        andamento_->setValue(programmer_.progress());
-        ctx.terminal.PaneScrollToEnd();
-    }
-    advance(step);
-}
-
-void LoaderPage::finishRun()
-{
-    ackTimer_->stop();
-    awaitingAck_ = false;
-    const bool failed = programmer_.failed();
-    ctx.terminal.PaneAddLine(failed ? QStringLiteral("Erro na carga do firmware")
-                                    : QStringLiteral("Firmware carregado com sucesso"));
-    ctx.pending.setProgrammerBusy(false);
     andamento_->setValue(0);
     runInfo_->clear();
-    runActive_ = false;
     setRunControls(true);
     emit programmingFinished(failed);
 }
@@ -303,9 +223,10 @@ void LoaderPage::setRunControls(bool enabled)
 
 void LoaderPage::updateRunInfo()
 {
-    const int done = programmer_.recordsDone();
-    const int total = programmer_.recordsTotal();
-    const qint64 elapsed = programmer_.elapsedMs();
+    const FlashProgrammer &programmer = ctx.session.programmer().programmer();
+    const int done = programmer.recordsDone();
+    const int total = programmer.recordsTotal();
+    const qint64 elapsed = programmer.elapsedMs();
     QString left = QStringLiteral("--:--");
     if (done > 0 && total >= done)
         left = MinutesSeconds(elapsed * (total - done) / done);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "decode/reply_decoder.h"
 #include "firmware/flash_programmer.h"
 #include "panels/page.h"
 
@@ -13,33 +12,28 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 // LOADER: choosing and programming a firmware file over the link, the
 // firmware CRC, slot activation, bank erase and automatic-upgrade commands.
 // It also hosts the encryption group `PainelC`.
 //
-// A programming run is event-driven: each record is sent, and the run moves
-// on when the acknowledgement check (inside the decoder) or `Timer_ACK` ends
-// the wait. The window stays live throughout, and nothing is left waiting on
-// the stack when the window closes mid-run.
-class LoaderPage : public Page, private AcknowledgementWatcher {
+// The programming run itself belongs to the session (ProgrammingRun); this
+// page starts it, cancels it and shows its progress.
+class LoaderPage : public Page {
     Q_OBJECT
 public:
-    static constexpr int kAckTimeoutMs = 3000;
-
     LoaderPage(PageContext &context, QWidget *parent = nullptr);
     ~LoaderPage() override;
 
     // How long a record waits for its acknowledgement (tests shorten it).
-    void setAckTimeout(int ms) { ackTimeoutMs_ = ms; }
-    int ackTimeout() const { return ackTimeoutMs_; }
+    void setAckTimeout(int ms);
+    int ackTimeout() const;
 
     // `AbreArq`: returns the chosen path, or an empty string when cancelled.
     // Tests replace the modal dialog here.
     std::function<QString()> chooseFile;
 
-    bool running() const { return runActive_; }
+    bool running() const;
     QString programmingSource() const { return source_; }
     uint32_t programTotalBytes() const { return programTotalBytes_; }
     int32_t crcValue() const { return crc_; }
@@ -53,7 +47,6 @@ public slots:
     void CRCExit();
     void programaClick();
     void CANCELAClick();
-    void Timer_ACKTimer();
     void IDFLASHChange();
 
     void Button9Click();
@@ -68,11 +61,7 @@ public slots:
 
 private:
     QString ChooseWithDialog();
-    void checkAcknowledgement(uint8_t *work, int count) override;
-    void advance(FlashProgrammer::Step step);
-    void sendRecord();
-    void attemptEnded();
-    void finishRun();
+    void runFinished(bool failed);
     void setRunControls(bool enabled);
     void updateRunInfo();
     int flashTarget() const;
@@ -85,16 +74,7 @@ private:
     QProgressBar *andamento_ = nullptr;
     QLabel *runInfo_ = nullptr;
     QLineEdit *crcEdit_ = nullptr;
-    QTimer *ackTimer_ = nullptr;
-
-    FlashProgrammer programmer_;
     QString source_;
     uint32_t programTotalBytes_ = 0;
     int32_t crc_ = 0;
-    int ackTimeoutMs_ = kAckTimeoutMs;
-    bool runActive_ = false;
-    bool awaitingAck_ = false;
-    // ProgrammerAck: 0 while waiting, then the acknowledgement check's or
-    // the time-out's verdict.
-    int programmerAck_ = FlashProgrammer::kWaiting;
 };

@@ -7,6 +7,7 @@
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
+#include "session/programming_run.h"
 
 RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, QObject *parent)
     : QObject(parent),
@@ -18,8 +19,10 @@ RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, 
       serial_(std::make_unique<SerialLink>()),
       tcp_(std::make_unique<TcpLink>(terminal)),
       sender_(std::make_unique<FrameSender>(*state_, echo, terminal)),
-      decoder_(std::make_unique<ReplyDecoder>(*state_, *pending_, terminal, keys_))
+      decoder_(std::make_unique<ReplyDecoder>(*state_, *pending_, terminal, keys_)),
+      programmer_(std::make_unique<ProgrammingRun>(*sender_, *pending_, terminal))
 {
+    decoder_->setAcknowledgementWatcher(programmer_.get());
     sender_->setLinks(serial_.get(), tcp_.get());
     connect(serial_.get(), &SerialLink::blockReady, decoder_.get(),
             qOverload<const QByteArray &>(&ReplyDecoder::DecodeReply));
@@ -29,9 +32,12 @@ RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, 
             &RadioSession::acknowledgeReceiverRecord);
 }
 
-// The links go before the decoder and the state they deliver to.
+// The links go before the decoder and the state they deliver to, the
+// programming run (which sends on them) before them.
 RadioSession::~RadioSession()
 {
+    decoder_->setAcknowledgementWatcher(nullptr);
+    programmer_.reset();
     serial_.reset();
     tcp_.reset();
 }

@@ -9,6 +9,7 @@
 class ByteLink;
 class FrameSender;
 class PendingReply;
+class ProgrammingRun;
 class ReplyDecoder;
 class SerialLink;
 class SharedState;
@@ -23,8 +24,9 @@ class TextSink;
 // QCoreApplication.
 //
 // A received block travels: link `blockReady` -> ReplyDecoder::DecodeReply
-// -> printed into `terminal`, published as `replyDecoded` (and a typed
-// signal while a reply is pending).
+// -> the programming run's acknowledgement check -> printed into `terminal`
+// -> published as `replyDecoded` (and a typed signal while a reply is
+// pending).
 class RadioSession : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +41,7 @@ public:
     ReplyDecoder &decoder() { return *decoder_; }
     SerialLink &serial() { return *serial_; }
     TcpLink &tcp() { return *tcp_; }
+    ProgrammingRun &programmer() { return *programmer_; }
     const CipherKeys &keys() const { return keys_; }
     TextSink &terminal() { return terminal_; }
     TextSink &echo() { return echo_; }
@@ -68,4 +71,5 @@ private:
     std::unique_ptr<TcpLink> tcp_;
     std::unique_ptr<FrameSender> sender_;
     std::unique_ptr<ReplyDecoder> decoder_;
+    std::unique_ptr<ProgrammingRun> programmer_;
 };

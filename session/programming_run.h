@@ -1,0 +1,75 @@
+#pragma once
+
+#include "decode/reply_decoder.h"
+#include "firmware/flash_programmer.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class FrameSender;
+class PendingReply;
+class TextSink;
+
+// Drives one flash-programming run over whatever link is active: sends each
+// record, waits for its acknowledgement (seen by the decoder, which hands
+// every block here first) or the acknowledgement time-out, and moves on,
+// resends or ends as the programmer decides. Event-driven: nothing waits on
+// the stack, so a window (or a command-line tool) stays live and may be
+// closed mid-run.
+class ProgrammingRun : public QObject, public AcknowledgementWatcher {
+    Q_OBJECT
+public:
+    static constexpr int kAckTimeoutMs = 3000;
+
+    ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, QObject *parent = nullptr);
+
+    // How long a record waits for its acknowledgement (tests shorten it).
+    void setAckTimeout(int ms) { ackTimeoutMs_ = ms; }
+    int ackTimeout() const { return ackTimeoutMs_; }
+
+    // Programs the file at `path` into radio `target`. False when a run is
+    // already on (nothing changes then). The run may end at once (a file
+    // that cannot be opened): `finished` has then been emitted already.
+    bool start(const QString &path, int target, const FlashProgrammer::Options &options);
+    // CANCELA: no retries left, so the run ends at the next failed attempt.
+    void cancel() { programmer_.cancel(); }
+
+    bool running() const { return running_; }
+    const FlashProgrammer &programmer() const { return programmer_; }
+
+    // The acknowledgement check on every received block; also outside a
+    // run, as the radios' protocol has it (a programming reply's command
+    // byte is cleared while ProgrammerAck is 0).
+    void checkAcknowledgement(uint8_t *work, int count) override;
+
+signals:
+    // A record went out (the run information may be refreshed).
+    void recordSent();
+    // A record was acknowledged; `progress` 0..100.
+    void recordAcknowledged(int progress);
+    // The run is over; the pane already shows its closing line.
+    void finished(bool failed);
+    // The link refused a frame, which ended the run (for the error box).
+    void linkRefused(const QString &message);
+
+private:
+    void advance(FlashProgrammer::Step step);
+    void sendRecord();
+    void attemptEnded();
+    void ackTimedOut();
+    void finish();
+
+    FrameSender &sender_;
+    PendingReply &pending_;
+    TextSink &terminal_;
+    FlashProgrammer programmer_;
+    QTimer ackTimer_; // Timer_ACK
+    int ackTimeoutMs_ = kAckTimeoutMs;
+    int target_ = 0;
+    bool running_ = false;
+    bool awaitingAck_ = false;
+    // ProgrammerAck: 0 while waiting, then the acknowledgement check's or
+    // the time-out's verdict.
+    int ack_ = FlashProgrammer::kWaiting;
+};
