@@ -7,6 +7,9 @@
 
 // A plain-text pane (`Tx` or `Rx`) that the core prints through. Editable:
 // what the user types stays there. A key hook sees every key first.
+// Like a terminal, a pane whose view shows its end keeps showing it as text
+// is printed, wherever the text goes; a user who scrolled up to read is left
+// where he is.
 class TerminalPane : public QPlainTextEdit, public TextSink {
     Q_OBJECT
 public:
@@ -25,4 +28,10 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Checked before each print and acted on after it, so a pane that grows
+    // for hours pays one comparison per print while the user reads above.
+    bool showsEnd() const;
+    void keepShowingEnd();
 };

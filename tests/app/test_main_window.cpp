@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -211,6 +212,58 @@ private slots:
         QVERIFY(window->rx().toPlainText().startsWith(QStringLiteral("a01 00 D4 ")));
         QVERIFY(window->rx().toPlainText().endsWith(QStringLiteral("bc\n>")));
         QCOMPARE(window->rx().textCursor().position(), window->rx().toPlainText().size());
+    }
+
+    void pane_followsItsOutput_data()
+    {
+        QTest::addColumn<bool>("atEnd");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("showsEnd");
+        for (const bool atEnd : {true, false}) {
+            for (const char *source : {"PaneInsertText", "PaneAddLine", "decoded reply"})
+                QTest::addRow("%s, %s", atEnd ? "at end" : "scrolled up", source)
+                    << atEnd << QString::fromLatin1(source) << atEnd;
+            // A send scrolls both panes to their end; the reply must not
+            // land below the view.
+            QTest::addRow("%s, LOCAL READ and reply", atEnd ? "at end" : "scrolled up")
+                << atEnd << QStringLiteral("send and reply") << true;
+        }
+    }
+    void pane_followsItsOutput()
+    {
+        QFETCH(bool, atEnd);
+        QFETCH(QString, source);
+        QFETCH(bool, showsEnd);
+        TerminalPane &tx = window->tx();
+        for (int i = 0; i < 200; ++i)
+            tx.PaneAddLine(QStringLiteral("line %1").arg(i));
+        QScrollBar *bar = tx.verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 100);
+        bar->setValue(atEnd ? bar->maximum() : bar->maximum() / 2);
+        const int readingAt = bar->value();
+        const int endBefore = bar->maximum();
+
+        // A configuration reply as a radio sends it after LOCAL READ.
+        QByteArray reply = QByteArray::fromHex("0100e2");
+        reply += QByteArray(24, '\x05');
+        reply += QByteArray::fromHex("1469");
+        if (source == QLatin1String("PaneInsertText")) {
+            tx.PaneInsertText(QStringLiteral("one\ntwo\nthree\n"));
+        } else if (source == QLatin1String("PaneAddLine")) {
+            tx.PaneAddLine(QStringLiteral("last line"));
+        } else {
+            if (source == QLatin1String("send and reply"))
+                child<QPushButton>("Button23")->click(); // LOCAL READ
+            window->DecodeReply(reply);
+        }
+        QVERIFY2(bar->maximum() > endBefore, "the new text must reach below the view");
+        for (int pass = 0; pass < 2; ++pass) { // as printed, and once laid out and painted
+            if (showsEnd)
+                QCOMPARE(bar->value(), bar->maximum());
+            else
+                QCOMPARE(bar->value(), readingAt);
+            QCoreApplication::processEvents();
+        }
     }
 
     void relayPrefix_followsViaAndIdVia()
