@@ -1,3 +1,4 @@
+#include "app/application_identity.h"
 #include "app/error_box.h"
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -43,6 +45,19 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     void typeInto(QWidget *pane, const QString &text) { QTest::keyClicks(pane, text); }
+    // The caption a desktop shows. Qt hands the platform the title of the
+    // widget's QWindow; Qt's X11, Wayland and Windows platform windows then
+    // add " — " and the application display name, when one was set and the
+    // title does not already end with it (applicationDisplayName() falls
+    // back to the application name when none was set).
+    static QString DesktopCaption(const QWidget &w)
+    {
+        const QString title = w.windowHandle()->title();
+        const QString displayName = QGuiApplication::applicationDisplayName();
+        if (displayName == QCoreApplication::applicationName() || title.endsWith(displayName))
+            return title;
+        return title + QString::fromUtf8(" \u2014 ") + displayName;
+    }
     void openSerialOn(const QString &path)
     {
         auto *porta = child<QComboBox>("Porta");
@@ -83,6 +98,26 @@ private slots:
         QVERIFY(child<QCheckBox>("Hexa")->isChecked());
         QVERIFY(child<QCheckBox>("Decimal")->isChecked());
         QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
+    }
+
+    void caption_isExactlyTheWindowsOwnText()
+    {
+        SetApplicationIdentity(); // as the tool starts
+        window.reset();
+        newWindow();
+        QCOMPARE(DesktopCaption(*window), QStringLiteral("VEXORIAN - v6.12"));
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        openSerialOn(pty.toolSide());
+        QCOMPARE(DesktopCaption(*window), pty.toolSide());
+
+        // The application's own name lives in its desktop entry.
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("vx204"));
+        QFile entry(QStringLiteral(VX204_SOURCE_DIR "/app/vx204.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QList<QByteArray> lines = entry.readAll().split('\n');
+        QVERIFY(lines.contains("Name=VX204 Configuration"));
+        QVERIFY(lines.contains("Exec=vx204"));
     }
 
     void start_fillsTheLists_data()
