@@ -41,6 +41,7 @@ public:
     static bool storeSerial(const SerialSettings &settings);
     static DiscoverySettings loadDiscovery();
     // The alarm panel's PC password that the PARADOX page starts with
-    // (section Paradox, key PcPassword); the panels' factory value when unset.
+    // (section Paradox, key PcPassword): one to four digits, otherwise (unset
+    // or not such a number) the panels' factory value "9374".
     static QString loadPanelPassword();
 };

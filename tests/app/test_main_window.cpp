@@ -58,6 +58,31 @@ private:
             return title;
         return title + QString::fromUtf8(" \u2014 ") + displayName;
     }
+    static QStringList HiddenAtStart()
+    {
+        return {"GravaIDUnica", "Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12",
+                "bInfos", "Alarme", "m39", "AckSurgard", "Surgard", "Atenuador", "Label32", "Label41",
+                "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV", "PainelC"};
+    }
+    // Every step of the start-up left its mark, the last ones included.
+    void verifyStartUpRanToTheEnd()
+    {
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(window->tx().toPlainText(), QStringLiteral("Configurador Modbus\n\n"));
+        QCOMPARE(child<QComboBox>("ID")->count(), 2048);
+        QCOMPARE(child<QComboBox>("IDDest")->currentIndex(), 1);
+        QCOMPARE(child<QComboBox>("Canal2")->count(), 160);
+        auto *pg = child<QTabWidget>("PG");
+        QCOMPARE(pg->currentIndex(), 0);
+        for (int i = 0; i < pg->count(); ++i) {
+            const bool hidden = QStringList{"CAL", "FW", "DTMF", "PARADOX"}.contains(pg->tabText(i));
+            QVERIFY2(pg->isTabVisible(i) != hidden, qPrintable(pg->tabText(i)));
+        }
+        for (const QString &name : HiddenAtStart())
+            QVERIFY2(window->findChild<QWidget *>(name)->isHidden(), qPrintable(name));
+        QCOMPARE(child<QTableWidget>("UdpSearchStringGrid")->item(0, 0)->text(), QStringLiteral("MAC Address"));
+        QVERIFY(child<QCheckBox>("CPUL0xx")->isChecked());
+    }
     void openSerialOn(const QString &path)
     {
         auto *porta = child<QComboBox>("Porta");
@@ -169,10 +194,8 @@ private slots:
     void start_hidesServiceControls_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *n : {"GravaIDUnica", "Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12",
-                              "bInfos", "Alarme", "m39", "AckSurgard", "Surgard", "Atenuador", "Label32", "Label41",
-                              "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV", "PainelC"})
-            QTest::newRow(n) << n;
+        for (const QString &n : HiddenAtStart())
+            QTest::newRow(qPrintable(n)) << n;
     }
     void start_hidesServiceControls()
     {
@@ -345,6 +368,80 @@ private slots:
         QCOMPARE(child<QComboBox>("Porta")->currentText(), port);
         QCOMPARE(child<QComboBox>("BaudRate")->currentText(), baud);
         QVERIFY(errors.isEmpty());
+    }
+
+    void start_survivesAnySettingValue_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("panelPassword");
+        const QList<QPair<const char *, QByteArray>> garbage = {
+            {"letters", "abc"},
+            {"five digits", "12345"},
+            {"negative", "-1"},
+            {"huge number", "99999999999999999999"},
+            {"control bytes", QByteArray("\x01\x7f\xfe\xff", 4)},
+            {"list", "1,2"},
+            {"empty", ""},
+            {"very long", QByteArray(5000, '9')},
+        };
+        const QList<std::array<const char *, 3>> keys = {
+            {"TKM640_L.ini", "ComPort1", "Port"},
+            {"TKM640_L.ini", "ComPort1", "BaudRate"},
+            {"TKM640_L.ini", "ComPort1", "CustomBaudRate"},
+            {"TKM640_L.ini", "ComPort1", "StopBits"},
+            {"TKM640_L.ini", "ComPort1", "DataBits"},
+            {"TKM640_L.ini", "ComPort1", "Parity"},
+            {"TKM640_L.ini", "ComPort1", "FlowControl"},
+            {"TKM640_L.ini", "Discovery", "BroadcastAddress"},
+            {"TKM640_L.ini", "Discovery", "Port"},
+            {"TKM640_L.ini", "Paradox", "PcPassword"},
+            {"keys.ini", "Keys", "MemoryReadKey"},
+            {"keys.ini", "Keys", "RadioPasswordKey"},
+            {"keys.ini", "Keys", "Tea16KeyWords"},
+            {"keys.ini", "Keys", "FirmwareKeyWord"},
+            {"keys.ini", "Keys", "TableReplyMask"},
+        };
+        for (const auto &[file, section, key] : keys)
+            for (const auto &[what, value] : garbage)
+                QTest::addRow("%s/%s %s", section, key, what) << file << section << key << value << "9374";
+        // A password the panels can take is kept; start-up shows it back
+        // as the number it read.
+        for (const auto &[stored, shown] : {std::pair{"7", "7"}, {"0042", "42"}, {"1234", "1234"}})
+            QTest::addRow("Paradox/PcPassword %s", stored) << "TKM640_L.ini" << "Paradox" << "PcPassword"
+                                                           << QByteArray(stored) << shown;
+    }
+    void start_survivesAnySettingValue()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, panelPassword);
+        window.reset();
+        const QString path = QFileInfo(SettingsFile::path()).absolutePath() + QLatin1Char('/') + file;
+        QByteArray text;
+        if (file == QLatin1String("keys.ini")) {
+            // The development keys with one entry spoiled.
+            QFile keys(path);
+            QVERIFY(keys.open(QIODevice::ReadOnly));
+            for (const QByteArray &line : keys.readAll().split('\n'))
+                text += (line.startsWith(key.toLatin1() + '=') ? key.toLatin1() + '=' + value : line) + '\n';
+        } else {
+            text = '[' + section.toLatin1() + "]\n" + key.toLatin1() + '=' + value + '\n';
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+
+        newWindow();
+        verifyStartUpRanToTheEnd();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(child<QLineEdit>("psenha")->text(), panelPassword);
     }
 
     void serial_openTypeAndUnplug()
