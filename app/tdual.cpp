@@ -6,6 +6,7 @@
 #include "core/handler_error.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
+#include "decode/windows1252_encoder.h"
 #include "link/frame_sender.h"
 #include "link/gateway_discovery.h"
 #include "link/serial_link.h"
@@ -34,6 +35,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,7 +91,8 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
         if (serial_->isUp())
             serial_->write(bytes);
     };
-    tx_->keyHook = [this](QKeyEvent *e) { return Tx1KeyPress(e); };
+    tx_->keyHook = [this](QKeyEvent *e) { return Tx1KeyDown(e); };
+    tx_->typedTextHook = [this](const QString &typed) { return Tx1KeyPress(typed); };
     rx_->keyHook = [this](QKeyEvent *e) { return RxKeyPress(e); };
 
     FormCreate();
@@ -263,7 +266,7 @@ void TDual::DecodeReply(const QByteArray &block)
     });
 }
 
-bool TDual::Tx1KeyPress(QKeyEvent *event)
+bool TDual::Tx1KeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
         Guarded([&] {
@@ -274,11 +277,26 @@ bool TDual::Tx1KeyPress(QKeyEvent *event)
         });
         return true;
     }
-    const QString text = event->text();
-    if (!text.isEmpty() && serial_->isUp()) {
-        // Typed characters go raw to the radio, one byte each, unframed.
-        Guarded([&] { serial_->write(text.toLatin1()); });
+    return false;
+}
+
+bool TDual::Tx1KeyPress(const QString &typed)
+{
+    if (!serial_->isUp())
+        return false;
+    // Typed characters go raw to the radio, unframed, one Windows-1252 byte
+    // each. A character the set lacks goes nowhere: a stand-in such as '?'
+    // would reach the radio as data. It stays out of the pane, which says
+    // why on a line of its own, so that typing goes on below.
+    QString missing;
+    const std::optional<QByteArray> bytes = TryStringToWindows1252(typed, &missing);
+    if (!bytes) {
+        tx_->PaneAddLine(QStringLiteral("Caractere '%1' não existe em Windows-1252: nada enviado").arg(missing));
+        if (tx_->document()->lastBlock().length() > 1)
+            tx_->PaneAddLine(QString());
+        return true;
     }
+    Guarded([&] { serial_->write(*bytes); });
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "app/terminal_pane.h"
 
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -85,5 +86,18 @@ void TerminalPane::keyPressEvent(QKeyEvent *event)
 {
     if (keyHook && keyHook(event))
         return;
+    if (typedTextHook && !event->text().isEmpty() && typedTextHook(event->text()))
+        return;
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TerminalPane::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (typedTextHook && !event->commitString().isEmpty() && typedTextHook(event->commitString())) {
+        // The composition still in progress stays; only the commit is kept out.
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&composing);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }

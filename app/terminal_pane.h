@@ -22,12 +22,17 @@ public:
 
     // Called before the pane handles a key; returning true consumes it.
     std::function<bool(QKeyEvent *)> keyHook;
+    // Called with the text the user types, by a key or as an input method's
+    // commit (dead keys, compose), before the pane takes it; returning true
+    // keeps the text out of the pane.
+    std::function<bool(const QString &)> typedTextHook;
 
     // "Terminal", 8 pt, fixed pitch (falls back to the system's monospace).
     static QFont PaneFont();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     // Checked before each print and acted on after it, so a pane that grows

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -478,6 +480,63 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY(!window->serial().isUp());
         QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
+    }
+
+    void terminalKeys_goOutAsWindows1252_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byInputMethod"); // dead keys, compose, input methods
+        QTest::addColumn<QByteArray>("sent");    // empty: refused
+        QTest::newRow("A key") << "A" << false << QByteArray("A");
+        QTest::newRow("Enter key") << "\r" << false << QByteArray("\r");
+        QTest::newRow("euro key") << QString::fromUtf8("€") << false << QByteArray("\x80");
+        QTest::newRow("c cedilla key") << QString::fromUtf8("ç") << false << QByteArray("\xE7");
+        QTest::newRow("c cedilla composed") << QString::fromUtf8("ç") << true << QByteArray("\xE7");
+        QTest::newRow("a tilde by dead key") << QString::fromUtf8("ã") << true << QByteArray("\xE3");
+        QTest::newRow("euro committed") << QString::fromUtf8("€") << true << QByteArray("\x80");
+        QTest::newRow("omega key") << QString::fromUtf8("Ω") << false << QByteArray();
+        QTest::newRow("omega committed") << QString::fromUtf8("Ω") << true << QByteArray();
+        QTest::newRow("emoji key") << QString::fromUtf8("😀") << false << QByteArray();
+    }
+    void terminalKeys_goOutAsWindows1252()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byInputMethod);
+        QFETCH(QByteArray, sent);
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        openSerialOn(pty.toolSide());
+        QVERIFY(window->serial().isUp());
+        TerminalPane &tx = window->tx();
+        const auto type = [&tx](const QString &text, bool committed) {
+            if (committed) {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QCoreApplication::sendEvent(&tx, &commit);
+                return;
+            }
+            const int key = text == QLatin1String("\r") ? Qt::Key_Return : Qt::Key_unknown;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(&tx, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(&tx, &release);
+        };
+        type(typed, byInputMethod);
+        type(QStringLiteral("Z"), false); // what follows is sent all the same
+        QCOMPARE(pty.receive(int(sent.size()) + 1), sent + 'Z');
+
+        const QString note = QString::fromUtf8("Caractere '%1' não existe em Windows-1252: nada enviado").arg(typed);
+        const QString shown = tx.toPlainText();
+        QVERIFY(errors.isEmpty());
+        if (sent.isEmpty()) {
+            QCOMPARE(shown.count(note), 1);
+            QCOMPARE(shown.count(typed), 1); // in the note only: it never went out
+            QVERIFY2(shown.endsWith(note + QStringLiteral("\nZ")), qPrintable(shown));
+        } else {
+            QVERIFY(!shown.contains(QStringLiteral("Windows-1252")));
+            if (typed.at(0).isPrint())
+                QCOMPARE(shown, typed + QLatin1Char('Z'));
+        }
     }
 
     void serial_closedLinkSendsNothingTyped()
