@@ -102,7 +102,12 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TDual::~TDual() = default;
+TDual::~TDual()
+{
+    // Hidden while the links, panes and state still exist: hiding takes the
+    // focus out of the focused field, and its leave handler may use them.
+    hide();
+}
 
 void TDual::buildLayout()
 {

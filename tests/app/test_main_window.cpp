@@ -557,6 +557,94 @@ private slots:
         QVERIFY(!QFile::exists(SettingsFile::path()));
     }
 
+    void porta_refillsWhenEnteredOrOpened_data()
+    {
+        QTest::addColumn<int>("reason"); // how `Porta` gets the focus; -1: its list opens
+        QTest::addColumn<bool>("refilled");
+        QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("Backtab") << int(Qt::BacktabFocusReason) << true;
+        QTest::newRow("click") << int(Qt::MouseFocusReason) << true;
+        QTest::newRow("list opens") << -1 << true;
+        QTest::newRow("list closes") << int(Qt::PopupFocusReason) << false;
+        QTest::newRow("window activated") << int(Qt::ActiveWindowFocusReason) << false;
+        QTest::newRow("by the program") << int(Qt::OtherFocusReason) << false;
+    }
+    void porta_refillsWhenEnteredOrOpened()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, refilled);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->rx().setFocus();
+        QTRY_VERIFY(window->rx().hasFocus());
+        auto *porta = child<QComboBox>("Porta");
+        const QString shownPort = porta->currentText();
+        const QString gone = QStringLiteral("ttyGONE99"); // listed once, no longer present
+        porta->addItem(gone);
+        porta->setEditText(shownPort);
+
+        if (reason < 0) {
+            porta->showPopup();
+        } else {
+            porta->setFocus(Qt::FocusReason(reason));
+            QTRY_VERIFY(porta->hasFocus());
+        }
+        QCOMPARE(porta->findText(gone) < 0, refilled);
+        porta->hidePopup();
+        QCOMPARE(porta->currentText(), shownPort);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void porta_reenteredWhileConnected_data()
+    {
+        QTest::addColumn<bool>("portPresent");
+        QTest::newRow("another port") << true;
+        QTest::newRow("missing port") << false;
+    }
+    void porta_reenteredWhileConnected()
+    {
+        QFETCH(bool, portPresent);
+        PtyPair first, second;
+        QVERIFY(first.ok());
+        QVERIFY(second.ok());
+        openSerialOn(first.toolSide());
+        QVERIFY(window->serial().isUp());
+        window->tx().PaneAddLine(QStringLiteral("reply to keep"));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const QByteArray localRead = QByteArray::fromHex("0100E20000001469");
+
+        // Chosen while connected, the port is not taken at once...
+        auto *porta = child<QComboBox>("Porta");
+        const QString chosen = portPresent ? second.toolSide() : QStringLiteral("/nonexistent/ttyVX204");
+        porta->setEditText(chosen);
+        emit porta->lineEdit()->editingFinished();
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QCOMPARE(first.receive(8), localRead);
+
+        // ... but when the user enters the list again.
+        window->rx().setFocus();
+        QTRY_VERIFY(window->rx().hasFocus());
+        porta->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(porta->hasFocus());
+        QVERIFY(window->tx().toPlainText().contains(QStringLiteral("reply to keep")));
+        if (portPresent) {
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+            QVERIFY(window->serial().isUp());
+            QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Desconectar"));
+            QCOMPARE(window->windowTitle(), chosen);
+            window->sender().SendShortCommand(1, 226, 0, 0, 0);
+            QCOMPARE(second.receive(8), localRead);
+            QSettings ini(SettingsFile::path(), QSettings::IniFormat);
+            QCOMPARE(ini.value(QStringLiteral("ComPort1/Port")).toString(), chosen);
+        } else {
+            QCOMPARE(errors.size(), 1);
+            QVERIFY(errors[0].startsWith(QStringLiteral("Unable to open com port")));
+            QVERIFY(!window->serial().isUp());
+            QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
+        }
+    }
+
     void ctrlTabInTx_focusesThePortList()
     {
         window->activateWindow();
