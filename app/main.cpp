@@ -1,3 +1,4 @@
+#include "app/application_identity.h"
 #include "app/error_box.h"
 #include "app/tdual.h"
 #include "link/gateway_discovery.h"
@@ -18,8 +19,7 @@ int Refuse(const QString &message)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vx204"));
-    QApplication::setApplicationDisplayName(QStringLiteral("VX204 Configuration"));
+    SetApplicationIdentity();
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -7,6 +7,7 @@
 #include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
+#include "decode/windows1252_encoder.h"
 #include "link/frame_sender.h"
 #include "link/gateway_discovery.h"
 #include "link/serial_link.h"
@@ -36,6 +37,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace {
@@ -81,7 +83,8 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
         return dest ? dest->currentIndex() : -1;
     });
     connect(session_.get(), &RadioSession::handlerFailed, this, &ErrorBox::show);
-    tx_->keyHook = [this](QKeyEvent *e) { return Tx1KeyPress(e); };
+    tx_->keyHook = [this](QKeyEvent *e) { return Tx1KeyDown(e); };
+    tx_->typedTextHook = [this](const QString &typed) { return Tx1KeyPress(typed); };
     rx_->keyHook = [this](QKeyEvent *e) { return RxKeyPress(e); };
 
     FormCreate();
@@ -92,9 +95,11 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
 }
 
 // The pages go first: they still use the session and the panes as they are
-// torn down.
+// torn down. Hidden before that: hiding takes the focus out of the focused
+// field, and its leave handler may use the links and the state.
 TDual::~TDual()
 {
+    hide();
     delete pg_;
     pg_ = nullptr;
 }
@@ -261,7 +266,7 @@ void TDual::FormCreate()
     }
 }
 
-bool TDual::Tx1KeyPress(QKeyEvent *event)
+bool TDual::Tx1KeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
         Guarded([&] {
@@ -272,11 +277,26 @@ bool TDual::Tx1KeyPress(QKeyEvent *event)
         });
         return true;
     }
-    const QString text = event->text();
-    if (!text.isEmpty() && session_->serial().isUp()) {
-        // Typed characters go raw to the radio, one byte each, unframed.
-        Guarded([&] { session_->serial().write(text.toLatin1()); });
+    return false;
+}
+
+bool TDual::Tx1KeyPress(const QString &typed)
+{
+    if (!session_->serial().isUp())
+        return false;
+    // Typed characters go raw to the radio, unframed, one Windows-1252 byte
+    // each. A character the set lacks goes nowhere: a stand-in such as '?'
+    // would reach the radio as data. It stays out of the pane, which says
+    // why on a line of its own, so that typing goes on below.
+    QString missing;
+    const std::optional<QByteArray> bytes = TryStringToWindows1252(typed, &missing);
+    if (!bytes) {
+        tx_->PaneAddLine(QStringLiteral("Caractere '%1' não existe em Windows-1252: nada enviado").arg(missing));
+        if (tx_->document()->lastBlock().length() > 1)
+            tx_->PaneAddLine(QString());
+        return true;
     }
+    Guarded([&] { session_->serial().write(*bytes); });
     return false;
 }
 

@@ -55,7 +55,8 @@ public:
 private:
     void buildLayout();
     void FormCreate();
-    bool Tx1KeyPress(QKeyEvent *event);
+    bool Tx1KeyDown(QKeyEvent *event);
+    bool Tx1KeyPress(const QString &typed);
     bool RxKeyPress(QKeyEvent *event);
     void showControl(const char *name, bool visible);
 

@@ -1,6 +1,7 @@
 #include "app/terminal_pane.h"
 
 #include <QFontDatabase>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -34,9 +35,26 @@ TerminalPane::TerminalPane(const QString &objectName, QWidget *parent) : QPlainT
     setUndoRedoEnabled(false); // panes grow for hours; no undo history to keep
 }
 
+bool TerminalPane::showsEnd() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return bar->value() >= bar->maximum();
+}
+
+void TerminalPane::keepShowingEnd()
+{
+    // The scroll range is up to date here: the plain-text layout recounts
+    // the lines of the changed blocks while the text is inserted.
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(bar->maximum());
+}
+
 void TerminalPane::PaneInsertText(const QString &text)
 {
+    const bool following = showsEnd();
     textCursor().insertText(text);
+    if (following)
+        keepShowingEnd();
 }
 
 void TerminalPane::PaneAddLine(const QString &text)
@@ -46,7 +64,10 @@ void TerminalPane::PaneAddLine(const QString &text)
     // The pane is empty, or its text ends with a line break, exactly when its
     // last block is empty: no need to copy the whole text to find out.
     const bool atLineStart = document()->lastBlock().length() <= 1;
+    const bool following = showsEnd();
     end.insertText(atLineStart ? text + QLatin1Char('\n') : QLatin1Char('\n') + text);
+    if (following)
+        keepShowingEnd();
 }
 
 void TerminalPane::PaneScrollToEnd()
@@ -55,11 +76,28 @@ void TerminalPane::PaneScrollToEnd()
     c.movePosition(QTextCursor::End);
     setTextCursor(c);
     ensureCursorVisible();
+    // Bringing the caret into view can stop a line short of the end (the
+    // empty line after a final line break), and a view short of its end
+    // would not follow the reply printed next.
+    keepShowingEnd();
 }
 
 void TerminalPane::keyPressEvent(QKeyEvent *event)
 {
     if (keyHook && keyHook(event))
         return;
+    if (typedTextHook && !event->text().isEmpty() && typedTextHook(event->text()))
+        return;
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TerminalPane::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (typedTextHook && !event->commitString().isEmpty() && typedTextHook(event->commitString())) {
+        // The composition still in progress stays; only the commit is kept out.
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&composing);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }

@@ -150,5 +150,9 @@ QString SettingsFile::loadPanelPassword()
         return factoryValue;
     QSettings ini(path(), QSettings::IniFormat);
     const QString value = ini.value(QStringLiteral("Paradox/PcPassword")).toString().trimmed();
-    return value.isEmpty() ? factoryValue : value;
+    // The panels take one to four digits. Anything else would stop the
+    // start-up step that reads the password, and with it every step after it.
+    const bool usable = !value.isEmpty() && value.size() <= 4
+        && std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return usable ? value : factoryValue;
 }

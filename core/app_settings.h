@@ -44,6 +44,7 @@ public:
     // says "Sem resposta" (section Replies, key TimeoutMs, 1..600000 ms).
     static int loadReplyTimeoutMs(int defaultMs);
     // The alarm panel's PC password that the PARADOX page starts with
-    // (section Paradox, key PcPassword); the panels' factory value when unset.
+    // (section Paradox, key PcPassword): one to four digits, otherwise (unset
+    // or not such a number) the panels' factory value "9374".
     static QString loadPanelPassword();
 };

@@ -5,10 +5,11 @@
 #include "core/text_sink.h"
 #include "link/serial_link.h"
 #include "panels/gateway_panel.h"
+#include "panels/port_list_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,7 +25,8 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     QGroupBox *comm = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Comm Port"));
     auto *grid = new QGridLayout(comm);
     terminal_ = makeButton(QStringLiteral("Terminal"), QStringLiteral("Conectar"), comm);
-    porta_ = makeCombo(QStringLiteral("Porta"), {}, comm);
+    porta_ = new PortListBox(comm);
+    porta_->setObjectName(QStringLiteral("Porta"));
     // Besides the listed ports, any device path can be typed (a pty,
     // /dev/serial/by-id/...).
     porta_->setEditable(true);
@@ -52,6 +54,7 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     page->addStretch(1);
 
     connect(terminal_, &QPushButton::clicked, this, &ConnPage::TerminalClick);
+    connect(porta_, &PortListBox::popupAboutToShow, this, [this] { Guarded([&] { fillPortList(); }); });
     connect(porta_, &QComboBox::activated, this, &ConnPage::PortaChange);
     connect(porta_->lineEdit(), &QLineEdit::editingFinished, this, &ConnPage::PortaChange);
     connect(baudRate_, &QComboBox::activated, this, &ConnPage::BaudRateChange);
@@ -92,8 +95,8 @@ void ConnPage::fillPortList()
 
 void ConnPage::showSettings()
 {
-    // The list of present ports is read when `Porta` gets the focus (which
-    // clicking its arrow also gives); at start the port's name is enough.
+    // The list of present ports is read when the user enters `Porta` or
+    // opens its list; at start the port's name is enough.
     porta_->setCurrentIndex(porta_->findText(settings_.port));
     porta_->setEditText(settings_.port);
     baudRate_->setCurrentIndex(baudRate_->findText(settings_.baudRate));
@@ -107,14 +110,17 @@ void ConnPage::loadSettings(const SerialSettings &settings)
 
 void ConnPage::focusPortList()
 {
-    porta_->setFocus(Qt::OtherFocusReason);
+    // The user moves there from the terminal pane by a key (Ctrl+Tab): he
+    // enters the list as by Tab.
+    porta_->setFocus(Qt::TabFocusReason);
 }
 
-void ConnPage::openSerial()
+void ConnPage::openSerial(TerminalText terminalText)
 {
     ctx.serial.open(settings_);
     window()->setWindowTitle(settings_.port);
-    ctx.terminal.Clear();
+    if (terminalText == TerminalText::Clear)
+        ctx.terminal.Clear();
     terminal_->setText(QStringLiteral("Desconectar"));
     if (!SettingsFile::storeSerial(settings_))
         ErrorBox::show(QStringLiteral("Failed to store settings"));
@@ -129,7 +135,7 @@ void ConnPage::TerminalClick()
             return;
         }
         gateways_->closeTcp();
-        openSerial();
+        openSerial(TerminalText::Clear);
     });
 }
 
@@ -160,15 +166,31 @@ void ConnPage::PortaEnter()
             return;
         settings_.port = remembered;
         if (ctx.serial.isUp()) {
+            // Should the new port fail to open, the link stays closed and
+            // the button offers to connect.
             ctx.serial.CloseSerialPort();
-            openSerial();
+            terminal_->setText(QStringLiteral("Conectar"));
+            openSerial(TerminalText::Keep);
         }
     });
 }
 
 bool ConnPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == porta_ && event->type() == QEvent::FocusIn)
-        PortaEnter();
+    // Only the user entering the list counts: Qt also gives it the focus
+    // back when its drop-down closes or the window is activated again, and
+    // a refill (or a reopen of the port) then would come unasked.
+    if (watched == porta_ && event->type() == QEvent::FocusIn) {
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::MouseFocusReason:
+        case Qt::ShortcutFocusReason:
+            PortaEnter();
+            break;
+        default:
+            break;
+        }
+    }
     return Page::eventFilter(watched, event);
 }

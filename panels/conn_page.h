@@ -6,6 +6,7 @@
 class QComboBox;
 class QPushButton;
 class GatewayPanel;
+class PortListBox;
 
 // CONN: the serial link ("Comm Port" group), the display options shown as
 // check boxes, and the gateway list with the TCP link.
@@ -32,13 +33,17 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Opening with `Terminal` starts a fresh session in the terminal pane;
+    // moving an open link to another port keeps what the pane shows.
+    enum class TerminalText { Clear, Keep };
+
     void fillPortList();
     void showSettings();
-    void openSerial();
+    void openSerial(TerminalText terminalText);
 
     SerialSettings settings_;
     QPushButton *terminal_;
-    QComboBox *porta_;
+    PortListBox *porta_;
     QComboBox *baudRate_;
     GatewayPanel *gateways_;
 };

@@ -1,5 +1,7 @@
+#include "app/application_identity.h"
 #include "app/error_box.h"
 #include "app/tdual.h"
+#include "decode/reply_decoder.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "core/shared_state.h"
@@ -15,12 +17,16 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QWindow>
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -42,6 +48,44 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     void typeInto(QWidget *pane, const QString &text) { QTest::keyClicks(pane, text); }
+    // The caption a desktop shows. Qt hands the platform the title of the
+    // widget's QWindow; Qt's X11, Wayland and Windows platform windows then
+    // add " — " and the application display name, when one was set and the
+    // title does not already end with it (applicationDisplayName() falls
+    // back to the application name when none was set).
+    static QString DesktopCaption(const QWidget &w)
+    {
+        const QString title = w.windowHandle()->title();
+        const QString displayName = QGuiApplication::applicationDisplayName();
+        if (displayName == QCoreApplication::applicationName() || title.endsWith(displayName))
+            return title;
+        return title + QString::fromUtf8(" \u2014 ") + displayName;
+    }
+    static QStringList HiddenAtStart()
+    {
+        return {"GravaIDUnica", "Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12",
+                "bInfos", "Alarme", "m39", "AckSurgard", "Surgard", "Atenuador", "Label32", "Label41",
+                "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV", "PainelC"};
+    }
+    // Every step of the start-up left its mark, the last ones included.
+    void verifyStartUpRanToTheEnd()
+    {
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(window->tx().toPlainText(), QStringLiteral("Configurador Modbus\n\n"));
+        QCOMPARE(child<QComboBox>("ID")->count(), 2048);
+        QCOMPARE(child<QComboBox>("IDDest")->currentIndex(), 1);
+        QCOMPARE(child<QComboBox>("Canal2")->count(), 160);
+        auto *pg = child<QTabWidget>("PG");
+        QCOMPARE(pg->currentIndex(), 0);
+        for (int i = 0; i < pg->count(); ++i) {
+            const bool hidden = QStringList{"CAL", "FW", "DTMF", "PARADOX"}.contains(pg->tabText(i));
+            QVERIFY2(pg->isTabVisible(i) != hidden, qPrintable(pg->tabText(i)));
+        }
+        for (const QString &name : HiddenAtStart())
+            QVERIFY2(window->findChild<QWidget *>(name)->isHidden(), qPrintable(name));
+        QCOMPARE(child<QTableWidget>("UdpSearchStringGrid")->item(0, 0)->text(), QStringLiteral("MAC Address"));
+        QVERIFY(child<QCheckBox>("CPUL0xx")->isChecked());
+    }
     void openSerialOn(const QString &path)
     {
         auto *porta = child<QComboBox>("Porta");
@@ -82,6 +126,26 @@ private slots:
         QVERIFY(child<QCheckBox>("Hexa")->isChecked());
         QVERIFY(child<QCheckBox>("Decimal")->isChecked());
         QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
+    }
+
+    void caption_isExactlyTheWindowsOwnText()
+    {
+        SetApplicationIdentity(); // as the tool starts
+        window.reset();
+        newWindow();
+        QCOMPARE(DesktopCaption(*window), QStringLiteral("VEXORIAN - v6.12"));
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        openSerialOn(pty.toolSide());
+        QCOMPARE(DesktopCaption(*window), pty.toolSide());
+
+        // The application's own name lives in its desktop entry.
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("vx204"));
+        QFile entry(QStringLiteral(VX204_SOURCE_DIR "/app/vx204.desktop"));
+        QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QList<QByteArray> lines = entry.readAll().split('\n');
+        QVERIFY(lines.contains("Name=VX204 Configuration"));
+        QVERIFY(lines.contains("Exec=vx204"));
     }
 
     void start_fillsTheLists_data()
@@ -133,10 +197,8 @@ private slots:
     void start_hidesServiceControls_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *n : {"GravaIDUnica", "Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12",
-                              "bInfos", "Alarme", "m39", "AckSurgard", "Surgard", "Atenuador", "Label32", "Label41",
-                              "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV", "PainelC"})
-            QTest::newRow(n) << n;
+        for (const QString &n : HiddenAtStart())
+            QTest::newRow(qPrintable(n)) << n;
     }
     void start_hidesServiceControls()
     {
@@ -213,6 +275,58 @@ private slots:
         QCOMPARE(window->rx().textCursor().position(), window->rx().toPlainText().size());
     }
 
+    void pane_followsItsOutput_data()
+    {
+        QTest::addColumn<bool>("atEnd");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("showsEnd");
+        for (const bool atEnd : {true, false}) {
+            for (const char *source : {"PaneInsertText", "PaneAddLine", "decoded reply"})
+                QTest::addRow("%s, %s", atEnd ? "at end" : "scrolled up", source)
+                    << atEnd << QString::fromLatin1(source) << atEnd;
+            // A send scrolls both panes to their end; the reply must not
+            // land below the view.
+            QTest::addRow("%s, LOCAL READ and reply", atEnd ? "at end" : "scrolled up")
+                << atEnd << QStringLiteral("send and reply") << true;
+        }
+    }
+    void pane_followsItsOutput()
+    {
+        QFETCH(bool, atEnd);
+        QFETCH(QString, source);
+        QFETCH(bool, showsEnd);
+        TerminalPane &tx = window->tx();
+        for (int i = 0; i < 200; ++i)
+            tx.PaneAddLine(QStringLiteral("line %1").arg(i));
+        QScrollBar *bar = tx.verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 100);
+        bar->setValue(atEnd ? bar->maximum() : bar->maximum() / 2);
+        const int readingAt = bar->value();
+        const int endBefore = bar->maximum();
+
+        // A configuration reply as a radio sends it after LOCAL READ.
+        QByteArray reply = QByteArray::fromHex("0100e2");
+        reply += QByteArray(24, '\x05');
+        reply += QByteArray::fromHex("1469");
+        if (source == QLatin1String("PaneInsertText")) {
+            tx.PaneInsertText(QStringLiteral("one\ntwo\nthree\n"));
+        } else if (source == QLatin1String("PaneAddLine")) {
+            tx.PaneAddLine(QStringLiteral("last line"));
+        } else {
+            if (source == QLatin1String("send and reply"))
+                child<QPushButton>("Button23")->click(); // LOCAL READ
+            window->decoder().DecodeReply(reply);
+        }
+        QVERIFY2(bar->maximum() > endBefore, "the new text must reach below the view");
+        for (int pass = 0; pass < 2; ++pass) { // as printed, and once laid out and painted
+            if (showsEnd)
+                QCOMPARE(bar->value(), bar->maximum());
+            else
+                QCOMPARE(bar->value(), readingAt);
+            QCoreApplication::processEvents();
+        }
+    }
+
     void relayPrefix_followsViaAndIdVia()
     {
         window->state().setOption(SharedState::Decimal, false);
@@ -259,6 +373,80 @@ private slots:
         QVERIFY(errors.isEmpty());
     }
 
+    void start_survivesAnySettingValue_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("panelPassword");
+        const QList<QPair<const char *, QByteArray>> garbage = {
+            {"letters", "abc"},
+            {"five digits", "12345"},
+            {"negative", "-1"},
+            {"huge number", "99999999999999999999"},
+            {"control bytes", QByteArray("\x01\x7f\xfe\xff", 4)},
+            {"list", "1,2"},
+            {"empty", ""},
+            {"very long", QByteArray(5000, '9')},
+        };
+        const QList<std::array<const char *, 3>> keys = {
+            {"TKM640_L.ini", "ComPort1", "Port"},
+            {"TKM640_L.ini", "ComPort1", "BaudRate"},
+            {"TKM640_L.ini", "ComPort1", "CustomBaudRate"},
+            {"TKM640_L.ini", "ComPort1", "StopBits"},
+            {"TKM640_L.ini", "ComPort1", "DataBits"},
+            {"TKM640_L.ini", "ComPort1", "Parity"},
+            {"TKM640_L.ini", "ComPort1", "FlowControl"},
+            {"TKM640_L.ini", "Discovery", "BroadcastAddress"},
+            {"TKM640_L.ini", "Discovery", "Port"},
+            {"TKM640_L.ini", "Paradox", "PcPassword"},
+            {"keys.ini", "Keys", "MemoryReadKey"},
+            {"keys.ini", "Keys", "RadioPasswordKey"},
+            {"keys.ini", "Keys", "Tea16KeyWords"},
+            {"keys.ini", "Keys", "FirmwareKeyWord"},
+            {"keys.ini", "Keys", "TableReplyMask"},
+        };
+        for (const auto &[file, section, key] : keys)
+            for (const auto &[what, value] : garbage)
+                QTest::addRow("%s/%s %s", section, key, what) << file << section << key << value << "9374";
+        // A password the panels can take is kept; start-up shows it back
+        // as the number it read.
+        for (const auto &[stored, shown] : {std::pair{"7", "7"}, {"0042", "42"}, {"1234", "1234"}})
+            QTest::addRow("Paradox/PcPassword %s", stored) << "TKM640_L.ini" << "Paradox" << "PcPassword"
+                                                           << QByteArray(stored) << shown;
+    }
+    void start_survivesAnySettingValue()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, value);
+        QFETCH(QString, panelPassword);
+        window.reset();
+        const QString path = QFileInfo(SettingsFile::path()).absolutePath() + QLatin1Char('/') + file;
+        QByteArray text;
+        if (file == QLatin1String("keys.ini")) {
+            // The development keys with one entry spoiled.
+            QFile keys(path);
+            QVERIFY(keys.open(QIODevice::ReadOnly));
+            for (const QByteArray &line : keys.readAll().split('\n'))
+                text += (line.startsWith(key.toLatin1() + '=') ? key.toLatin1() + '=' + value : line) + '\n';
+        } else {
+            text = '[' + section.toLatin1() + "]\n" + key.toLatin1() + '=' + value + '\n';
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+
+        newWindow();
+        verifyStartUpRanToTheEnd();
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(child<QLineEdit>("psenha")->text(), panelPassword);
+    }
+
     void serial_openTypeAndUnplug()
     {
         PtyPair pty;
@@ -295,6 +483,63 @@ private slots:
         QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
     }
 
+    void terminalKeys_goOutAsWindows1252_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byInputMethod"); // dead keys, compose, input methods
+        QTest::addColumn<QByteArray>("sent");    // empty: refused
+        QTest::newRow("A key") << "A" << false << QByteArray("A");
+        QTest::newRow("Enter key") << "\r" << false << QByteArray("\r");
+        QTest::newRow("euro key") << QString::fromUtf8("€") << false << QByteArray("\x80");
+        QTest::newRow("c cedilla key") << QString::fromUtf8("ç") << false << QByteArray("\xE7");
+        QTest::newRow("c cedilla composed") << QString::fromUtf8("ç") << true << QByteArray("\xE7");
+        QTest::newRow("a tilde by dead key") << QString::fromUtf8("ã") << true << QByteArray("\xE3");
+        QTest::newRow("euro committed") << QString::fromUtf8("€") << true << QByteArray("\x80");
+        QTest::newRow("omega key") << QString::fromUtf8("Ω") << false << QByteArray();
+        QTest::newRow("omega committed") << QString::fromUtf8("Ω") << true << QByteArray();
+        QTest::newRow("emoji key") << QString::fromUtf8("😀") << false << QByteArray();
+    }
+    void terminalKeys_goOutAsWindows1252()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, byInputMethod);
+        QFETCH(QByteArray, sent);
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        openSerialOn(pty.toolSide());
+        QVERIFY(window->serial().isUp());
+        TerminalPane &tx = window->tx();
+        const auto type = [&tx](const QString &text, bool committed) {
+            if (committed) {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QCoreApplication::sendEvent(&tx, &commit);
+                return;
+            }
+            const int key = text == QLatin1String("\r") ? Qt::Key_Return : Qt::Key_unknown;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(&tx, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+            QCoreApplication::sendEvent(&tx, &release);
+        };
+        type(typed, byInputMethod);
+        type(QStringLiteral("Z"), false); // what follows is sent all the same
+        QCOMPARE(pty.receive(int(sent.size()) + 1), sent + 'Z');
+
+        const QString note = QString::fromUtf8("Caractere '%1' não existe em Windows-1252: nada enviado").arg(typed);
+        const QString shown = tx.toPlainText();
+        QVERIFY(errors.isEmpty());
+        if (sent.isEmpty()) {
+            QCOMPARE(shown.count(note), 1);
+            QCOMPARE(shown.count(typed), 1); // in the note only: it never went out
+            QVERIFY2(shown.endsWith(note + QStringLiteral("\nZ")), qPrintable(shown));
+        } else {
+            QVERIFY(!shown.contains(QStringLiteral("Windows-1252")));
+            if (typed.at(0).isPrint())
+                QCOMPARE(shown, typed + QLatin1Char('Z'));
+        }
+    }
+
     void serial_closedLinkSendsNothingTyped()
     {
         window->tx().setFocus();
@@ -311,6 +556,94 @@ private slots:
         QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
         QCOMPARE(window->windowTitle(), QStringLiteral("VEXORIAN - v6.12"));
         QVERIFY(!QFile::exists(SettingsFile::path()));
+    }
+
+    void porta_refillsWhenEnteredOrOpened_data()
+    {
+        QTest::addColumn<int>("reason"); // how `Porta` gets the focus; -1: its list opens
+        QTest::addColumn<bool>("refilled");
+        QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
+        QTest::newRow("Backtab") << int(Qt::BacktabFocusReason) << true;
+        QTest::newRow("click") << int(Qt::MouseFocusReason) << true;
+        QTest::newRow("list opens") << -1 << true;
+        QTest::newRow("list closes") << int(Qt::PopupFocusReason) << false;
+        QTest::newRow("window activated") << int(Qt::ActiveWindowFocusReason) << false;
+        QTest::newRow("by the program") << int(Qt::OtherFocusReason) << false;
+    }
+    void porta_refillsWhenEnteredOrOpened()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, refilled);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->rx().setFocus();
+        QTRY_VERIFY(window->rx().hasFocus());
+        auto *porta = child<QComboBox>("Porta");
+        const QString shownPort = porta->currentText();
+        const QString gone = QStringLiteral("ttyGONE99"); // listed once, no longer present
+        porta->addItem(gone);
+        porta->setEditText(shownPort);
+
+        if (reason < 0) {
+            porta->showPopup();
+        } else {
+            porta->setFocus(Qt::FocusReason(reason));
+            QTRY_VERIFY(porta->hasFocus());
+        }
+        QCOMPARE(porta->findText(gone) < 0, refilled);
+        porta->hidePopup();
+        QCOMPARE(porta->currentText(), shownPort);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void porta_reenteredWhileConnected_data()
+    {
+        QTest::addColumn<bool>("portPresent");
+        QTest::newRow("another port") << true;
+        QTest::newRow("missing port") << false;
+    }
+    void porta_reenteredWhileConnected()
+    {
+        QFETCH(bool, portPresent);
+        PtyPair first, second;
+        QVERIFY(first.ok());
+        QVERIFY(second.ok());
+        openSerialOn(first.toolSide());
+        QVERIFY(window->serial().isUp());
+        window->tx().PaneAddLine(QStringLiteral("reply to keep"));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const QByteArray localRead = QByteArray::fromHex("0100E20000001469");
+
+        // Chosen while connected, the port is not taken at once...
+        auto *porta = child<QComboBox>("Porta");
+        const QString chosen = portPresent ? second.toolSide() : QStringLiteral("/nonexistent/ttyVX204");
+        porta->setEditText(chosen);
+        emit porta->lineEdit()->editingFinished();
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QCOMPARE(first.receive(8), localRead);
+
+        // ... but when the user enters the list again.
+        window->rx().setFocus();
+        QTRY_VERIFY(window->rx().hasFocus());
+        porta->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(porta->hasFocus());
+        QVERIFY(window->tx().toPlainText().contains(QStringLiteral("reply to keep")));
+        if (portPresent) {
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+            QVERIFY(window->serial().isUp());
+            QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Desconectar"));
+            QCOMPARE(window->windowTitle(), chosen);
+            window->sender().SendShortCommand(1, 226, 0, 0, 0);
+            QCOMPARE(second.receive(8), localRead);
+            QSettings ini(SettingsFile::path(), QSettings::IniFormat);
+            QCOMPARE(ini.value(QStringLiteral("ComPort1/Port")).toString(), chosen);
+        } else {
+            QCOMPARE(errors.size(), 1);
+            QVERIFY(errors[0].startsWith(QStringLiteral("Unable to open com port")));
+            QVERIFY(!window->serial().isUp());
+            QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
+        }
     }
 
     void ctrlTabInTx_focusesThePortList()
