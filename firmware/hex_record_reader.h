@@ -18,7 +18,7 @@ struct HexRecord {
 // record means to it) is the caller's business.
 //
 //                     before ":"             out of spec             on it
-//   PreScan()         anything is skipped    type & 0x0F > 5         OutOfSpec
+//   PreScan(l0xx)     anything is skipped    type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
 //   Programmer(l0xx)  anything is skipped    type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
 //   Encryptor()       only CR/LF; other →    type > 5 (0x90 and the  OutOfSpec
 //                     NoColon                encrypted types too)
@@ -27,7 +27,10 @@ struct HexReadPolicy {
     bool outOfSpecByLowNibble = true;
     bool skipOutOfSpec = false;
 
-    static HexReadPolicy PreScan() { return {true, true, false}; }
+    // The pre-scan judges a file as the programmer will send it, so with
+    // `CPUL0xx` ticked it passes over the same records (an encrypted file's
+    // header) that the programmer skips.
+    static HexReadPolicy PreScan(bool cpuL0xx = false) { return {true, true, cpuL0xx}; }
     static HexReadPolicy Programmer(bool cpuL0xx) { return {true, true, cpuL0xx}; }
     static HexReadPolicy Encryptor() { return {false, false, false}; }
 };
@@ -64,6 +67,15 @@ private:
     qsizetype pos_ = 0;
     HexReadPolicy policy_;
 };
+
+// The encrypted firmware file's own records: it opens with a header of type
+// 0F, 1F (bank B) or 2F (STM32L0xx) and closes with an end record of type 01,
+// or 11 for bank B. Both end in "FF" rather than a computed checksum.
+constexpr bool IsEncryptedFileHeader(uint8_t type)
+{
+    return type == 0x0F || type == 0x1F || type == 0x2F;
+}
+constexpr uint8_t kBankBEndRecordType = 0x11;
 
 // Intel HEX checksum: low byte of the two's complement of the byte sum.
 uint8_t HexChecksum(uint8_t length, uint16_t address, uint8_t type, const QByteArray &data);

@@ -3,6 +3,7 @@
 #include "app/terminal_pane.h"
 #include "core/shared_state.h"
 #include "core/handler_error.h"
+#include "firmware/firmware_encryptor.h"
 #include "link/byte_link.h"
 #include "link/command_frame.h"
 #include "link/frame_sender.h"
@@ -183,6 +184,44 @@ private slots:
         page()->chooseFile = [] { return QString(); };
         child<QPushButton>("OpenFile")->click();
         QCOMPARE(page()->programmingSource(), files.filePath(QStringLiteral("fw.zvx")));
+    }
+
+    // A .zvx as the encryption group writes it, opened the way "Flash
+    // Program" will read it: ready when `CPUL0xx` lets the programmer skip
+    // its header, refused when the programmer would refuse it.
+    void openFile_encryptedFileReadyAsTheProgrammerDecides_data()
+    {
+        QTest::addColumn<bool>("bankB");
+        QTest::addColumn<bool>("cpuL0xx");
+        QTest::newRow("bank A, STM32L0xx") << false << true;
+        QTest::newRow("bank B, STM32L0xx") << true << true;
+        QTest::newRow("bank A, not STM32L0xx") << false << false;
+        QTest::newRow("bank B, not STM32L0xx") << true << false;
+    }
+    void openFile_encryptedFileReadyAsTheProgrammerDecides()
+    {
+        QFETCH(bool, bankB);
+        QFETCH(bool, cpuL0xx);
+        EncryptOptions options;
+        options.cpuL0xx = cpuL0xx;
+        options.nBCO = bankB;
+        const QString zvx = files.filePath(QStringLiteral("app.zvx"));
+        QString why;
+        if (!WriteEncryptedBuild({"-generate", "0x08001000", "0x08001400", "-repeat-string", "VX204"},
+                                 files.filePath(QStringLiteral("app.hex")), zvx, options, &why))
+            QSKIP(qPrintable(why));
+        child<QCheckBox>("CPUL0xx")->setChecked(cpuL0xx);
+        page()->chooseFile = [zvx] { return zvx; };
+        child<QPushButton>("OpenFile")->click();
+        if (cpuL0xx) {
+            QVERIFY2(tx().contains(QStringLiteral("Section 1 :  [1000]-[13FF]\nChecksum Flash: ")), qPrintable(tx()));
+            QVERIFY2(txEnd().endsWith(QStringLiteral(" \nArquivo Pronto para ser enviado")), qPrintable(tx()));
+            QVERIFY(!tx().contains(QStringLiteral("out of spec")));
+        } else {
+            QVERIFY2(txEnd().endsWith(QStringLiteral("\nSource file out of spec")), qPrintable(tx()));
+            QVERIFY(!tx().contains(QStringLiteral("Arquivo Pronto")));
+        }
+        QVERIFY(child<QPushButton>("programa")->isEnabled());
     }
 
     void crcEdit_data()
