@@ -59,6 +59,8 @@ FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const O
     progress_ = 0;
     recordsDone_ = 0;
     frame_.clear();
+    typeInFlight_ = 0;
+    bankBEndAcknowledged_ = false;
 
     // Counted ahead for the "records done / total" display only; the run
     // itself reads the text once, record by record.
@@ -84,6 +86,13 @@ FlashProgrammer::Step FlashProgrammer::readNextRecord()
     HexRecord record;
     for (;;) {
         const HexRecordReader::Outcome outcome = reader_->next(record);
+        if (outcome == HexRecordReader::Outcome::InputEnded && bankBEndAcknowledged_) {
+            // A bank-B file has no record 01: its end record 11 travels to
+            // the radio like any other, and once the radio has taken it the
+            // file is complete.
+            tx_.PaneAddLine(QStringLiteral("EOR"));
+            return finish(false, true);
+        }
         if (outcome == HexRecordReader::Outcome::InputEnded
             || outcome == HexRecordReader::Outcome::NoColon) {
             tx_.PaneAddLine(QStringLiteral("Não começa com ':'"));
@@ -113,6 +122,8 @@ FlashProgrammer::Step FlashProgrammer::readNextRecord()
     sentTotal_ += record.length;
     fileBytes_ += record.length;
     frame_ = ProgramRecordFrame(record, options_.fwCp);
+    typeInFlight_ = record.type;
+    bankBEndAcknowledged_ = false;
     retriesLeft_ = kRetries;
     expectedAddress_ = record.address;
     return Step::Send;
@@ -130,6 +141,7 @@ FlashProgrammer::Step FlashProgrammer::attemptEnded(int ack)
         return Step::Finished;
     if (ack == kAcknowledged) {
         ++recordsDone_;
+        bankBEndAcknowledged_ = typeInFlight_ == kBankBEndRecordType;
         // A pre-scan that never measured the file (or a file that grew since)
         // must neither divide by zero nor push the bar past its end.
         const uint32_t total = options_.programTotalBytes ? options_.programTotalBytes : 1;

@@ -1,6 +1,7 @@
 #include "core/handler_error.h"
 #include "core/text_sink.h"
 #include "firmware/crc_text.h"
+#include "firmware/flash_programmer.h"
 #include "firmware/hex_pre_scan.h"
 #include "tests/firmware/hex_test_support.h"
 
@@ -190,6 +191,19 @@ void TestHexPreScan::encryptedFileAsTheProgrammerReadsIt()
 
     StringSink tx;
     const HexPreScanResult r = HexPreScan(zvx, tx, cpuL0xx);
+
+    // The programmer's verdict on the same file, every record acknowledged.
+    StringSink programmerTx;
+    FlashProgrammer programmer(programmerTx);
+    FlashProgrammer::Options run;
+    run.cpuL0xx = cpuL0xx;
+    run.programTotalBytes = r.programTotalBytes.value_or(1);
+    int sends = 0;
+    for (auto step = programmer.start(zvx, run); step == FlashProgrammer::Step::Send && ++sends < 1000;)
+        step = programmer.attemptEnded(FlashProgrammer::kAcknowledged);
+    QVERIFY(!programmer.running());
+    QVERIFY2(programmer.failed() == r.failed, qPrintable(programmerTx.text));
+
     if (!cpuL0xx) {
         QVERIFY(r.failed);
         QCOMPARE(tx.text, QStringLiteral("Source file out of spec\n"));
