@@ -189,6 +189,12 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
             tx.PaneAddLine(QStringLiteral("Source file out of spec"));
             return result;
         }
+        // Every record written gets a fresh checksum, so one the input got
+        // wrong would be laundered into a file the radio accepts.
+        if (!HexChecksumHolds(r)) {
+            tx.PaneAddLine(BadChecksumMessage(r));
+            return result;
+        }
 
         if (r.type == 0x05 || (r.type == 0x00 && upper != 0)) {
             const uint32_t full = upper * 65536u + r.address;

@@ -62,15 +62,29 @@ FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const O
     typeInFlight_ = 0;
     bankBEndAcknowledged_ = false;
 
-    // Counted ahead for the "records done / total" display only; the run
-    // itself reads the text once, record by record.
+    // Counted ahead for the "records done / total" display; the run itself
+    // reads the text once, record by record. The same look refuses a plain
+    // build with a damaged record before anything reaches the radio: the
+    // records are forwarded as they stand, and a radio takes a record whose
+    // checksum matches whatever it holds. (An encrypted file's checksums
+    // cover the deciphered data: only the radio can check those.)
     recordsTotal_ = 0;
     HexRecordReader counter(text, HexReadPolicy::Programmer(options.cpuL0xx));
     HexRecord r;
+    bool first = true;
+    bool encrypted = false;
     for (auto o = counter.next(r); o == HexRecordReader::Outcome::Record || o == HexRecordReader::Outcome::Skipped;
          o = counter.next(r)) {
+        if (first)
+            encrypted = IsEncryptedFileHeader(r.type);
+        first = false;
         if (o == HexRecordReader::Outcome::Skipped)
             continue;
+        if (!encrypted && IsStandardRecordType(r.type) && !HexChecksumHolds(r)) {
+            tx_.PaneAddLine(BadChecksumMessage(r));
+            tx_.PaneAddLine(QStringLiteral("Arquivo com erro: nada foi enviado"));
+            return finish(true, false);
+        }
         if (r.type == 0x01)
             break;
         ++recordsTotal_;

@@ -57,7 +57,9 @@ public:
     ~FlashProgrammer();
 
     // Opens the run on the file at `path` (ProgramFile's opening) and reads up
-    // to the first record to send.
+    // to the first record to send. A plain build (no encrypted-file header)
+    // with a standard record cut short or failing its checksum ends the run
+    // at once, failed, with nothing sent.
     Step start(const QString &path, const Options &options);
     // The same on text already in memory.
     Step startText(const QByteArray &text, const Options &options);

@@ -64,6 +64,14 @@ HexPreScanResult HexPreScan(const QString &path, TextSink &tx, bool cpuL0xx)
             result.programTotalBytes = total;
             return result;
         }
+        // An encrypted file's checksums cover the deciphered data, which
+        // only the radio can check; a plain build's are checked here.
+        if (!encrypted && IsStandardRecordType(r.type) && !HexChecksumHolds(r)) {
+            tx.PaneAddLine(BadChecksumMessage(r));
+            result.failed = true;
+            result.programTotalBytes = total;
+            return result;
+        }
         // A bank-B file ends in type 11, which the programmer sends as a
         // record and then ends on; it is no part of the image's ranges.
         if (r.type == 0x01 || (encrypted && r.type == kBankBEndRecordType)) {

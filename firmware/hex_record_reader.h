@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 // One Intel HEX record as it stands in the file: ":" LL AAAA TT data CC.
@@ -11,7 +12,25 @@ struct HexRecord {
                           // 90 CRC line, 0F/1F/2F/11 encrypted-file header/end
     QByteArray data;      // `length` bytes
     uint8_t checksum = 0; // CC as read; never verified here
+    int line = 0;         // of the record's ":", from 1
+    // Every field was read with all its digits: a line cut short or holding
+    // a stray character is not, whatever its fields read as.
+    bool complete = false;
 };
+
+// The record is complete and its checksum matches its fields. The readers
+// ask it of the standard records (types 00-05) of a plain build: a damaged
+// build must be stopped before it becomes firmware, since once enciphered or
+// sent only the radio could tell.
+bool HexChecksumHolds(const HexRecord &record);
+
+constexpr bool IsStandardRecordType(uint8_t type)
+{
+    return type <= 0x05;
+}
+
+// The message for the first record of a plain build whose checksum fails.
+QString BadChecksumMessage(const HexRecord &record);
 
 // Where the three readers of firmware text differ in how they read it. The
 // rest of each reader's rules (what a type 0x90, an end record or an address
@@ -61,10 +80,12 @@ public:
 
 private:
     bool findColon(Outcome &failure);
-    unsigned readField(int maxDigits);
+    unsigned readField(int maxDigits, bool &complete);
 
     QByteArray text_;
     qsizetype pos_ = 0;
+    int line_ = 1;               // line of text_[linesCountedTo_]
+    qsizetype linesCountedTo_ = 0;
     HexReadPolicy policy_;
 };
 

@@ -82,3 +82,29 @@ inline bool WriteEncryptedBuild(const QStringList &srecInput, const QString &hex
     }
     return true;
 }
+
+// `text` with its line `line` (from 1) damaged as a faulty copy or a cut
+// transfer would: "data digit", "address digit" or "checksum digit" flips
+// one hexadecimal digit of that field, "cut" drops the second half of the
+// line. An empty `how` leaves the text alone.
+inline QByteArray Damaged(const QByteArray &text, int line, const QString &how)
+{
+    if (how.isEmpty())
+        return text;
+    QList<QByteArray> lines = text.split('\n');
+    QByteArray &l = lines[line - 1];
+    const bool crlf = l.endsWith('\r');
+    if (crlf)
+        l.chop(1);
+    if (how == QLatin1String("cut")) {
+        l.truncate(l.size() / 2);
+    } else {
+        const qsizetype at = how == QLatin1String("data digit") ? 10
+            : how == QLatin1String("address digit")             ? 5
+                                                                : l.size() - 1;
+        l[at] = l[at] == '0' ? '1' : '0';
+    }
+    if (crlf)
+        l.append('\r');
+    return lines.join('\n');
+}

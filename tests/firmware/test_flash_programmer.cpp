@@ -229,6 +229,17 @@ void TestFlashProgrammer::run_data()
         << QStringList{":020000111234FF", r0, kEnd} << false << 19u << QStringList{"1", "1"} << false
         << QList<int>{15, 100} << QStringList{"Section 1 : [0010] words from [0000]", "EOR"}
         << QStringList{"Não começa"};
+    // A plain build with a damaged record is refused before anything is
+    // sent; an encrypted file's body checksums cover the deciphered data,
+    // which only the radio can check.
+    QTest::newRow("plain build, bad checksum in line 2: nothing sent")
+        << QStringList{r0, ":0100100012EE", kEnd} << false << 18u << QStringList{} << true << QList<int>{}
+        << QStringList{"Checksum inválido na linha 2\nArquivo com erro: nada foi enviado\n"}
+        << QStringList{"Section", "EOR", "FILE:"};
+    QTest::newRow("encrypted file: its checksums are the radio's to check")
+        << QStringList{":0200002F18FFFF", ":0100100012EE", ":020000011234FF"} << true << 6u << QStringList{"1"}
+        << false << QList<int>{33} << QStringList{"Section 0 : [0001] words from [0010]", "EOR"}
+        << QStringList{"Checksum inválido"};
     QTest::newRow("input ends before the end record")
         << QStringList{r0} << false << 17u << QStringList{"1"} << true << QList<int>{100}
         << QStringList{"Section 0 ", "Não começa com ':'"} << QStringList{"FILE:", "EOR"};

@@ -224,6 +224,50 @@ private slots:
         QVERIFY(child<QPushButton>("programa")->isEnabled());
     }
 
+    // A plain build damaged on its way: the pre-scan names the first bad
+    // line and does not call it ready, and "Flash Program" sends nothing.
+    void damagedPlainBuildNeverReachesTheRadio_data()
+    {
+        QTest::addColumn<QString>("damage"); // empty: as srec_cat wrote it
+        QTest::addColumn<int>("line");
+        QTest::newRow("good build") << QString() << 3;
+        QTest::newRow("a data digit flipped") << "data digit" << 3;
+        QTest::newRow("a checksum digit flipped") << "checksum digit" << 5;
+        QTest::newRow("a line cut short") << "cut" << 3;
+    }
+    void damagedPlainBuildNeverReachesTheRadio()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, line);
+        const QString build = files.filePath(QStringLiteral("build.hex"));
+        QString why;
+        if (!RunTool(QStringLiteral("srec_cat"),
+                     {"-generate", "0x0000", "0x0080", "-repeat-string", "VX204", "-o", build, "-intel",
+                      "-output_block_size=16"},
+                     &why))
+            QSKIP(qPrintable(why));
+        connectRadio();
+        radio->script = [](int, const QByteArray &request) { return FakeRadio::Ack(request, 0); };
+        chooseFile(QStringLiteral("app.hex"), Damaged(ReadFile(build), line, damage));
+        if (damage.isEmpty()) {
+            QVERIFY2(txEnd().endsWith(QStringLiteral("\nArquivo Pronto para ser enviado")), qPrintable(tx()));
+            QVERIFY(program());
+            QCOMPARE(radio->requests.size(), 9); // the address record and eight data records
+            return;
+        }
+        const QString bad = QStringLiteral("Checksum inválido na linha %1").arg(line);
+        QVERIFY2(txEnd().endsWith(QLatin1Char('\n') + bad), qPrintable(tx()));
+        QVERIFY(!tx().contains(QStringLiteral("Arquivo Pronto")));
+        QVERIFY(child<QPushButton>("programa")->isEnabled());
+
+        window->tx().Clear();
+        QVERIFY(!program());
+        QVERIFY2(txEnd().endsWith(bad + QStringLiteral("\nArquivo com erro: nada foi enviado\nErro na carga do firmware")),
+                 qPrintable(tx()));
+        QVERIFY(radio->requests.isEmpty());
+        QVERIFY(!window->state().programmerBusy);
+    }
+
     void crcEdit_data()
     {
         QTest::addColumn<QString>("typed");
