@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -54,6 +56,15 @@ struct Block {
     uint16_t address = 0;
     int type = -1; // none yet
 };
+
+// Asks the file system, not the names: only it knows links and case.
+bool IsSameFile(const QString &a, const QString &b)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(QFileInfo(a).filesystemFilePath(), QFileInfo(b).filesystemFilePath(),
+                                       error)
+        && !error;
+}
 
 } // namespace
 
@@ -128,6 +139,15 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
         return result;
     }
 
+    // Output and input may be one file under two names (the same path, a
+    // symbolic or hard link, "./" or "..", another case on a case-blind
+    // disk): the finished output would replace the build it came from.
+    if (IsSameFile(outputPath, inputPath)) {
+        tx.PaneAddLine(QStringLiteral(
+            "O arquivo de saída é o próprio arquivo de entrada: nada foi gravado"));
+        return result;
+    }
+
     QFile input(inputPath);
     if (!input.open(QIODevice::ReadOnly)) {
         tx.PaneAddLine(QStringLiteral("[%1] file not found").arg(inputPath));
@@ -187,6 +207,12 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
         }
         if (outcome != HexRecordReader::Outcome::Record) {
             tx.PaneAddLine(QStringLiteral("Source file out of spec"));
+            return result;
+        }
+        // Every record written gets a fresh checksum, so one the input got
+        // wrong would be laundered into a file the radio accepts.
+        if (!HexChecksumHolds(r)) {
+            tx.PaneAddLine(BadChecksumMessage(r));
             return result;
         }
 

@@ -45,7 +45,10 @@ QString ProposedOutputName(const QString &inputPath);
 // record, data regrouped into blocks of at most 80 bytes filled to a multiple
 // of 8 and enciphered with Tea16, address records in plain, end record with
 // the flash checksum. Messages go to `tx` ("[0000]" and the "Checksum Flash"
-// line on success). The output is replaced only by a complete conversion:
+// line on success). An input record cut short or failing its checksum fails
+// the conversion ("Checksum inválido na linha N"), and so does an output path
+// that names the input file itself. The output is replaced only by a complete
+// conversion:
 // on any failure no file is left behind and an existing one is untouched.
 // `key` is needed only when options.cript or options.decrypt is set.
 EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath,

@@ -59,16 +59,32 @@ FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const O
     progress_ = 0;
     recordsDone_ = 0;
     frame_.clear();
+    typeInFlight_ = 0;
+    bankBEndAcknowledged_ = false;
 
-    // Counted ahead for the "records done / total" display only; the run
-    // itself reads the text once, record by record.
+    // Counted ahead for the "records done / total" display; the run itself
+    // reads the text once, record by record. The same look refuses a plain
+    // build with a damaged record before anything reaches the radio: the
+    // records are forwarded as they stand, and a radio takes a record whose
+    // checksum matches whatever it holds. (An encrypted file's checksums
+    // cover the deciphered data: only the radio can check those.)
     recordsTotal_ = 0;
     HexRecordReader counter(text, HexReadPolicy::Programmer(options.cpuL0xx));
     HexRecord r;
+    bool first = true;
+    bool encrypted = false;
     for (auto o = counter.next(r); o == HexRecordReader::Outcome::Record || o == HexRecordReader::Outcome::Skipped;
          o = counter.next(r)) {
+        if (first)
+            encrypted = IsEncryptedFileHeader(r.type);
+        first = false;
         if (o == HexRecordReader::Outcome::Skipped)
             continue;
+        if (!encrypted && IsStandardRecordType(r.type) && !HexChecksumHolds(r)) {
+            tx_.PaneAddLine(BadChecksumMessage(r));
+            tx_.PaneAddLine(QStringLiteral("Arquivo com erro: nada foi enviado"));
+            return finish(true, false);
+        }
         if (r.type == 0x01)
             break;
         ++recordsTotal_;
@@ -84,6 +100,13 @@ FlashProgrammer::Step FlashProgrammer::readNextRecord()
     HexRecord record;
     for (;;) {
         const HexRecordReader::Outcome outcome = reader_->next(record);
+        if (outcome == HexRecordReader::Outcome::InputEnded && bankBEndAcknowledged_) {
+            // A bank-B file has no record 01: its end record 11 travels to
+            // the radio like any other, and once the radio has taken it the
+            // file is complete.
+            tx_.PaneAddLine(QStringLiteral("EOR"));
+            return finish(false, true);
+        }
         if (outcome == HexRecordReader::Outcome::InputEnded
             || outcome == HexRecordReader::Outcome::NoColon) {
             tx_.PaneAddLine(QStringLiteral("Não começa com ':'"));
@@ -113,6 +136,8 @@ FlashProgrammer::Step FlashProgrammer::readNextRecord()
     sentTotal_ += record.length;
     fileBytes_ += record.length;
     frame_ = ProgramRecordFrame(record, options_.fwCp);
+    typeInFlight_ = record.type;
+    bankBEndAcknowledged_ = false;
     retriesLeft_ = kRetries;
     expectedAddress_ = record.address;
     return Step::Send;
@@ -130,6 +155,7 @@ FlashProgrammer::Step FlashProgrammer::attemptEnded(int ack)
         return Step::Finished;
     if (ack == kAcknowledged) {
         ++recordsDone_;
+        bankBEndAcknowledged_ = typeInFlight_ == kBankBEndRecordType;
         // A pre-scan that never measured the file (or a file that grew since)
         // must neither divide by zero nor push the bar past its end.
         const uint32_t total = options_.programTotalBytes ? options_.programTotalBytes : 1;

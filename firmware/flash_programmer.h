@@ -57,7 +57,9 @@ public:
     ~FlashProgrammer();
 
     // Opens the run on the file at `path` (ProgramFile's opening) and reads up
-    // to the first record to send.
+    // to the first record to send. A plain build (no encrypted-file header)
+    // with a standard record cut short or failing its checksum ends the run
+    // at once, failed, with nothing sent.
     Step start(const QString &path, const Options &options);
     // The same on text already in memory.
     Step startText(const QByteArray &text, const Options &options);
@@ -120,6 +122,10 @@ private:
     int progress_ = 0;
     int recordsDone_ = 0;
     int recordsTotal_ = 0;
+    uint8_t typeInFlight_ = 0;
+    // The record just acknowledged was a bank-B end record (type 11): the
+    // end of the input that may follow it is the end of the file.
+    bool bankBEndAcknowledged_ = false;
     bool running_ = false;
     bool failed_ = false;
     // Monotonic: the rate report never goes negative across midnight or a

@@ -24,7 +24,7 @@ QString Closing(uint32_t nextExpected)
 
 } // namespace
 
-HexPreScanResult HexPreScan(const QString &path, TextSink &tx)
+HexPreScanResult HexPreScan(const QString &path, TextSink &tx, bool cpuL0xx)
 {
     HexPreScanResult result;
     QFile file(path);
@@ -36,28 +36,45 @@ HexPreScanResult HexPreScan(const QString &path, TextSink &tx)
 
     // The whole file is read at once: a scan of even a large image takes
     // milliseconds, so it needs no event pumping (and so no re-entrancy).
-    HexRecordReader reader(file.readAll(), HexReadPolicy::PreScan());
+    HexRecordReader reader(file.readAll(), HexReadPolicy::PreScan(cpuL0xx));
     file.close();
 
     uint32_t total = 1;
     uint32_t checksum = 0;
     int section = 0;
     uint32_t nextExpected = 1;
+    bool first = true;
+    bool encrypted = false;
     HexRecord r;
     for (;;) {
         const HexRecordReader::Outcome outcome = reader.next(r);
         if (outcome == HexRecordReader::Outcome::InputEnded)
             break;
+        if (first)
+            encrypted = IsEncryptedFileHeader(r.type);
+        first = false;
         total += r.length;
         if (r.type == 0x90)
             tx.PaneAddLine(QStringLiteral("Linha de CRC"));
+        if (outcome == HexRecordReader::Outcome::Skipped)
+            continue;
         if (outcome != HexRecordReader::Outcome::Record) {
             tx.PaneAddLine(QStringLiteral("Source file out of spec"));
             result.failed = true;
             result.programTotalBytes = total;
             return result;
         }
-        if (r.type == 0x01) {
+        // An encrypted file's checksums cover the deciphered data, which
+        // only the radio can check; a plain build's are checked here.
+        if (!encrypted && IsStandardRecordType(r.type) && !HexChecksumHolds(r)) {
+            tx.PaneAddLine(BadChecksumMessage(r));
+            result.failed = true;
+            result.programTotalBytes = total;
+            return result;
+        }
+        // A bank-B file ends in type 11, which the programmer sends as a
+        // record and then ends on; it is no part of the image's ranges.
+        if (r.type == 0x01 || (encrypted && r.type == kBankBEndRecordType)) {
             tx.PaneInsertText(Closing(nextExpected));
             break;
         }

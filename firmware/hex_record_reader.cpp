@@ -1,5 +1,6 @@
 #include "firmware/hex_record_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -54,19 +55,22 @@ bool HexRecordReader::findColon(Outcome &failure)
     return true;
 }
 
-unsigned HexRecordReader::readField(int maxDigits)
+unsigned HexRecordReader::readField(int maxDigits, bool &complete)
 {
     const qsizetype size = text_.size();
     while (pos_ < size && IsSpace(text_[pos_]))
         ++pos_;
     unsigned value = 0;
-    for (int i = 0; i < maxDigits && pos_ < size; ++i) {
+    int digits = 0;
+    for (; digits < maxDigits && pos_ < size; ++digits) {
         const int d = HexDigit(text_[pos_]);
         if (d < 0)
             break;
         value = value << 4 | unsigned(d);
         ++pos_;
     }
+    if (digits < maxDigits)
+        complete = false;
     return value;
 }
 
@@ -75,9 +79,14 @@ HexRecordReader::Outcome HexRecordReader::next(HexRecord &record)
     Outcome failure = Outcome::InputEnded;
     if (!findColon(failure))
         return failure;
-    record.length = uint8_t(readField(2));
-    record.address = uint16_t(readField(4));
-    record.type = uint8_t(readField(2));
+    const qsizetype colon = pos_ - 1;
+    line_ += int(std::count(text_.cbegin() + linesCountedTo_, text_.cbegin() + colon, '\n'));
+    linesCountedTo_ = colon;
+    record.line = line_;
+    record.complete = true;
+    record.length = uint8_t(readField(2, record.complete));
+    record.address = uint16_t(readField(4, record.complete));
+    record.type = uint8_t(readField(2, record.complete));
     record.data.clear();
     record.checksum = 0;
 
@@ -88,9 +97,15 @@ HexRecordReader::Outcome HexRecordReader::next(HexRecord &record)
 
     record.data.resize(record.length);
     for (int i = 0; i < record.length; ++i)
-        record.data[i] = char(readField(2));
-    record.checksum = uint8_t(readField(2));
+        record.data[i] = char(readField(2, record.complete));
+    record.checksum = uint8_t(readField(2, record.complete));
     return Outcome::Record;
+}
+
+bool HexChecksumHolds(const HexRecord &record)
+{
+    return record.complete && record.data.size() == record.length
+        && HexChecksum(record.length, record.address, record.type, record.data) == record.checksum;
 }
 
 uint8_t HexChecksum(uint8_t length, uint16_t address, uint8_t type, const QByteArray &data)
@@ -99,4 +114,9 @@ uint8_t HexChecksum(uint8_t length, uint16_t address, uint8_t type, const QByteA
     for (char c : data)
         sum += uint8_t(c);
     return uint8_t(0x100 - (sum & 0xFF));
+}
+
+QString BadChecksumMessage(const HexRecord &record)
+{
+    return QStringLiteral("Checksum inválido na linha %1").arg(record.line);
 }

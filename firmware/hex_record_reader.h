@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 // One Intel HEX record as it stands in the file: ":" LL AAAA TT data CC.
@@ -11,14 +12,32 @@ struct HexRecord {
                           // 90 CRC line, 0F/1F/2F/11 encrypted-file header/end
     QByteArray data;      // `length` bytes
     uint8_t checksum = 0; // CC as read; never verified here
+    int line = 0;         // of the record's ":", from 1
+    // Every field was read with all its digits: a line cut short or holding
+    // a stray character is not, whatever its fields read as.
+    bool complete = false;
 };
+
+// The record is complete and its checksum matches its fields. The readers
+// ask it of the standard records (types 00-05) of a plain build: a damaged
+// build must be stopped before it becomes firmware, since once enciphered or
+// sent only the radio could tell.
+bool HexChecksumHolds(const HexRecord &record);
+
+constexpr bool IsStandardRecordType(uint8_t type)
+{
+    return type <= 0x05;
+}
+
+// The message for the first record of a plain build whose checksum fails.
+QString BadChecksumMessage(const HexRecord &record);
 
 // Where the three readers of firmware text differ in how they read it. The
 // rest of each reader's rules (what a type 0x90, an end record or an address
 // record means to it) is the caller's business.
 //
 //                     before ":"             out of spec             on it
-//   PreScan()         anything is skipped    type & 0x0F > 5         OutOfSpec
+//   PreScan(l0xx)     anything is skipped    type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
 //   Programmer(l0xx)  anything is skipped    type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
 //   Encryptor()       only CR/LF; other →    type > 5 (0x90 and the  OutOfSpec
 //                     NoColon                encrypted types too)
@@ -27,7 +46,10 @@ struct HexReadPolicy {
     bool outOfSpecByLowNibble = true;
     bool skipOutOfSpec = false;
 
-    static HexReadPolicy PreScan() { return {true, true, false}; }
+    // The pre-scan judges a file as the programmer will send it, so with
+    // `CPUL0xx` ticked it passes over the same records (an encrypted file's
+    // header) that the programmer skips.
+    static HexReadPolicy PreScan(bool cpuL0xx = false) { return {true, true, cpuL0xx}; }
     static HexReadPolicy Programmer(bool cpuL0xx) { return {true, true, cpuL0xx}; }
     static HexReadPolicy Encryptor() { return {false, false, false}; }
 };
@@ -58,12 +80,23 @@ public:
 
 private:
     bool findColon(Outcome &failure);
-    unsigned readField(int maxDigits);
+    unsigned readField(int maxDigits, bool &complete);
 
     QByteArray text_;
     qsizetype pos_ = 0;
+    int line_ = 1;               // line of text_[linesCountedTo_]
+    qsizetype linesCountedTo_ = 0;
     HexReadPolicy policy_;
 };
+
+// The encrypted firmware file's own records: it opens with a header of type
+// 0F, 1F (bank B) or 2F (STM32L0xx) and closes with an end record of type 01,
+// or 11 for bank B. Both end in "FF" rather than a computed checksum.
+constexpr bool IsEncryptedFileHeader(uint8_t type)
+{
+    return type == 0x0F || type == 0x1F || type == 0x2F;
+}
+constexpr uint8_t kBankBEndRecordType = 0x11;
 
 // Intel HEX checksum: low byte of the two's complement of the byte sum.
 uint8_t HexChecksum(uint8_t length, uint16_t address, uint8_t type, const QByteArray &data);

@@ -145,6 +145,7 @@ void EncryptionPanel::criptografaClick()
 QString EncryptionPanel::ShowFileDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QFileDialog dialog(parent, request.title);
+    dialog.setObjectName(request.name);
     dialog.setNameFilter(request.filter);
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (request.mustExist) {
@@ -153,8 +154,11 @@ QString EncryptionPanel::ShowFileDialog(QWidget *parent, const FileDialogRequest
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        // The save dialog of the tool has always overwritten without asking.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        // An existing file is replaced only after the dialog's own question,
+        // asked about the path that will be written. Qt's dialog asks after
+        // adding the default suffix; a desktop's native one may ask about the
+        // name as typed ("app") and leave Qt to add ".zvx" unasked.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.selectFile(request.proposedName);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -29,10 +29,15 @@ public:
     explicit EncryptionPanel(PageContext &context, QWidget *parent = nullptr);
 
     // Answers the file dialogs: the chosen path, or empty for "cancel". The
-    // default shows the real dialogs; tests install their own, so no test
-    // ever waits on a modal dialog.
+    // default shows the real dialogs (named `AbreHex` and `SalvaArq`, so a
+    // test can drive them); tests may install their own. The path is used
+    // exactly as answered: anything added to it afterwards would escape the
+    // save dialog's overwrite question.
     using PathProvider = std::function<QString(const FileDialogRequest &)>;
     void setPathProvider(PathProvider provider);
+    // The default provider: shows the real dialog for `request`, modal over
+    // `parent`, and returns what it answered.
+    static QString ShowFileDialog(QWidget *parent, const FileDialogRequest &request);
 
     QString inputPath() const { return inputPath_; }
     QString outputPath() const { return outputPath_; }
@@ -47,7 +52,6 @@ signals:
 private:
     void Button30Click();
     void criptografaClick();
-    static QString ShowFileDialog(QWidget *parent, const FileDialogRequest &request);
 
     PageContext &ctx_;
     PathProvider pathProvider_;

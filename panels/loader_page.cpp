@@ -163,7 +163,9 @@ void LoaderPage::OpenFileClick()
         programa_->setEnabled(true);
         andamento_->setValue(0);
         andamento_->setVisible(true);
-        const HexPreScanResult scan = HexPreScan(path, ctx.terminal);
+        // Judged as "Flash Program" will read it: `CPUL0xx` decides whether
+        // an encrypted file's header is passed over or refused.
+        const HexPreScanResult scan = HexPreScan(path, ctx.terminal, cpuL0xxTicked());
         if (scan.programTotalBytes)
             programTotalBytes_ = *scan.programTotalBytes;
         if (!scan.failed)
@@ -188,8 +190,7 @@ void LoaderPage::programaClick()
             return;
         FlashProgrammer::Options options;
         options.fwCp = findChild<QCheckBox *>(QStringLiteral("FW_CP"))->isChecked();
-        const auto *cpu = findChild<QCheckBox *>(QStringLiteral("CPUL0xx"));
-        options.cpuL0xx = cpu && cpu->isChecked();
+        options.cpuL0xx = cpuL0xxTicked();
         options.programTotalBytes = programTotalBytes_;
         setRunControls(false);
         runInfo_->setVisible(true);
@@ -234,6 +235,12 @@ void LoaderPage::updateRunInfo()
                           .arg(done)
                           .arg(total)
                           .arg(MinutesSeconds(elapsed), left));
+}
+
+bool LoaderPage::cpuL0xxTicked() const
+{
+    const auto *cpu = findChild<QCheckBox *>(QStringLiteral("CPUL0xx"));
+    return cpu && cpu->isChecked();
 }
 
 int LoaderPage::flashTarget() const

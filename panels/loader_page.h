@@ -65,6 +65,8 @@ private:
     void setRunControls(bool enabled);
     void updateRunInfo();
     int flashTarget() const;
+    // `CPUL0xx` of the encryption group, read by the pre-scan and the programmer.
+    bool cpuL0xxTicked() const;
     void sendSlotCommand(uint8_t slot);
     void sendUpgradeCommand(uint8_t subCode);
 

@@ -59,6 +59,19 @@ FlashImage::Outcome FlashImage::apply(const QByteArray &request)
         return out;
     }
 
+    // An encrypted file's end record has "FF" where a checksum would stand;
+    // the radio takes it, bank A or B alike. The log sets the image's
+    // checksum it announces beside the one of what was written.
+    if ((out.type == 0x01 || out.type == kBankBEndRecordType) && length == 2 && checksum == 0xFF) {
+        const unsigned announced = uint8_t(data[0]) << 8 | uint8_t(data[1]);
+        out.status = StatusWritten;
+        out.note = QStringLiteral("end record%1, flash checksum %2 (image %3)")
+                       .arg(out.type == kBankBEndRecordType ? QStringLiteral(" of bank B") : QString())
+                       .arg(announced, 4, 16, QLatin1Char('0'))
+                       .arg(flashChecksum(), 4, 16, QLatin1Char('0'));
+        return out;
+    }
+
     const bool plainOk = HexChecksum(length, out.address, out.type, data) == checksum;
     bool enciphered = false;
     if (out.type == 0x00 && encoding_ != Encoding::Plain) {
@@ -126,6 +139,15 @@ void FlashImage::erase()
     upper_ = 0;
     extended_ = false;
     sessionEnciphered_ = false;
+}
+
+uint16_t FlashImage::flashChecksum() const
+{
+    uint32_t sum = 0;
+    for (const auto &[address, value] : bytes_)
+        if (value != 0xFF)
+            sum += value;
+    return uint16_t(sum);
 }
 
 QByteArray FlashImage::contiguous(uint32_t *base) const

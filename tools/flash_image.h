@@ -49,6 +49,9 @@ public:
 
     void erase();
     bool isEmpty() const { return bytes_.empty(); }
+    // Sum of the stored bytes that are not 0xFF, modulo 65536: what an end
+    // record's checksum says the image should give.
+    uint16_t flashChecksum() const;
     // The bytes from the lowest to the highest address written, gaps 0xFF.
     QByteArray contiguous(uint32_t *base = nullptr) const;
     bool writeTo(const QString &path) const;

@@ -4,6 +4,11 @@
 // independently of the readers under test, and the external tools
 // (objcopy, srec_cat) that write real HEX files.
 
+#include "core/cipher_keys.h"
+#include "core/text_sink.h"
+#include "firmware/firmware_encryptor.h"
+#include "tests/support/test_env.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -57,4 +62,49 @@ inline QByteArray ReadFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A firmware file made as a user makes one: srec_cat writes the build from
+// `srecInput` (its input arguments: files or -generate ranges) to `hexPath`,
+// and the tool's own encryptor turns that into `zvxPath` under the
+// development key.
+inline bool WriteEncryptedBuild(const QStringList &srecInput, const QString &hexPath,
+                                const QString &zvxPath, const EncryptOptions &options, QString *error)
+{
+    if (!RunTool(QStringLiteral("srec_cat"),
+                 srecInput + QStringList{QStringLiteral("-o"), hexPath, QStringLiteral("-intel")}, error))
+        return false;
+    StringSink tx;
+    const auto key = FirmwareCipherKey::fromKeys(CipherKeys::load(DevelopmentKeyFile()));
+    if (EncryptHexFile(zvxPath, hexPath, options, key, tx).failed) {
+        *error = QStringLiteral("encryption failed: ") + tx.text;
+        return false;
+    }
+    return true;
+}
+
+// `text` with its line `line` (from 1) damaged as a faulty copy or a cut
+// transfer would: "data digit", "address digit" or "checksum digit" flips
+// one hexadecimal digit of that field, "cut" drops the second half of the
+// line. An empty `how` leaves the text alone.
+inline QByteArray Damaged(const QByteArray &text, int line, const QString &how)
+{
+    if (how.isEmpty())
+        return text;
+    QList<QByteArray> lines = text.split('\n');
+    QByteArray &l = lines[line - 1];
+    const bool crlf = l.endsWith('\r');
+    if (crlf)
+        l.chop(1);
+    if (how == QLatin1String("cut")) {
+        l.truncate(l.size() / 2);
+    } else {
+        const qsizetype at = how == QLatin1String("data digit") ? 10
+            : how == QLatin1String("address digit")             ? 5
+                                                                : l.size() - 1;
+        l[at] = l[at] == '0' ? '1' : '0';
+    }
+    if (crlf)
+        l.append('\r');
+    return lines.join('\n');
 }

@@ -91,6 +91,8 @@ private slots:
     void failureLeavesNoFile_data();
     void failureLeavesNoFile();
     void multiSectionImageFromSrecCat();
+    void damagedBuildWritesNothing_data();
+    void damagedBuildWritesNothing();
     void namesAndHardwareCodes();
     void randomInputFailsCleanlyOrWritesAWholeFile();
 
@@ -377,6 +379,53 @@ void TestFirmwareEncryptor::multiSectionImageFromSrecCat()
     QVERIFY(EncryptHexFile(again, out, EncryptOptions{}, key_, tx2).failed);
     QCOMPARE(tx2.text, QStringLiteral("Source file out of spec\n"));
     QVERIFY(!QFile::exists(again));
+}
+
+// A build damaged on its way (a flipped digit, a line cut short) must not
+// come out as a .zvx with fresh, valid checksums over the wrong bytes.
+void TestFirmwareEncryptor::damagedBuildWritesNothing_data()
+{
+    QTest::addColumn<QString>("damage"); // empty: the build as srec_cat wrote it
+    QTest::addColumn<int>("line");
+
+    QTest::newRow("good build") << QString() << 4;
+    QTest::newRow("a data digit flipped") << "data digit" << 4;
+    QTest::newRow("an address digit flipped") << "address digit" << 7;
+    QTest::newRow("a checksum digit flipped") << "checksum digit" << 2;
+    QTest::newRow("a line cut short") << "cut" << 4;
+    QTest::newRow("the end record cut short") << "cut" << 10;
+}
+
+void TestFirmwareEncryptor::damagedBuildWritesNothing()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, line);
+
+    QTemporaryDir dir;
+    const QString build = dir.filePath(QStringLiteral("build.hex"));
+    QString error;
+    if (!RunTool(QStringLiteral("srec_cat"),
+                 {"-generate", "0x08001000", "0x08001100", "-repeat-string", "VEXORIAN", "-o", build, "-intel"},
+                 &error))
+        QSKIP(qPrintable(error));
+    const QByteArray text = ReadFile(build);
+    QCOMPARE(text.count('\n'), 10); // the address record, eight data records, the end record
+    const QString in = dir.filePath(QStringLiteral("app.hex"));
+    const QString out = dir.filePath(QStringLiteral("app.ZVX"));
+    QVERIFY(WriteFile(in, Damaged(text, line, damage)));
+    QVERIFY(WriteFile(out, "previous firmware"));
+
+    StringSink tx;
+    const EncryptResult r = EncryptHexFile(out, in, EncryptOptions{}, key_, tx);
+    if (damage.isEmpty()) {
+        QVERIFY2(!r.failed, qPrintable(tx.text));
+        QVERIFY(ReadFile(out).startsWith("\r\n:0200000F09FFFF\r\n:020000040800F2"));
+        return;
+    }
+    QVERIFY(r.failed);
+    QCOMPARE(tx.text, QStringLiteral("Checksum inválido na linha %1\n").arg(line));
+    QCOMPARE(ReadFile(out), QByteArray("previous firmware"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
 }
 
 void TestFirmwareEncryptor::namesAndHardwareCodes()

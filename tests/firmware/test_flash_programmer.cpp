@@ -211,6 +211,35 @@ void TestFlashProgrammer::run_data()
         << true << 31u << QStringList{"1"} << false << QList<int>{54}
         << QStringList{"Section 0 : [0010] words from [0000]\n[", "EOR", "FILE: 16 bytes"}
         << QStringList{"Section 1", "out of spec"};
+    // A bank-B file ends in record 11 (its checksum field "FF"), sent like any
+    // other; once the radio has taken it, the end of the input ends the run.
+    QTest::newRow("bank-B end record acknowledged, then the input ends")
+        << QStringList{r0, ":020000111234FF"} << false << 19u << QStringList{"1", "1"} << false
+        << QList<int>{89, 100}
+        << QStringList{"Section 1 : [0002] words from [0000][", "EOR\n \nFILE: 18 bytes sent in ",
+                       "RF:   34 bytes sent in "}
+        << QStringList{"Não começa"};
+    QTest::newRow("bank-B file for STM32L0xx: header skipped, end record sent")
+        << QStringList{":0200002F18FFFF", r0, ":020000111234FF"} << true << 21u << QStringList{"1", "2", "1"}
+        << false << QList<int>{80, 90}
+        << QStringList{"Section 0 : [0010] words from [0000]", "Section 1 : [0002] words from [0000][Time Out",
+                       "EOR", "FILE: 18 bytes"}
+        << QStringList{"Não começa", "out of spec"};
+    QTest::newRow("bank-B end record in the middle: the records after it follow")
+        << QStringList{":020000111234FF", r0, kEnd} << false << 19u << QStringList{"1", "1"} << false
+        << QList<int>{15, 100} << QStringList{"Section 1 : [0010] words from [0000]", "EOR"}
+        << QStringList{"Não começa"};
+    // A plain build with a damaged record is refused before anything is
+    // sent; an encrypted file's body checksums cover the deciphered data,
+    // which only the radio can check.
+    QTest::newRow("plain build, bad checksum in line 2: nothing sent")
+        << QStringList{r0, ":0100100012EE", kEnd} << false << 18u << QStringList{} << true << QList<int>{}
+        << QStringList{"Checksum inválido na linha 2\nArquivo com erro: nada foi enviado\n"}
+        << QStringList{"Section", "EOR", "FILE:"};
+    QTest::newRow("encrypted file: its checksums are the radio's to check")
+        << QStringList{":0200002F18FFFF", ":0100100012EE", ":020000011234FF"} << true << 6u << QStringList{"1"}
+        << false << QList<int>{33} << QStringList{"Section 0 : [0001] words from [0010]", "EOR"}
+        << QStringList{"Checksum inválido"};
     QTest::newRow("input ends before the end record")
         << QStringList{r0} << false << 17u << QStringList{"1"} << true << QList<int>{100}
         << QStringList{"Section 0 ", "Não começa com ':'"} << QStringList{"FILE:", "EOR"};

@@ -1,6 +1,7 @@
 #include "core/handler_error.h"
 #include "core/text_sink.h"
 #include "firmware/crc_text.h"
+#include "firmware/flash_programmer.h"
 #include "firmware/hex_pre_scan.h"
 #include "tests/firmware/hex_test_support.h"
 
@@ -14,6 +15,8 @@ private slots:
     void fileNotFound();
     void filesWrittenByStandardTools_data();
     void filesWrittenByStandardTools();
+    void encryptedFileAsTheProgrammerReadsIt_data();
+    void encryptedFileAsTheProgrammerReadsIt();
     void crcEditText_data();
     void crcEditText();
 
@@ -148,6 +151,69 @@ void TestHexPreScan::filesWrittenByStandardTools()
     QVERIFY(!r.failed);
     QCOMPARE(*r.programTotalBytes, total);
     QCOMPARE(uint(r.flashChecksum), checksum);
+}
+
+// A .zvx made by the tool from a real build: the programmer skips its
+// header when `CPUL0xx` is ticked and refuses the file otherwise, and the
+// pre-scan must say the same before the user presses "Flash Program". The
+// file's ranges are those of the build it came from.
+void TestHexPreScan::encryptedFileAsTheProgrammerReadsIt_data()
+{
+    QTest::addColumn<bool>("bankB");
+    QTest::addColumn<bool>("cpuL0xx"); // for the encryptor and the programmer alike: one check box
+
+    QTest::newRow("bank A, STM32L0xx") << false << true;
+    QTest::newRow("bank B, STM32L0xx") << true << true;
+    QTest::newRow("bank A, not STM32L0xx") << false << false;
+    QTest::newRow("bank B, not STM32L0xx") << true << false;
+}
+
+void TestHexPreScan::encryptedFileAsTheProgrammerReadsIt()
+{
+    QFETCH(bool, bankB);
+    QFETCH(bool, cpuL0xx);
+
+    const QString hex = dir_.filePath(QStringLiteral("build.hex"));
+    const QString zvx = dir_.filePath(QStringLiteral("build.zvx"));
+    EncryptOptions options;
+    options.cpuL0xx = cpuL0xx;
+    options.nBCO = bankB;
+    options.hardwareCode = 24;
+    QString error;
+    if (!WriteEncryptedBuild({"-generate", "0x08001000", "0x08001100", "-repeat-data", "0x01", "0x02",
+                              "-generate", "0x08002000", "0x08002010", "-constant", "0x5A"},
+                             hex, zvx, options, &error))
+        QSKIP(qPrintable(error));
+
+    StringSink build;
+    QVERIFY(!HexPreScan(hex, build).failed);
+    const QString buildSections = build.text.left(build.text.indexOf(QStringLiteral("\nChecksum Flash")));
+
+    StringSink tx;
+    const HexPreScanResult r = HexPreScan(zvx, tx, cpuL0xx);
+
+    // The programmer's verdict on the same file, every record acknowledged.
+    StringSink programmerTx;
+    FlashProgrammer programmer(programmerTx);
+    FlashProgrammer::Options run;
+    run.cpuL0xx = cpuL0xx;
+    run.programTotalBytes = r.programTotalBytes.value_or(1);
+    int sends = 0;
+    for (auto step = programmer.start(zvx, run); step == FlashProgrammer::Step::Send && ++sends < 1000;)
+        step = programmer.attemptEnded(FlashProgrammer::kAcknowledged);
+    QVERIFY(!programmer.running());
+    QVERIFY2(programmer.failed() == r.failed, qPrintable(programmerTx.text));
+
+    if (!cpuL0xx) {
+        QVERIFY(r.failed);
+        QCOMPARE(tx.text, QStringLiteral("Source file out of spec\n"));
+        return;
+    }
+    QVERIFY2(!r.failed, qPrintable(tx.text));
+    static const QRegularExpression checksumLine(QStringLiteral("\nChecksum Flash: [0-9A-F]{4} $"));
+    QVERIFY2(tx.text.startsWith(buildSections) && checksumLine.match(tx.text).hasMatch()
+                 && tx.text.size() == buildSections.size() + 22,
+             qPrintable(tx.text + QStringLiteral("\n-- the build reads --\n") + build.text));
 }
 
 void TestHexPreScan::crcEditText_data()

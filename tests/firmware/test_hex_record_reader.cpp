@@ -47,6 +47,8 @@ private slots:
     void readsAsEachCallerDoes_data();
     void readsAsEachCallerDoes();
     void checksumOfARecord();
+    void checksumHoldsAndLineOfEachRecord_data();
+    void checksumHoldsAndLineOfEachRecord();
     void randomTextEndsTheReading();
 };
 
@@ -106,6 +108,38 @@ void TestHexRecordReader::checksumOfARecord()
     QCOMPARE(HexChecksum(0x02, 0x0000, 0x04, QByteArray::fromHex("0800")), uint8_t(0xF2));
     QCOMPARE(HexChecksum(0x00, 0x1000, 0x00, {}), uint8_t(0xF0));
     QCOMPARE(HexChecksum(0x00, 0x0000, 0x01, {}), uint8_t(0xFF));
+}
+
+// "<line of the ':'>:ok|bad" per record read, until the reading stops.
+void TestHexRecordReader::checksumHoldsAndLineOfEachRecord_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("records");
+
+    QTest::newRow("lines counted across CR LF, LF and empty lines")
+        << QByteArray("\r\n:0100000012ED\r\n\r\n:0100000012EE\n:00000001FF") << "2:ok 4:bad 5:ok";
+    QTest::newRow("two records on one line") << QByteArray(":0100000012ED:00000001FF\n") << "1:ok 1:ok";
+    QTest::newRow("lower-case digits and blanks before fields")
+        << QByteArray(": 01 0000 00 12 ed\n") << "1:ok";
+    QTest::newRow("line cut inside the data") << QByteArray(":02000000AB\n:00000001FF") << "1:bad 2:ok";
+    QTest::newRow("checksum of one digit") << QByteArray(":0100000012E\n") << "1:bad";
+    // A missing field reads as 0, which is the checksum this record needs.
+    QTest::newRow("checksum missing where 00 would be right")
+        << QByteArray("junk\n:00000000\n") << "2:bad";
+    QTest::newRow("a stray character in the address") << QByteArray(":010G000012ED\n") << "1:bad";
+    QTest::newRow("checksum of a well-formed record wrong by one") << QByteArray(":020000040800F3") << "1:bad";
+}
+
+void TestHexRecordReader::checksumHoldsAndLineOfEachRecord()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, records);
+    HexRecordReader reader(text, HexReadPolicy::PreScan());
+    HexRecord r;
+    QStringList seen;
+    while (reader.next(r) == HexRecordReader::Outcome::Record)
+        seen << QStringLiteral("%1:%2").arg(r.line).arg(HexChecksumHolds(r) ? "ok" : "bad");
+    QCOMPARE(seen.join(QLatin1Char(' ')), records);
 }
 
 // Text made mostly of the HEX alphabet, cut anywhere: every policy reads it to

@@ -6,12 +6,75 @@
 #include "tests/firmware/hex_test_support.h"
 #include "tests/support/test_env.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+#include <filesystem>
+
+namespace {
+
+// The user at the save dialog: types `name` into it and accepts, then
+// answers the overwrite question, if one comes, with `answer`; after "No"
+// the dialog is cancelled. Whatever is left open after 20 s is cancelled, so
+// a test fails instead of hanging.
+class SaveDialogUser : public QObject {
+public:
+    SaveDialogUser(const QString &name, QMessageBox::StandardButton answer) : name_(name), answer_(answer)
+    {
+        connect(&tick_, &QTimer::timeout, this, &SaveDialogUser::act);
+        tick_.start(20);
+    }
+    QStringList questions; // overwrite questions seen, as the dialog words them
+    QString dialogName;    // objectName of the dialog that came up
+
+private:
+    void act()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (deadline_.hasExpired()) {
+            if (modal)
+                QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+            return;
+        }
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            questions << box->text();
+            box->button(answer_)->click();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return;
+        if (typed_) {
+            // Still open after the question: the user said no.
+            dialog->reject();
+            return;
+        }
+        dialogName = dialog->objectName();
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return;
+        edit->setText(name_);
+        typed_ = true;
+        // Accepting may ask, modally: let this tick end first.
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+
+    QString name_;
+    QMessageBox::StandardButton answer_;
+    bool typed_ = false;
+    QTimer tick_;
+    QDeadlineTimer deadline_{20000};
+};
+
+} // namespace
 
 class TestEncryptionPanel : public QObject {
     Q_OBJECT
@@ -22,6 +85,10 @@ private slots:
     void hiddenUntilTheKeySequence();
     void encryptsAHexFileFromTheWindow();
     void cancelledDialogsChangeNothing();
+    void outputNamingTheInputIsRefused_data();
+    void outputNamingTheInputIsRefused();
+    void existingOutputReplacedOnlyAfterTheQuestion_data();
+    void existingOutputReplacedOnlyAfterTheQuestion();
 
 private:
     QStringList errors_;
@@ -143,6 +210,128 @@ void TestEncryptionPanel::cancelledDialogsChangeNothing()
     QCOMPARE(w.windowTitle(), caption);
     QVERIFY(!panel->findChild<QPushButton *>(QStringLiteral("criptografa"))->isEnabled());
     QVERIFY(panel->inputPath().isEmpty());
+}
+
+// Choosing the build itself as the output, under any of its names, must
+// leave the build as it was.
+void TestEncryptionPanel::outputNamingTheInputIsRefused_data()
+{
+    QTest::addColumn<QString>("output"); // %dir replaced; %link made a link to app.hex
+    QTest::addColumn<QString>("link");   // "", "symbolic" or "hard"
+
+    QTest::newRow("the same path") << "%dir/app.hex" << "";
+    QTest::newRow("through ./") << "%dir/./app.hex" << "";
+    QTest::newRow("through ..") << "%dir/sub/../app.hex" << "";
+    QTest::newRow("a symbolic link to it") << "%dir/link.zvx" << "symbolic";
+    QTest::newRow("a link to a link to it, in another folder") << "%dir/sub/link2.zvx" << "symbolic";
+    QTest::newRow("a hard link to it") << "%dir/hard.zvx" << "hard";
+    // The same file only on a disk blind to case; elsewhere another file.
+    QTest::newRow("another case") << "%dir/APP.HEX" << "";
+}
+
+void TestEncryptionPanel::outputNamingTheInputIsRefused()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, link);
+
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("app.hex"));
+    const QByteArray build = HexText({QStringLiteral(":020000040800F2"),
+                                      HexLine(0, 0x1000, QByteArray::fromHex("00112233445566778899AABBCCDDEEFF")),
+                                      QStringLiteral(":00000001FF")});
+    QVERIFY(WriteFile(input, build));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    output.replace(QStringLiteral("%dir"), dir.path());
+    if (link == QLatin1String("symbolic")) {
+        QVERIFY(QFile::link(input, dir.filePath(QStringLiteral("link.zvx"))));
+        if (output.endsWith(QLatin1String("link2.zvx")))
+            QVERIFY(QFile::link(QStringLiteral("../link.zvx"), output));
+    } else if (link == QLatin1String("hard")) {
+        std::error_code error;
+        std::filesystem::create_hard_link(QFileInfo(input).filesystemFilePath(),
+                                          QFileInfo(output).filesystemFilePath(), error);
+        if (error)
+            QSKIP("no hard links on this disk");
+    }
+    const bool sameFile = !link.isEmpty() || QFileInfo::exists(output);
+    const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::System);
+
+    TDual w;
+    showLoaderPage(w);
+    QTest::keyClicks(w.findChild<QPlainTextEdit *>(QStringLiteral("Rx")), QStringLiteral("wq4"));
+    auto *panel = w.findChild<EncryptionPanel *>(QStringLiteral("PainelC"));
+    panel->setPathProvider([&](const FileDialogRequest &r) {
+        return r.name == QLatin1String("AbreHex") ? input : output;
+    });
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("Button30")), Qt::LeftButton);
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("criptografa")), Qt::LeftButton);
+
+    const QString tx = w.findChild<QPlainTextEdit *>(QStringLiteral("Tx"))->toPlainText().trimmed();
+    QCOMPARE(ReadFile(input), build);
+    if (!sameFile) {
+        QVERIFY2(tx.endsWith(QStringLiteral("Arquivo Criptografado")), qPrintable(tx));
+        QVERIFY(ReadFile(output).startsWith("\r\n:020000")); // a header record
+        return;
+    }
+    QVERIFY2(tx.endsWith(QStringLiteral("\nO arquivo de saída é o próprio arquivo de entrada: nada foi gravado")),
+             qPrintable(tx));
+    QVERIFY(!tx.contains(QStringLiteral("Arquivo Criptografado")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System), filesBefore);
+    QCOMPARE(errors_, QStringList());
+}
+
+// The save dialog as the panel shows it: an existing file is replaced only
+// when the user says so, also when the name typed gets its ".zvx" from the
+// dialog.
+void TestEncryptionPanel::existingOutputReplacedOnlyAfterTheQuestion_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("replace");
+
+    QTest::newRow("whole name, answered no") << "out.zvx" << false;
+    QTest::newRow("whole name, answered yes") << "out.zvx" << true;
+    QTest::newRow("name without extension, answered no") << "out" << false;
+    QTest::newRow("name without extension, answered yes") << "out" << true;
+}
+
+void TestEncryptionPanel::existingOutputReplacedOnlyAfterTheQuestion()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, replace);
+
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("app.hex"));
+    const QString output = dir.filePath(QStringLiteral("out.zvx"));
+    const QByteArray build = HexText({HexLine(0, 0x0000, QByteArray::fromHex("0011223344556677")),
+                                      QStringLiteral(":00000001FF")});
+    QVERIFY(WriteFile(input, build));
+    QVERIFY(WriteFile(output, "previous firmware"));
+
+    TDual w;
+    showLoaderPage(w);
+    QTest::keyClicks(w.findChild<QPlainTextEdit *>(QStringLiteral("Rx")), QStringLiteral("wq4"));
+    auto *panel = w.findChild<EncryptionPanel *>(QStringLiteral("PainelC"));
+    panel->setPathProvider([&](const FileDialogRequest &r) {
+        return r.name == QLatin1String("AbreHex") ? input : EncryptionPanel::ShowFileDialog(&w, r);
+    });
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("Button30")), Qt::LeftButton);
+
+    SaveDialogUser user(dir.filePath(typed), replace ? QMessageBox::Yes : QMessageBox::No);
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("criptografa")), Qt::LeftButton);
+
+    QCOMPARE(user.dialogName, QStringLiteral("SalvaArq"));
+    QCOMPARE(user.questions.size(), 1);
+    QVERIFY2(user.questions[0].contains(QStringLiteral("out.zvx")), qPrintable(user.questions[0]));
+    const QString tx = w.findChild<QPlainTextEdit *>(QStringLiteral("Tx"))->toPlainText().trimmed();
+    if (replace) {
+        QVERIFY(ReadFile(output).startsWith("\r\n:020000")); // a header record
+        QVERIFY2(tx.endsWith(QStringLiteral("Arquivo Criptografado")), qPrintable(tx));
+    } else {
+        QCOMPARE(ReadFile(output), QByteArray("previous firmware"));
+        QVERIFY(!tx.contains(QStringLiteral("Arquivo Criptografado")));
+    }
+    QCOMPARE(ReadFile(input), build);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 QTEST_MAIN(TestEncryptionPanel)

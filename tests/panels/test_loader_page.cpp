@@ -5,6 +5,7 @@
 #include "app/terminal_pane.h"
 #include "core/shared_state.h"
 #include "core/handler_error.h"
+#include "firmware/firmware_encryptor.h"
 #include "link/byte_link.h"
 #include "link/command_frame.h"
 #include "link/frame_sender.h"
@@ -185,6 +186,88 @@ private slots:
         page()->chooseFile = [] { return QString(); };
         child<QPushButton>("OpenFile")->click();
         QCOMPARE(page()->programmingSource(), files.filePath(QStringLiteral("fw.zvx")));
+    }
+
+    // A .zvx as the encryption group writes it, opened the way "Flash
+    // Program" will read it: ready when `CPUL0xx` lets the programmer skip
+    // its header, refused when the programmer would refuse it.
+    void openFile_encryptedFileReadyAsTheProgrammerDecides_data()
+    {
+        QTest::addColumn<bool>("bankB");
+        QTest::addColumn<bool>("cpuL0xx");
+        QTest::newRow("bank A, STM32L0xx") << false << true;
+        QTest::newRow("bank B, STM32L0xx") << true << true;
+        QTest::newRow("bank A, not STM32L0xx") << false << false;
+        QTest::newRow("bank B, not STM32L0xx") << true << false;
+    }
+    void openFile_encryptedFileReadyAsTheProgrammerDecides()
+    {
+        QFETCH(bool, bankB);
+        QFETCH(bool, cpuL0xx);
+        EncryptOptions options;
+        options.cpuL0xx = cpuL0xx;
+        options.nBCO = bankB;
+        const QString zvx = files.filePath(QStringLiteral("app.zvx"));
+        QString why;
+        if (!WriteEncryptedBuild({"-generate", "0x08001000", "0x08001400", "-repeat-string", "VX204"},
+                                 files.filePath(QStringLiteral("app.hex")), zvx, options, &why))
+            QSKIP(qPrintable(why));
+        child<QCheckBox>("CPUL0xx")->setChecked(cpuL0xx);
+        page()->chooseFile = [zvx] { return zvx; };
+        child<QPushButton>("OpenFile")->click();
+        if (cpuL0xx) {
+            QVERIFY2(tx().contains(QStringLiteral("Section 1 :  [1000]-[13FF]\nChecksum Flash: ")), qPrintable(tx()));
+            QVERIFY2(txEnd().endsWith(QStringLiteral(" \nArquivo Pronto para ser enviado")), qPrintable(tx()));
+            QVERIFY(!tx().contains(QStringLiteral("out of spec")));
+        } else {
+            QVERIFY2(txEnd().endsWith(QStringLiteral("\nSource file out of spec")), qPrintable(tx()));
+            QVERIFY(!tx().contains(QStringLiteral("Arquivo Pronto")));
+        }
+        QVERIFY(child<QPushButton>("programa")->isEnabled());
+    }
+
+    // A plain build damaged on its way: the pre-scan names the first bad
+    // line and does not call it ready, and "Flash Program" sends nothing.
+    void damagedPlainBuildNeverReachesTheRadio_data()
+    {
+        QTest::addColumn<QString>("damage"); // empty: as srec_cat wrote it
+        QTest::addColumn<int>("line");
+        QTest::newRow("good build") << QString() << 3;
+        QTest::newRow("a data digit flipped") << "data digit" << 3;
+        QTest::newRow("a checksum digit flipped") << "checksum digit" << 5;
+        QTest::newRow("a line cut short") << "cut" << 3;
+    }
+    void damagedPlainBuildNeverReachesTheRadio()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, line);
+        const QString build = files.filePath(QStringLiteral("build.hex"));
+        QString why;
+        if (!RunTool(QStringLiteral("srec_cat"),
+                     {"-generate", "0x0000", "0x0080", "-repeat-string", "VX204", "-o", build, "-intel",
+                      "-output_block_size=16"},
+                     &why))
+            QSKIP(qPrintable(why));
+        connectRadio();
+        radio->script = [](int, const QByteArray &request) { return FakeRadio::Ack(request, 0); };
+        chooseFile(QStringLiteral("app.hex"), Damaged(ReadFile(build), line, damage));
+        if (damage.isEmpty()) {
+            QVERIFY2(txEnd().endsWith(QStringLiteral("\nArquivo Pronto para ser enviado")), qPrintable(tx()));
+            QVERIFY(program());
+            QCOMPARE(radio->requests.size(), 9); // the address record and eight data records
+            return;
+        }
+        const QString bad = QStringLiteral("Checksum inválido na linha %1").arg(line);
+        QVERIFY2(txEnd().endsWith(QLatin1Char('\n') + bad), qPrintable(tx()));
+        QVERIFY(!tx().contains(QStringLiteral("Arquivo Pronto")));
+        QVERIFY(child<QPushButton>("programa")->isEnabled());
+
+        window->tx().Clear();
+        QVERIFY(!program());
+        QVERIFY2(txEnd().endsWith(bad + QStringLiteral("\nArquivo com erro: nada foi enviado\nErro na carga do firmware")),
+                 qPrintable(tx()));
+        QVERIFY(radio->requests.isEmpty());
+        QVERIFY(!window->state().programmerBusy);
     }
 
     void crcEdit_data()

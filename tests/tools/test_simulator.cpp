@@ -517,6 +517,10 @@ void TestSimulator::programmingRejectsBadRecords_data()
     QTest::newRow("written") << request(":0100000012ED") << 0;
     QTest::newRow("bad check byte") << badCheck << 1;
     QTest::newRow("bad record checksum") << badSum << 1;
+    // An encrypted file's end record: the flash checksum of the image, then
+    // "FF" where a record checksum would stand.
+    QTest::newRow("end record") << request(":02000001C0DEFF") << 0;
+    QTest::newRow("bank-B end record") << request(":02000011C0DEFF") << 0;
 }
 
 void TestSimulator::programmingRejectsBadRecords()

@@ -13,11 +13,13 @@
 #include "firmware/firmware_encryptor.h"
 #include "link/tcp_link.h"
 #include "panels/loader_page.h"
+#include "tests/firmware/hex_test_support.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -202,6 +204,66 @@ private slots:
         QFile result(rebuilt);
         QVERIFY(result.open(QIODevice::ReadOnly));
         QCOMPARE(result.readAll(), image);
+    }
+
+    // "BANCO B" gives a file that ends in record 11 instead of 01: the radio
+    // takes it like any record, and the run ends there in success.
+    void programsABankBFileToSuccess()
+    {
+        QTemporaryDir dir;
+        QByteArray image(1024, 0);
+        QRandomGenerator random(15);
+        for (char &c : image)
+            c = char(random.bounded(256));
+        const QString bin = dir.filePath(QStringLiteral("app.bin"));
+        const QString zvx = dir.filePath(QStringLiteral("app.zvx"));
+        {
+            QFile f(bin);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(image) == image.size());
+        }
+        QVERIFY(child<QCheckBox>("CPUL0xx")->isChecked()); // as start-up leaves it
+        EncryptOptions options;
+        options.cpuL0xx = true;
+        options.nBCO = true;
+        options.hardwareCode = 24;
+        QString why;
+        QVERIFY2(WriteEncryptedBuild({bin, "-binary", "-offset", "0x08001000"}, dir.filePath("app.hex"), zvx,
+                                     options, &why),
+                 qPrintable(why));
+        QVERIFY(ReadFile(zvx).endsWith("FF") && ReadFile(zvx).contains("\r\n:02000011"));
+        unsigned sum = 0;
+        for (char c : std::as_const(image))
+            if (uint8_t(c) != 0xFF)
+                sum += uint8_t(c);
+        const QString flashChecksum = QStringLiteral("%1").arg(sum & 0xFFFF, 4, 16, QLatin1Char('0'));
+
+        const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.bin"));
+        SimProcess sim({QStringLiteral("--image-out"), rebuilt});
+        QVERIFY(sim.ok());
+        openSerialOn(sim.serialLink());
+        auto *loader = child<LoaderPage>("TabSheet2");
+        loader->chooseFile = [zvx] { return zvx; };
+        child<QPushButton>("OpenFile")->click();
+        QVERIFY2(terminalText().trimmed().endsWith(QStringLiteral("\nArquivo Pronto para ser enviado")),
+                 qPrintable(terminalText()));
+        window->tx().Clear();
+        QSignalSpy finished(loader, &LoaderPage::programmingFinished);
+        child<QPushButton>("programa")->click();
+        QVERIFY(!finished.isEmpty() || finished.wait(120000));
+        QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminalText().right(2000)));
+        const QString tx = terminalText();
+        QVERIFY2(tx.contains(QStringLiteral("\nEOR\n \nFILE: ")) && tx.contains(QStringLiteral("\nRF:   ")),
+                 qPrintable(tx.right(1000)));
+        QVERIFY2(tx.trimmed().endsWith(QStringLiteral("\nFirmware carregado com sucesso")), qPrintable(tx.right(1000)));
+        QVERIFY(!tx.contains(QStringLiteral("Não começa com ':'")));
+        QVERIFY2(sim.waitForLog(QStringLiteral("end record of bank B, flash checksum %1 (image %1)").arg(flashChecksum)),
+                 qPrintable(sim.log().right(2000)));
+
+        QCOMPARE(sim.stop(), 0);
+        QFile result(rebuilt);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), image);
+        QVERIFY(errors.isEmpty());
     }
 
     void localReadFillsTheConfigPage()
