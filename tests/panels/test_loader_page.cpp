@@ -267,7 +267,7 @@ private slots:
         QVERIFY2(txEnd().endsWith(bad + QStringLiteral("\nArquivo com erro: nada foi enviado\nErro na carga do firmware")),
                  qPrintable(tx()));
         QVERIFY(radio->requests.isEmpty());
-        QVERIFY(!window->state().programmerBusy);
+        QVERIFY(!window->session().pending().programmerBusy());
     }
 
     void crcEdit_data()
