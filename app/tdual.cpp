@@ -1,6 +1,6 @@
 #include "app/tdual.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "core/handler_error.h"

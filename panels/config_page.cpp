@@ -1,6 +1,6 @@
 #include "panels/config_page.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/cipher_keys.h"
 #include "core/handler_error.h"
 #include "core/shared_state.h"

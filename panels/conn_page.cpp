@@ -1,6 +1,6 @@
 #include "panels/conn_page.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "link/serial_link.h"

@@ -1,6 +1,6 @@
 #include "panels/dtmf_page.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/shared_state.h"
 #include "link/frame_sender.h"
 #include "link/service_requests.h"

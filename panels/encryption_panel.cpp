@@ -1,6 +1,6 @@
 #include "panels/encryption_panel.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/text_sink.h"
 #include "firmware/firmware_encryptor.h"
 #include "panels/page_context.h"

@@ -1,10 +1,10 @@
 #include "panels/fw_page.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/handler_error.h"
 #include "core/shared_state.h"
 #include "link/frame_sender.h"
-#include "panels/leave_hook.h"
+#include "widgets/leave_hook.h"
 
 #include <QComboBox>
 #include <QGridLayout>

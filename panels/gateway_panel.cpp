@@ -1,6 +1,6 @@
 #include "panels/gateway_panel.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/handler_error.h"
 #include "core/text_sink.h"
 #include "link/gateway_discovery.h"

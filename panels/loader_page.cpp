@@ -1,6 +1,6 @@
 #include "panels/loader_page.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/handler_error.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"

@@ -1,6 +1,6 @@
 #include "panels/lora_page.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
 #include "session/radio_session.h"

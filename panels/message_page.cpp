@@ -1,6 +1,6 @@
 #include "panels/message_page.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/text_sink.h"
 #include "decode/windows1252_encoder.h"
 #include "link/frame_sender.h"

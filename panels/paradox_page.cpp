@@ -1,12 +1,12 @@
 #include "panels/paradox_page.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/app_settings.h"
 #include "core/handler_error.h"
 #include "core/shared_state.h"
 #include "link/frame_sender.h"
 #include "link/panel_bridge_message.h"
-#include "panels/leave_hook.h"
+#include "widgets/leave_hook.h"
 
 #include <QComboBox>
 #include <QGridLayout>

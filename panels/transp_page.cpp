@@ -1,6 +1,6 @@
 #include "panels/transp_page.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "core/shared_state.h"
 #include "core/pending_reply.h"
 #include "decode/reply_decoder.h"

@@ -1,5 +1,5 @@
 #include "app/application_identity.h"
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "decode/reply_decoder.h"
 #include "app/terminal_pane.h"

@@ -3,7 +3,7 @@
 // acknowledgements, a garbled settings file, no key file). In each the tool
 // keeps working, says clearly what happened, and loses nothing.
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"

@@ -4,7 +4,7 @@
 // radio's side of the pair: what a click puts on the line, and replies the
 // "radio" writes back through the real serial link and decoder.
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/shared_state.h"
 #include "link/serial_link.h"

@@ -1,7 +1,7 @@
 // The CONFIG page driven through the real window: frames at the far end of a
 // pty pair, replies written back by the "radio" filling the page.
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/pending_reply.h"
 #include "session/radio_session.h"

@@ -1,4 +1,4 @@
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/cipher_keys.h"
 #include "firmware/firmware_encryptor.h"

@@ -2,7 +2,7 @@
 // one-shot commands at the far end of a pty pair, repetition on the timer and
 // after replies.
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/pending_reply.h"
 #include "session/radio_session.h"

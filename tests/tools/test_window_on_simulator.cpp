@@ -2,7 +2,7 @@
 // when the tool talks to a radio network over the virtual serial port or
 // over TCP to the gateway it found by discovery.
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/pending_reply.h"
 #include "session/radio_session.h"

@@ -1,4 +1,4 @@
-#include "panels/leave_hook.h"
+#include "widgets/leave_hook.h"
 
 #include <QEvent>
 #include <QFocusEvent>
