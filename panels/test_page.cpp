@@ -246,13 +246,21 @@ void TestPage::SendTestCommand()
 
     const int item = comando_->currentIndex();
     const int target = idDest_->currentIndex();
-    if (item == TestItemGenerator) {
-        sendGeneratorTestFrame(target);
-        return;
+    try {
+        if (item == TestItemGenerator) {
+            sendGeneratorTestFrame(target);
+            return;
+        }
+        const QByteArray request = TestCommandRequest(item, nBytesCount_);
+        if (!request.isEmpty())
+            ctx.sender.SendFrame(target, request);
+    } catch (...) {
+        // Stop before the error box opens: its modal loop would keep the
+        // timer ticking and stack one box per tick. `Repete` stays as the
+        // user set it, so the next SEND starts the repetition again.
+        timer1_->stop();
+        throw;
     }
-    const QByteArray request = TestCommandRequest(item, nBytesCount_);
-    if (!request.isEmpty())
-        ctx.sender.SendFrame(target, request);
     if (item == TestItemEspectro)
         ctx.state.awaitingSpectrum = true;
 }
