@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QSerialPort>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -440,6 +441,23 @@ private slots:
         QCOMPARE(link.writes, 2);
         QVERIFY(Control<QCheckBox>(w(), "Repete")->isChecked());
         w().sender().setLinks(&w().serial(), &w().tcp());
+    }
+
+    void serialWriteErrorIsReportedOnceAndTheLinkStaysOpen()
+    {
+        // A pty far end cannot make a write fail other than by hanging up,
+        // which the port reports as a resource error (the cable is gone); so
+        // the port's own write-error signal is raised here as the port does.
+        auto *port = w().serial().findChild<QSerialPort *>(QStringLiteral("ComPort1"));
+        QVERIFY(port);
+        for (int k = 0; k < 3; ++k)
+            emit port->errorOccurred(QSerialPort::WriteError);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_[0].startsWith(QStringLiteral("WriteFile function failed")), qPrintable(errors_[0]));
+        QVERIFY(w().serial().isUp());
+        QCOMPARE(Control<QPushButton>(w(), "Terminal")->text(), QStringLiteral("Desconectar"));
+        // The link still carries frames to the radio.
+        expectNothingSentBefore();
     }
 
     void repliesAnsweredAutomatically_data()
