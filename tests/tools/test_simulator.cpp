@@ -110,6 +110,7 @@ private slots:
     void replyInPiecesStaysOneBlock();
 
     void tcpRoundTrip();
+    void endsCleanlyRightAfterAClientLeaves();
     void discoveryRoundTripAndAddressChange();
 
     void programmingEncryptedFileWithDroppedAcks();
@@ -355,6 +356,28 @@ void TestSimulator::tcpRoundTrip()
     QVERIFY(CrcHolds(reply));
     QCOMPARE(int(U8(reply, 0)), 3);
     QCOMPARE(int(U8(reply, 2)), 226);
+}
+
+void TestSimulator::endsCleanlyRightAfterAClientLeaves()
+{
+    // Stopped the moment a TCP client has left, the simulator may not have
+    // let the client's socket go yet; either way it ends cleanly. Whether it
+    // has is a race, so the round is run a few times.
+    for (int round = 0; round < 10; ++round) {
+        SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0")}, false);
+        QVERIFY2(sim.ok(), qPrintable(sim.log()));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, sim.tcpPort());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(Frame(3, QByteArray::fromHex("e2000000")));
+        QByteArray reply;
+        QDeadlineTimer deadline(5000);
+        while (reply.size() < 28 && socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            reply += socket.readAll();
+        QCOMPARE(reply.size(), 28);
+        socket.close();
+        QCOMPARE(sim.stop(), 0);
+    }
 }
 
 void TestSimulator::discoveryRoundTripAndAddressChange()
