@@ -10,6 +10,7 @@
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "panels/encryption_panel.h"
+#include "panels/leave_hook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,7 +113,7 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     connect(openFile_, &QPushButton::clicked, this, &LoaderPage::OpenFileClick);
     connect(programa_, &QPushButton::clicked, this, &LoaderPage::programaClick);
     connect(cancela, &QPushButton::clicked, this, &LoaderPage::CANCELAClick);
-    connect(crcEdit_, &QLineEdit::editingFinished, this, &LoaderPage::CRCExit);
+    new LeaveHook(crcEdit_, [this] { CRCExit(); });
     connect(ackTimer_, &QTimer::timeout, this, &LoaderPage::Timer_ACKTimer);
     // Only the user's choice travels on to `IDDest`; a change made by the
     // CONFIG page's propagation stops here.
