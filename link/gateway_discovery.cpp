@@ -68,8 +68,11 @@ void GatewayDiscovery::activate()
 {
     if (isActive())
         return;
-    if (socket_.bind(QHostAddress::AnyIPv4, settings_.port,
-                     QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+    const QHostAddress broadcastAddress(settings_.broadcastAddress);
+    const bool onThisComputerOnly = broadcastAddress.protocol() == QAbstractSocket::IPv4Protocol
+                                    && broadcastAddress.isLoopback();
+    if (socket_.bind(onThisComputerOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4),
+                     settings_.port, QAbstractSocket::DontShareAddress))
         return;
     const QString reason = socket_.error() == QAbstractSocket::AddressInUseError
         ? QStringLiteral("Address and port are already in use.")

@@ -28,8 +28,13 @@ std::optional<QByteArray> BuildAddressChangeRequest(const QString &mac, const QS
 // Finds the gateways of the local network: one UDP socket, bound on first
 // use to the discovery port on all local addresses and kept until the end,
 // that broadcasts the requests and hears every datagram sent to that port
-// (the gateways answer the sender's port, which is the same one). The port is
-// shared, so another tool on this computer can listen on it too.
+// (the gateways answer the sender's port, which is the same one).
+// The port is not shared: when another program holds it, binding fails with
+// "Address and port are already in use." instead of two sockets splitting
+// the answers between them unseen. Discovery confined to this computer (a
+// broadcast address in 127.0.0.0/8, for the simulator and the tests) binds
+// 127.0.0.1 only, so simulated gateways can listen on the broadcast address
+// and the same port beside the tool.
 class GatewayDiscovery : public QObject {
     Q_OBJECT
 public:

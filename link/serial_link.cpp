@@ -48,6 +48,9 @@ SerialLink::SerialLink(QObject *parent)
     // up to 5 % late, a precise one within a millisecond.
     silence_.setTimerType(Qt::PreciseTimer);
     connect(&silence_, &QTimer::timeout, this, [this] { accumulator_.flush(); });
+    // The serial component of the window, found by its name like the timers.
+    port_.setParent(this);
+    port_.setObjectName(QStringLiteral("ComPort1"));
     connect(&port_, &QSerialPort::readyRead, this, &SerialLink::readArrived);
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::portError);
 }
@@ -88,6 +91,7 @@ void SerialLink::open(const SerialSettings &s)
     port_.clearError();
     port_.clear();
     open_ = true;
+    writeFailureReported_ = false;
 }
 
 void SerialLink::CloseSerialPort()
@@ -137,5 +141,8 @@ void SerialLink::portError(QSerialPort::SerialPortError error)
         const QString message = port_.errorString();
         CloseSerialPort();
         emit deviceError(QStringLiteral("Serial port %1: %2").arg(port_.portName(), message));
+    } else if (error == QSerialPort::WriteError && !writeFailureReported_) {
+        writeFailureReported_ = true;
+        emit writeFailed(QStringLiteral("WriteFile function failed\n%1").arg(port_.errorString()));
     }
 }

@@ -10,7 +10,8 @@
 
 // The serial link to a radio or gateway. Incoming bytes are cut into reply
 // blocks by 40 ms of silence or 1000 bytes (`blockReady`); a device error
-// (adapter unplugged, far end gone) is reported once and closes the link.
+// (adapter unplugged, far end gone) is reported once and closes the link; a
+// failed write is reported once per connection and leaves the link open.
 class SerialLink : public QObject, public ByteLink {
     Q_OBJECT
 public:
@@ -39,6 +40,10 @@ signals:
     void blockReady(const QByteArray &block);
     // Reported once per connection; the link is closed when this is emitted.
     void deviceError(const QString &message);
+    // The port could not send what was written to it (the port reports this
+    // after the write call has returned). Reported once per connection; the
+    // link stays open, as the next frame may well go out.
+    void writeFailed(const QString &message);
 
 private:
     void readArrived();
@@ -48,4 +53,5 @@ private:
     QTimer silence_; // TimerRX
     RxAccumulator accumulator_;
     bool open_ = false;
+    bool writeFailureReported_ = false;
 };

@@ -9,10 +9,10 @@
 #include "link/config_requests.h"
 #include "link/frame_sender.h"
 #include "session/radio_session.h"
+#include "widgets/leave_hook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,7 +58,7 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     for (int k = 0; k < 4; ++k) {
         QLineEdit *e = makeEdit(QStringLiteral("ID%1").arg(k), QStringLiteral("0"));
         digitsOnly(e, 3);
-        e->installEventFilter(this);
+        new LeaveHook(e, [this, k] { commitUniqueIdByte(k); });
         uniqueIdEdits_[k] = e;
         uniqueRow->addWidget(e);
     }
@@ -97,7 +97,7 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     senha_ = makeEdit(QStringLiteral("TSenha"), QStringLiteral("0"));
     digitsOnly(senha_, 9);
     senha_->setToolTip(QStringLiteral("Senha de no mínimo 4 caracteres"));
-    senha_->installEventFilter(this);
+    new LeaveHook(senha_, [this] { TSenhaExit(); });
     grid->addWidget(new QLabel(QStringLiteral("SENHA"), this), 7, 0);
     grid->addWidget(senha_, 7, 1);
     QPushButton *gravaSenha = makeButton(QStringLiteral("Button66"), QStringLiteral("GRAVA SENHA"));
@@ -191,18 +191,6 @@ QLineEdit *ConfigPage::makeDisplay(const QString &name)
     e->setReadOnly(true);
     e->setEnabled(false);
     return e;
-}
-
-bool ConfigPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == senha_)
-            TSenhaExit();
-        for (int k = 0; k < 4; ++k)
-            if (watched == uniqueIdEdits_[k])
-                commitUniqueIdByte(k);
-    }
-    return Page::eventFilter(watched, event);
 }
 
 void ConfigPage::commitUniqueIdByte(int k)

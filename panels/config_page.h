@@ -38,9 +38,6 @@ public slots:
     // The decoder hands over a 212 or 226 reply while a panel read waits.
     void FillConfigFromReply(const ConfigReply &reply);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void commitUniqueIdByte(int k);
     uint32_t commitPassword();

@@ -67,6 +67,7 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
         terminal_->setText(QStringLiteral("Conectar"));
         ErrorBox::show(message);
     });
+    connect(&ctx.serial, &SerialLink::writeFailed, this, [](const QString &message) { ErrorBox::show(message); });
 }
 
 void ConnPage::fillPortList()

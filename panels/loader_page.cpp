@@ -13,6 +13,7 @@
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "panels/encryption_panel.h"
+#include "widgets/leave_hook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,7 +113,7 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     connect(openFile_, &QPushButton::clicked, this, &LoaderPage::OpenFileClick);
     connect(programa_, &QPushButton::clicked, this, &LoaderPage::programaClick);
     connect(cancela, &QPushButton::clicked, this, &LoaderPage::CANCELAClick);
-    connect(crcEdit_, &QLineEdit::editingFinished, this, &LoaderPage::CRCExit);
+    new LeaveHook(crcEdit_, [this] { CRCExit(); });
     // Only the user's choice travels on to `IDDest`; a change made by the
     // CONFIG page's propagation stops here.
     connect(idFlash_, &QComboBox::activated, this, &LoaderPage::IDFLASHChange);

@@ -9,10 +9,10 @@
 #include "link/frame_sender.h"
 #include "link/test_command_requests.h"
 #include "link/transmit_echo.h"
+#include "widgets/leave_hook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -99,7 +99,7 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     tRepete_->setPlaceholderText(QStringLiteral("1s"));
     tNumBytes_ = makeEdit(QStringLiteral("TNumBytes"), QStringLiteral("0"));
     digitsOnly(tNumBytes_, 3);
-    tNumBytes_->installEventFilter(this);
+    new LeaveHook(tNumBytes_, [this] { TNumBytesExit(); });
     auto *numBytesRow = new QHBoxLayout;
     numBytesRow->addWidget(new QLabel(QStringLiteral("N"), this));
     numBytesRow->addWidget(tNumBytes_);
@@ -173,8 +173,8 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     digitsOnly(zona_, 4);
     zseq_ = makeCheck(QStringLiteral("zseq"), QStringLiteral("Sequencial"), false, evento);
     QPushButton *geraEvento = makeButton(QStringLiteral("Button31"), QStringLiteral("GERA EVENTO"), evento);
-    evn_->installEventFilter(this);
-    zona_->installEventFilter(this);
+    new LeaveHook(evn_, [this] { evnExit(); });
+    new LeaveHook(zona_, [this] { zonaExit(); });
     eventGrid->addWidget(evn_, 0, 0);
     eventGrid->addWidget(zona_, 0, 1);
     eventGrid->addWidget(zseq_, 1, 0);
@@ -185,7 +185,7 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     auto *prodGrid = new QGridLayout(producao);
     numProd_ = makeEdit(QStringLiteral("NUMPROD"), QString(), producao);
     digitsOnly(numProd_, 5);
-    numProd_->installEventFilter(this);
+    new LeaveHook(numProd_, [this] { NUMPRODExit(); });
     QPushButton *wrNumProd = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("WR NUM PROD"), producao);
     QPushButton *rdNumProd = makeButton(QStringLiteral("BitBtn3"), QStringLiteral("RD NUM PROD"), producao);
     prodGrid->addWidget(numProd_, 0, 0);
@@ -226,21 +226,6 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     publishRelay();
 }
 
-bool TestPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == tNumBytes_)
-            TNumBytesExit();
-        else if (watched == numProd_)
-            NUMPRODExit();
-        else if (watched == evn_)
-            evnExit();
-        else if (watched == zona_)
-            zonaExit();
-    }
-    return Page::eventFilter(watched, event);
-}
-
 int TestPage::commitNumber(QLineEdit *edit, int lowest, int highest)
 {
     const int value = std::clamp(StrToInt(edit->text()), lowest, highest);
@@ -263,13 +248,21 @@ void TestPage::SendTestCommand()
 
     const int item = comando_->currentIndex();
     const int target = idDest_->currentIndex();
-    if (item == TestItemGenerator) {
-        sendGeneratorTestFrame(target);
-        return;
+    try {
+        if (item == TestItemGenerator) {
+            sendGeneratorTestFrame(target);
+            return;
+        }
+        const QByteArray request = TestCommandRequest(item, nBytesCount_);
+        if (!request.isEmpty())
+            ctx.sender.SendFrame(target, request);
+    } catch (...) {
+        // Stop before the error box opens: its modal loop would keep the
+        // timer ticking and stack one box per tick. `Repete` stays as the
+        // user set it, so the next SEND starts the repetition again.
+        timer1_->stop();
+        throw;
     }
-    const QByteArray request = TestCommandRequest(item, nBytesCount_);
-    if (!request.isEmpty())
-        ctx.sender.SendFrame(target, request);
     if (item == TestItemEspectro)
         ctx.pending.setSpectrumExpected(true);
 }

@@ -33,9 +33,6 @@ public slots:
     // Also the decoder's automatic re-send after a reply.
     void SendTestCommand();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void sendGeneratorTestFrame(int target);
     // Parses `edit` as a decimal integer, clamps it and shows it back.

@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,10 +27,35 @@ void OnSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
+// Whether standard input is something a person or a parent process types
+// commands into: a terminal, a pipe or a socket. /dev/null, a file or no
+// input at all is what a background start gives ('&' in a script, nohup, a
+// service); its end of input says nothing, so it is not read.
+bool StdinCarriesCommands()
+{
+    struct stat info{};
+    if (::fstat(STDIN_FILENO, &info) != 0)
+        return false;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        return true;
+    // A terminal, unless this process runs in the background of an
+    // interactive shell: reading the terminal there stops it (SIGTTIN).
+    return S_ISCHR(info.st_mode) && ::isatty(STDIN_FILENO) && ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Looked at before anything is opened: a closed descriptor 0 would be
+    // taken by the first file or socket opened below and read as commands,
+    // so it is filled with /dev/null.
+    const bool stdinCarriesCommands = StdinCarriesCommands();
+    if (::fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF) {
+        // open() takes the lowest free descriptor: 0.
+        [[maybe_unused]] const int placeholder = ::open("/dev/null", O_RDONLY);
+    }
+
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vx204-sim"));
 
@@ -64,12 +92,16 @@ int main(int argc, char *argv[])
     }
 
     QByteArray pendingInput;
-    if (options.readStdin) {
+    const bool readCommands = options.stdinCommands == SimOptions::StdinCommands::Always
+                              || (options.stdinCommands == SimOptions::StdinCommands::Auto && stdinCarriesCommands);
+    if (readCommands) {
         auto *input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
         QObject::connect(input, &QSocketNotifier::activated, &app, [&server, &pendingInput, input] {
             char buffer[512];
             const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-            if (n <= 0) { // the parent went away: end with it
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                return;
+            if (n <= 0) { // the parent or the script that typed the commands went away: end with it
                 input->setEnabled(false);
                 QCoreApplication::quit();
                 return;

@@ -35,7 +35,12 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
     p.setApplicationDescription(QStringLiteral(
         "Simulated VEXORIAN gateway and radios for the VX204 tool. Listens on loopback only.\n"
         "Prints one line \"ready serial=<link> tcp=<port> discovery=<port>\" once serving.\n"
-        "Commands on standard input: unplug, replug, dump, quit; end of input quits."));
+        "Commands on standard input: unplug, replug, dump, quit. They are read when standard input\n"
+        "is a terminal (in the foreground), a pipe or a socket, and the end of that input quits (a\n"
+        "script that pipes commands, or starts the simulator as a child, ends it so). Otherwise\n"
+        "(standard input at /dev/null or a file or closed: '&' in a script, nohup, a service) it is\n"
+        "ignored. --stdin and --no-stdin decide instead. Without commands the simulator runs until\n"
+        "SIGTERM or SIGINT; either ends it cleanly (port link removed, --image-out written)."));
     p.addHelpOption();
     const QList<QCommandLineOption> options = {
         {QStringLiteral("radios"), QStringLiteral("Radios behind the gateway (1..2047)."), QStringLiteral("n")},
@@ -61,7 +66,8 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
         {QStringLiteral("firmware"), QStringLiteral("Programming data: auto, plain or zvx."), QStringLiteral("kind")},
         {QStringLiteral("image-out"), QStringLiteral("Write the rebuilt flash image here."), QStringLiteral("path")},
         {QStringLiteral("log"), QStringLiteral("Log received frames and events on standard error.")},
-        {QStringLiteral("no-stdin"), QStringLiteral("Ignore standard input (run in the background).")},
+        {QStringLiteral("stdin"), QStringLiteral("Read commands from standard input whatever it is (a file of commands).")},
+        {QStringLiteral("no-stdin"), QStringLiteral("Never read standard input.")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the simulated measurements and faults."), QStringLiteral("n")},
     };
     p.addOptions(options);
@@ -107,7 +113,14 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
     keyFile = p.value(QStringLiteral("keys"));
     imageOut = p.value(QStringLiteral("image-out"));
     log = p.isSet(QStringLiteral("log"));
-    readStdin = !p.isSet(QStringLiteral("no-stdin"));
+    if (p.isSet(QStringLiteral("stdin")) && p.isSet(QStringLiteral("no-stdin"))) {
+        *error = QStringLiteral("--stdin and --no-stdin exclude each other");
+        return false;
+    }
+    if (p.isSet(QStringLiteral("stdin")))
+        stdinCommands = StdinCommands::Always;
+    else if (p.isSet(QStringLiteral("no-stdin")))
+        stdinCommands = StdinCommands::Never;
     const QString kind = p.value(QStringLiteral("firmware"));
     if (kind == QLatin1String("plain"))
         firmware = FlashImage::Encoding::Plain;

@@ -28,7 +28,12 @@ struct SimOptions {
     FlashImage::Encoding firmware = FlashImage::Encoding::Auto;
     QString imageOut;
     bool log = false;
-    bool readStdin = true;
+    // Commands on standard input: Auto reads them from a terminal (in the
+    // foreground), a pipe or a socket, and nothing else (/dev/null, a file,
+    // no input at all: running in the background); --stdin reads whatever
+    // standard input is, --no-stdin never reads it.
+    enum class StdinCommands { Auto, Always, Never };
+    StdinCommands stdinCommands = StdinCommands::Auto;
     quint32 seed = 1;
 
     // Parses argv; false with a message in `error` (or the help text).

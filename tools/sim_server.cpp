@@ -248,8 +248,12 @@ void SimServer::newTcpConnection()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, raw] { received(*raw, socket->readAll()); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             log(QStringLiteral("TCP client gone"));
-            socket->deleteLater();
-            QTimer::singleShot(0, this, [this, socket] { tcpOutlets_.erase(socket); });
+            // The socket goes only after its outlet: while the outlet is
+            // listed (unplug() at the exit walks the list) the socket exists.
+            QTimer::singleShot(0, this, [this, socket] {
+                tcpOutlets_.erase(socket);
+                socket->deleteLater();
+            });
         });
         log(QStringLiteral("TCP client from %1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()));
     }

@@ -13,10 +13,15 @@ LeaveHook::LeaveHook(QWidget *field, std::function<void()> onLeave)
 bool LeaveHook::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut) {
-        // A pop-up (the field's own context menu) takes focus without the
-        // user leaving the field.
-        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        switch (static_cast<QFocusEvent *>(event)->reason()) {
+        case Qt::PopupFocusReason:
+        case Qt::ActiveWindowFocusReason:
+            // The field stays the window's focus and gets it back when the
+            // pop-up closes or the window is active again.
+            break;
+        default:
             onLeave_();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -17,7 +17,9 @@ private slots:
     void addressChangeRequest();
     void broadcastReachesEveryGatewayAndTheirAnswersComeBack();
     void portTakenWithoutSharing_reportsBindFailure();
-    void portStaysSharedWithAnotherListener();
+    void portHeldByAnotherProgram_reportsBindFailure_data();
+    void portHeldByAnotherProgram_reportsBindFailure();
+    void portIsHeldAlone();
     void nonIpv4BroadcastAddress_isRefused();
 };
 
@@ -125,13 +127,15 @@ void TestGatewayDiscovery::broadcastReachesEveryGatewayAndTheirAnswersComeBack()
     QSignalSpy arrived(&discovery, &GatewayDiscovery::datagramArrived);
     discovery.broadcast(GatewayDiscovery::DiscoveryRequest());
 
-    // The tool hears its own broadcast too, then both answers.
-    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 3, 10000);
+    // Both answers, and nothing else: on loopback the tool listens on
+    // 127.0.0.1, beside the gateways on the broadcast address, so its own
+    // broadcast (which would come first) does not come back to it.
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 10000);
     QByteArrayList seen;
     for (const QList<QVariant> &a : arrived)
         seen << a.at(0).toByteArray();
     const QByteArray answer = "/VX204/" + QByteArray::number(port);
-    QCOMPARE(seen, QByteArrayList({"VX204", answer, answer}));
+    QCOMPARE(seen, QByteArrayList({answer, answer}));
 }
 
 void TestGatewayDiscovery::portTakenWithoutSharing_reportsBindFailure()
@@ -153,13 +157,52 @@ void TestGatewayDiscovery::portTakenWithoutSharing_reportsBindFailure()
     QVERIFY(discovery.isActive());
 }
 
-void TestGatewayDiscovery::portStaysSharedWithAnotherListener()
+void TestGatewayDiscovery::portHeldByAnotherProgram_reportsBindFailure_data()
+{
+    QTest::addColumn<QString>("broadcastAddress");
+    QTest::addColumn<int>("holderMode");
+    const int sharing = int(QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+    const int alone = int(QAbstractSocket::DontShareAddress);
+    // Only the binding is tried here: nothing is sent, so a broadcast address
+    // outside loopback (TEST-NET-1, the default's way of binding on all
+    // local addresses) is safe.
+    QTest::newRow("loopback discovery, holder sharing") << "127.255.255.255" << sharing;
+    QTest::newRow("loopback discovery, holder alone") << "127.255.255.255" << alone;
+    QTest::newRow("network discovery, holder sharing") << "192.0.2.255" << sharing;
+    QTest::newRow("network discovery, holder alone") << "192.0.2.255" << alone;
+}
+
+void TestGatewayDiscovery::portHeldByAnotherProgram_reportsBindFailure()
+{
+    QFETCH(QString, broadcastAddress);
+    QFETCH(int, holderMode);
+    // Another program on this computer listens on the discovery port; many
+    // ask for address sharing, which would let the tool bind beside them and
+    // then hear none of the unicast answers.
+    QUdpSocket holder;
+    QVERIFY(holder.bind(QHostAddress::LocalHost, 0, QAbstractSocket::BindMode(holderMode)));
+    DiscoverySettings settings = Loopback(holder.localPort());
+    settings.broadcastAddress = broadcastAddress;
+    GatewayDiscovery discovery(settings);
+    try {
+        discovery.activate();
+        QFAIL("bound a port that another program holds");
+    } catch (const HandlerError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Could not bind socket. Address and port are already in use."));
+    }
+    QVERIFY(!discovery.isActive());
+}
+
+void TestGatewayDiscovery::portIsHeldAlone()
 {
     const quint16 port = FreeUdpPort();
     GatewayDiscovery discovery(Loopback(port));
     discovery.activate();
+    // A program that comes later cannot take the port from under the tool,
+    // however it asks.
     QUdpSocket another;
-    QVERIFY(another.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress));
+    QVERIFY(!another.bind(QHostAddress::LocalHost, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+    QVERIFY(!another.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
 }
 
 void TestGatewayDiscovery::nonIpv4BroadcastAddress_isRefused()

@@ -123,6 +123,41 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(HandlerError, link.write("x"));
     }
 
+    void writeError_reportedOncePerConnectionAndTheLinkStaysOpen()
+    {
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        SerialLink link;
+        link.open(settingsFor(pty.toolSide()));
+        QSignalSpy failures(&link, &SerialLink::writeFailed);
+        QSignalSpy closings(&link, &SerialLink::deviceError);
+        // On a pty the far end can only hang up, which the port reports as a
+        // resource error (the unplug below); a write error proper comes from
+        // real adapters and drivers. So the port's own signal is raised here
+        // as the port raises it once a buffered write has failed.
+        auto *port = link.findChild<QSerialPort *>(QStringLiteral("ComPort1"));
+        QVERIFY(port);
+        for (int k = 0; k < 3; ++k)
+            emit port->errorOccurred(QSerialPort::WriteError);
+        QCOMPARE(failures.count(), 1);
+        QVERIFY(failures.at(0).at(0).toString().startsWith(QStringLiteral("WriteFile function failed")));
+        QVERIFY(closings.isEmpty());
+        QVERIFY(link.isUp());
+        link.write(QByteArray::fromHex("0100E20000001469"));
+        QCOMPARE(pty.receive(8), QByteArray::fromHex("0100E20000001469"));
+
+        // Nothing is reported for a closed link; the next connection reports
+        // its own first failure.
+        link.CloseSerialPort();
+        emit port->errorOccurred(QSerialPort::WriteError);
+        QCOMPARE(failures.count(), 1);
+        link.open(settingsFor(pty.toolSide()));
+        emit port->errorOccurred(QSerialPort::WriteError);
+        emit port->errorOccurred(QSerialPort::WriteError);
+        QCOMPARE(failures.count(), 2);
+        QVERIFY(link.isUp());
+    }
+
     void unplug_reportsOnceAndCloses()
     {
         PtyPair pty;

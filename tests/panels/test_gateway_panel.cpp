@@ -261,12 +261,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(b.heard.size(), 2, 10000);
         QCOMPARE(b.heard.last(), QByteArray("/BB/127.0.0.9/4009/"));
         QCOMPARE(a.heard.last(), QByteArray("/BB/127.0.0.9/4009/"));
-        // B's answer and the tool's own broadcast, heard on the same port,
-        // both start with "/": rows 1 and 2 are rewritten, two rows added.
-        QTRY_COMPARE_WITH_TIMEOUT(panel()->DiscoveryReplyCount(), 2, 10000);
-        QCOMPARE(grid()->rowCount(), 6);
+        // B's answer rewrites row 1 and adds a row. (On loopback the tool
+        // listens on 127.0.0.1, beside the gateways on the broadcast
+        // address, so its own request does not come back to it.)
+        QTRY_COMPARE_WITH_TIMEOUT(panel()->DiscoveryReplyCount(), 1, 10000);
+        QCOMPARE(grid()->rowCount(), 5);
         QCOMPARE(rowCells(1), QStringList({"BB", "127.0.0.9", "4009"}));
-        QCOMPARE(rowCells(2), QStringList({"BB", "127.0.0.9", "4009"}));
         QVERIFY(errors.isEmpty());
     }
 
@@ -520,11 +520,11 @@ private slots:
         QTest::keyClick(editor, Qt::Key_Return);
         child<QPushButton>("Button17")->click();
         QVERIFY2(sim.waitForLog(QStringLiteral("gateway address changed")), qPrintable(sim.log()));
-        // The tool's own request and the gateway's answer: rows 1 and 2.
-        QTRY_COMPARE_WITH_TIMEOUT(panel()->DiscoveryReplyCount(), 2, 10000);
-        QCOMPARE(rowCells(2), QStringList({mac, "127.0.0.1", QString::number(newPort)}));
+        // The gateway's answer, in row 1.
+        QTRY_COMPARE_WITH_TIMEOUT(panel()->DiscoveryReplyCount(), 1, 10000);
+        QCOMPARE(rowCells(1), QStringList({mac, "127.0.0.1", QString::number(newPort)}));
 
-        grid()->setCurrentCell(2, 0);
+        grid()->setCurrentCell(1, 0);
         child<QPushButton>("Conectar")->click();
         QTRY_VERIFY_WITH_TIMEOUT(window->tcp().isUp(), 10000);
         QVERIFY(txText().contains(QStringLiteral("Conectado ao IP 127.0.0.1 PORTA %1").arg(newPort)));

@@ -290,7 +290,7 @@ private slots:
         auto *crc = child<QLineEdit>("CRC");
         QCOMPARE(crc->text(), QStringLiteral("0x0000"));
         crc->setText(typed);
-        emit crc->editingFinished();
+        PageDriver::Run(window.get(), QStringLiteral("leave:CRC"));
         QCOMPARE(crc->text(), shown);
         QCOMPARE(page()->crcValue(), value);
         QCOMPARE(errors.size(), error ? 1 : 0);
@@ -306,7 +306,7 @@ private slots:
         QCOMPARE(crc->text(), QStringLiteral("0x1234"));
         // The rewrite of a negative value is longer, and stays editable.
         crc->setText(QStringLiteral("-10"));
-        emit crc->editingFinished();
+        PageDriver::Run(window.get(), QStringLiteral("leave:CRC"));
         QCOMPARE(crc->text(), QStringLiteral("0xFFFFFFF6"));
         crc->end(false);
         QTest::keyClick(crc, Qt::Key_Backspace);
@@ -345,7 +345,7 @@ private slots:
         child<QComboBox>("IDFLASH")->setCurrentIndex(5);
         auto *crcEdit = child<QLineEdit>("CRC");
         crcEdit->setText(crc);
-        emit crcEdit->editingFinished();
+        PageDriver::Run(window.get(), QStringLiteral("leave:CRC"));
         child<QCheckBox>("FW_CP")->setChecked(fwCp);
         window->state().setOption(SharedState::Hexa, false);
 

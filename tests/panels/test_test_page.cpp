@@ -4,15 +4,21 @@
 
 #include "widgets/error_box.h"
 #include "app/tdual.h"
+#include "core/handler_error.h"
 #include "core/pending_reply.h"
 #include "session/radio_session.h"
 #include "core/shared_state.h"
+#include "link/byte_link.h"
+#include "link/frame_sender.h"
+#include "link/serial_link.h"
+#include "link/tcp_link.h"
 #include "tests/panels/window_driver.h"
 #include "tests/support/test_env.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QSerialPort>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -401,6 +407,58 @@ private slots:
         QVERIFY(timer->isActive());
         QCOMPARE(receive(8), FrameTo(1, hex("d2000000")));
         QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+        expectNothingSentBefore();
+    }
+
+    void sendErrorStopsTheRepetition_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::newRow("framed command") << 0;
+        QTest::newRow("generator test frame") << 9;
+    }
+
+    void sendErrorStopsTheRepetition()
+    {
+        QFETCH(int, item);
+        // A link that takes the first frame and refuses the next ones, as a
+        // port that fails in the middle of a run.
+        struct FailingLink : ByteLink {
+            int writes = 0;
+            bool isUp() const override { return true; }
+            void write(const QByteArray &) override
+            {
+                if (++writes > 1)
+                    throw HandlerError(QStringLiteral("WriteFile function failed"));
+            }
+        } link;
+        w().sender().setLinks(&link, nullptr);
+        auto *timer = w().findChild<QTimer *>(QStringLiteral("Timer1"));
+        selectItem(item);
+        Control<QCheckBox>(w(), "Repete")->setChecked(true);
+        Choose(w(), "TRepete", 0);
+        // The recorder does not block as the modal box does, so a timer left
+        // running would add one box per 100 ms tick.
+        QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 5000);
+        QCOMPARE(errors_, QStringList{QStringLiteral("WriteFile function failed")});
+        QCOMPARE(link.writes, 2);
+        QVERIFY(Control<QCheckBox>(w(), "Repete")->isChecked());
+        w().sender().setLinks(&w().serial(), &w().tcp());
+    }
+
+    void serialWriteErrorIsReportedOnceAndTheLinkStaysOpen()
+    {
+        // A pty far end cannot make a write fail other than by hanging up,
+        // which the port reports as a resource error (the cable is gone); so
+        // the port's own write-error signal is raised here as the port does.
+        auto *port = w().serial().findChild<QSerialPort *>(QStringLiteral("ComPort1"));
+        QVERIFY(port);
+        for (int k = 0; k < 3; ++k)
+            emit port->errorOccurred(QSerialPort::WriteError);
+        QCOMPARE(errors_.size(), 1);
+        QVERIFY2(errors_[0].startsWith(QStringLiteral("WriteFile function failed")), qPrintable(errors_[0]));
+        QVERIFY(w().serial().isUp());
+        QCOMPARE(Control<QPushButton>(w(), "Terminal")->text(), QStringLiteral("Desconectar"));
+        // The link still carries frames to the radio.
         expectNothingSentBefore();
     }
 

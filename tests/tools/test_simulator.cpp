@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -98,6 +99,8 @@ private slots:
     void startsAndEndsCleanly_data();
     void startsAndEndsCleanly();
     void refusesAddressesOutsideLoopback();
+    void commandInput_data();
+    void commandInput();
 
     void serialReplies_data();
     void serialReplies();
@@ -110,6 +113,7 @@ private slots:
     void replyInPiecesStaysOneBlock();
 
     void tcpRoundTrip();
+    void endsCleanlyRightAfterAClientLeaves();
     void discoveryRoundTripAndAddressChange();
 
     void programmingEncryptedFileWithDroppedAcks();
@@ -162,6 +166,80 @@ void TestSimulator::refusesAddressesOutsideLoopback()
         QVERIFY2(p.exitCode() != 0, qPrintable(args.join(' ')));
         QVERIFY(p.readAllStandardError().contains("127.0.0.0/8"));
     }
+}
+
+void TestSimulator::commandInput_data()
+{
+    // How the shell started it: "exec vx204-sim ... <redirect>"; FILE is a
+    // file holding the command "quit".
+    QTest::addColumn<QString>("redirect");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("endsByItself");
+    // Started in the background: no commands, it serves until a signal.
+    QTest::newRow("stdin at /dev/null ('&' in a script, a service)") << "</dev/null" << QStringList() << false;
+    QTest::newRow("stdin closed") << "<&-" << QStringList() << false;
+    QTest::newRow("stdin write-only, as nohup leaves it") << "0>/dev/null" << QStringList() << false;
+    QTest::newRow("stdin a file") << "<FILE" << QStringList() << false;
+    // Asked to read standard input whatever it is: its commands count, and
+    // so does its end.
+    QTest::newRow("a file of commands on request") << "<FILE" << QStringList{"--stdin"} << true;
+    QTest::newRow("/dev/null on request") << "</dev/null" << QStringList{"--stdin"} << true;
+}
+
+void TestSimulator::commandInput()
+{
+    QFETCH(QString, redirect);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, endsByItself);
+    QTemporaryDir dir;
+    QFile commands(dir.filePath(QStringLiteral("commands")));
+    QVERIFY(commands.open(QIODevice::WriteOnly) && commands.write("quit\n") == 5);
+    commands.close();
+    redirect.replace(QStringLiteral("FILE"), QStringLiteral("'%1'").arg(commands.fileName()));
+
+    QProcess sim;
+    sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sim.start(QStringLiteral("/bin/sh"),
+              QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" %1").arg(redirect),
+                          SimProcess::Program(), QStringLiteral("--keys"), DevelopmentKeyFile(),
+                          QStringLiteral("--tcp-port"), QStringLiteral("0")}
+                  + arguments);
+    QVERIFY(sim.waitForStarted(10000));
+    QByteArray ready;
+    QDeadlineTimer deadline(10000);
+    while (!ready.contains('\n') && !deadline.hasExpired() && sim.waitForReadyRead(100))
+        ready += sim.readAllStandardOutput();
+    const auto port = QRegularExpression(QStringLiteral("^ready .*tcp=(\\d+)")).match(QString::fromLatin1(ready));
+    QVERIFY2(port.hasMatch(), ready.constData());
+
+    if (endsByItself) {
+        QVERIFY(sim.waitForFinished(10000));
+        QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(sim.exitCode(), 0);
+        return;
+    }
+    QSignalSpy finished(&sim, &QProcess::finished);
+    // Still serving: a LOCAL READ over TCP is answered, which takes the
+    // simulator many turns of its event loop after the ready line.
+    for (int exchange = 0; exchange < 2; ++exchange) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port.captured(1).toUInt()));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(Frame(3, QByteArray::fromHex("e2000000")));
+        QByteArray reply;
+        QDeadlineTimer replyDeadline(5000);
+        while (reply.size() < 28 && socket.waitForReadyRead(int(std::max<qint64>(1, replyDeadline.remainingTime()))))
+            reply += socket.readAll();
+        QCOMPARE(reply.size(), 28);
+    }
+    QVERIFY(finished.isEmpty());
+    QCOMPARE(sim.state(), QProcess::Running);
+
+    // SIGTERM ends it, cleanly.
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 0);
 }
 
 void TestSimulator::serialReplies_data()
@@ -355,6 +433,28 @@ void TestSimulator::tcpRoundTrip()
     QVERIFY(CrcHolds(reply));
     QCOMPARE(int(U8(reply, 0)), 3);
     QCOMPARE(int(U8(reply, 2)), 226);
+}
+
+void TestSimulator::endsCleanlyRightAfterAClientLeaves()
+{
+    // Stopped the moment a TCP client has left, the simulator may not have
+    // let the client's socket go yet; either way it ends cleanly. Whether it
+    // has is a race, so the round is run a few times.
+    for (int round = 0; round < 10; ++round) {
+        SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0")}, false);
+        QVERIFY2(sim.ok(), qPrintable(sim.log()));
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, sim.tcpPort());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(Frame(3, QByteArray::fromHex("e2000000")));
+        QByteArray reply;
+        QDeadlineTimer deadline(5000);
+        while (reply.size() < 28 && socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+            reply += socket.readAll();
+        QCOMPARE(reply.size(), 28);
+        socket.close();
+        QCOMPARE(sim.stop(), 0);
+    }
 }
 
 void TestSimulator::discoveryRoundTripAndAddressChange()
