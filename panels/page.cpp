@@ -47,6 +47,20 @@ QComboBox *Page::makeAddressCombo(const QString &name, QWidget *parent)
     return c;
 }
 
+void Page::fillNumbers(QComboBox *box, int first, int last)
+{
+    box->addItems(numberItems(first, last));
+    box->setCurrentIndex(-1);
+}
+
+void Page::showSharedList(QComboBox *box, QAbstractItemModel *model)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(5);
+    box->setModel(model);
+    box->setCurrentIndex(-1);
+}
+
 QLineEdit *Page::makeEdit(const QString &name, const QString &text, QWidget *parent)
 {
     auto *e = new QLineEdit(text, parent ? parent : this);

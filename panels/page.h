@@ -36,6 +36,11 @@ protected:
     void bindOption(QCheckBox *box, int option);
     // Items "first".."last" as decimal texts.
     static QStringList numberItems(int first, int last);
+    // Fills `box` with "first".."last", nothing selected.
+    static void fillNumbers(QComboBox *box, int first, int last);
+    // Shows one of the shared address lists (PageContext), nothing selected;
+    // sized for five characters instead of measuring 2048 items.
+    static void showSharedList(QComboBox *box, QAbstractItemModel *model);
     // A reply may carry any value: one outside the list leaves the box empty
     // rather than showing a neighbouring item.
     static void SelectOrClear(QComboBox *box, int index);
