@@ -61,6 +61,9 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     state_ = std::make_unique<SharedState>();
     tx_ = new TerminalPane(QStringLiteral("Tx"));
     rx_ = new TerminalPane(QStringLiteral("Rx"));
+    const int scrollbackLines = SettingsFile::loadScrollbackLines();
+    tx_->setScrollbackLines(scrollbackLines);
+    rx_->setScrollbackLines(scrollbackLines);
     serial_ = std::make_unique<SerialLink>();
     tcp_ = std::make_unique<TcpLink>(*tx_);
     discovery_ = std::make_unique<GatewayDiscovery>(SettingsFile::loadDiscovery());
