@@ -1,8 +1,12 @@
 #include "app/terminal_pane.h"
 
+#include "app/pane_context_menu.h"
+
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -120,6 +124,13 @@ void TerminalPane::PaneScrollToEnd()
     // empty line after a final line break), and a view short of its end
     // would not follow the reply printed next.
     keepShowingEnd();
+}
+
+void TerminalPane::contextMenuEvent(QContextMenuEvent *event)
+{
+    // popup(), not exec(): no nested event loop under a pane that keeps
+    // printing, or that may close, while the menu is open.
+    PaneContextMenu::create(*this)->popup(event->globalPos());
 }
 
 void TerminalPane::keyPressEvent(QKeyEvent *event)

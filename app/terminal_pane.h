@@ -13,6 +13,8 @@
 // A pane keeps its newest lines only (the scroll-back limit); the oldest go
 // in batches, so a pane that prints for a whole night costs the same per
 // line at its end as at its start.
+// A right click offers copy, select all, clear, save to a file and the
+// folder of session logs (PaneContextMenu).
 class TerminalPane : public QPlainTextEdit, public TextSink {
     Q_OBJECT
 public:
@@ -40,6 +42,7 @@ public:
     static QFont PaneFont();
 
 protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
