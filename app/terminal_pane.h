@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_settings.h"
 #include "core/text_sink.h"
 
 #include <QPlainTextEdit>
@@ -59,5 +60,5 @@ private:
     void trimScrollback(bool following);
     int textLineCount() const;
 
-    int scrollbackLines_ = 100000;
+    int scrollbackLines_ = SettingsFile::DefaultScrollbackLines;
 };
