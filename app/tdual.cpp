@@ -61,6 +61,9 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     setFont(small);
     tx_ = new TerminalPane(QStringLiteral("Tx"));
     rx_ = new TerminalPane(QStringLiteral("Rx"));
+    const int scrollbackLines = SettingsFile::loadScrollbackLines();
+    tx_->setScrollbackLines(scrollbackLines);
+    rx_->setScrollbackLines(scrollbackLines);
     session_ = std::make_unique<RadioSession>(*tx_, *rx_, CipherKeys::load(CipherKeys::defaultPath()));
     session_->pending().setTimeoutMs(SettingsFile::loadReplyTimeoutMs(PendingReply::kDefaultTimeoutMs));
     discovery_ = std::make_unique<GatewayDiscovery>(SettingsFile::loadDiscovery());

@@ -1,10 +1,16 @@
 #include "app/terminal_pane.h"
 
+#include "app/pane_context_menu.h"
+
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
+
+#include <algorithm>
 
 QFont TerminalPane::PaneFont()
 {
@@ -49,10 +55,47 @@ void TerminalPane::keepShowingEnd()
     bar->setValue(bar->maximum());
 }
 
+void TerminalPane::setScrollbackLines(int lines)
+{
+    scrollbackLines_ = std::max(1, lines);
+    trimScrollback(showsEnd());
+}
+
+int TerminalPane::textLineCount() const
+{
+    // A final line break leaves an empty last block that holds no line.
+    const QTextDocument *doc = document();
+    return doc->blockCount() - (doc->lastBlock().length() <= 1 ? 1 : 0);
+}
+
+void TerminalPane::trimScrollback(bool following)
+{
+    const int lines = textLineCount();
+    if (lines <= scrollbackLines_ + scrollbackLines_ / 10)
+        return;
+    QTextDocument *doc = document();
+    const QTextBlock firstKept = doc->findBlockByNumber(lines - scrollbackLines_);
+    // The scroll bar counts lines as laid out (a wrapped line is several).
+    QScrollBar *bar = verticalScrollBar();
+    const int readingAt = bar->value();
+    const int linesCut = firstKept.firstLineNumber();
+    QTextCursor cut(doc);
+    cut.setPosition(firstKept.position(), QTextCursor::KeepAnchor);
+    cut.removeSelectedText();
+    // The view holds its place by line number, which now points further on
+    // in the text: move it back by what was cut, so a reader keeps seeing
+    // the same lines; when the lines he read went, the oldest left are shown.
+    if (following)
+        keepShowingEnd();
+    else
+        bar->setValue(std::max(0, readingAt - linesCut));
+}
+
 void TerminalPane::PaneInsertText(const QString &text)
 {
     const bool following = showsEnd();
     textCursor().insertText(text);
+    trimScrollback(following);
     if (following)
         keepShowingEnd();
 }
@@ -66,6 +109,7 @@ void TerminalPane::PaneAddLine(const QString &text)
     const bool atLineStart = document()->lastBlock().length() <= 1;
     const bool following = showsEnd();
     end.insertText(atLineStart ? text + QLatin1Char('\n') : QLatin1Char('\n') + text);
+    trimScrollback(following);
     if (following)
         keepShowingEnd();
 }
@@ -80,6 +124,13 @@ void TerminalPane::PaneScrollToEnd()
     // empty line after a final line break), and a view short of its end
     // would not follow the reply printed next.
     keepShowingEnd();
+}
+
+void TerminalPane::contextMenuEvent(QContextMenuEvent *event)
+{
+    // popup(), not exec(): no nested event loop under a pane that keeps
+    // printing, or that may close, while the menu is open.
+    PaneContextMenu::create(*this)->popup(event->globalPos());
 }
 
 void TerminalPane::keyPressEvent(QKeyEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_settings.h"
 #include "core/text_sink.h"
 
 #include <QPlainTextEdit>
@@ -10,6 +11,11 @@
 // Like a terminal, a pane whose view shows its end keeps showing it as text
 // is printed, wherever the text goes; a user who scrolled up to read is left
 // where he is.
+// A pane keeps its newest lines only (the scroll-back limit); the oldest go
+// in batches, so a pane that prints for a whole night costs the same per
+// line at its end as at its start.
+// A right click offers copy, select all, clear, save to a file and the
+// folder of session logs (PaneContextMenu).
 class TerminalPane : public QPlainTextEdit, public TextSink {
     Q_OBJECT
 public:
@@ -19,6 +25,12 @@ public:
     void PaneAddLine(const QString &text) override;
     void PaneScrollToEnd() override;
     void Clear() override { clear(); }
+
+    // At least this many of the newest lines are kept (lines of text, not
+    // lines as wrapped on screen); at most a tenth more are held between
+    // two trims. Values below 1 count as 1.
+    void setScrollbackLines(int lines);
+    int scrollbackLines() const { return scrollbackLines_; }
 
     // Called before the pane handles a key; returning true consumes it.
     std::function<bool(QKeyEvent *)> keyHook;
@@ -31,6 +43,7 @@ public:
     static QFont PaneFont();
 
 protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
@@ -39,4 +52,13 @@ private:
     // for hours pays one comparison per print while the user reads above.
     bool showsEnd() const;
     void keepShowingEnd();
+    // Drops the oldest lines once the pane holds a tenth more than its
+    // limit, in one cut. Qt's own limit (QTextDocument's maximum block
+    // count) removes one line per print, each removal a change of the whole
+    // view (scroll range, top line, repaint): at 10,000 lines it printed
+    // replies three times slower than this.
+    void trimScrollback(bool following);
+    int textLineCount() const;
+
+    int scrollbackLines_ = SettingsFile::DefaultScrollbackLines;
 };

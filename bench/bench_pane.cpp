@@ -2,18 +2,25 @@
 // window (offscreen, shown), handed over as the links hand them, with the
 // event loop turning between blocks. Reports replies/s, the time of the last
 // 10,000 over the first 10,000 (goal <= 1.2: the cost of a reply must not grow
-// with the pane) and the peak memory.
+// with the pane) and the peak memory. Runs longer than 100,000 replies also
+// report the replies/s and the peak memory of their first 100,000, the
+// yardsticks of a pane that is trimming by then.
 //
-//   bench_pane [replies] [runs]
+//   bench_pane [replies] [runs] [scroll-back lines]
+//
+// The scroll-back limit goes through the settings file as a user would set
+// it; without it the panes keep their default.
 
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
 #include "bench/bench_common.h"
+#include "core/app_settings.h"
 #include "decode/reply_decoder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSettings>
 
 #include <cstdio>
 
@@ -51,10 +58,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::max(20000, atoi(argv[1])) : 100000;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    if (argc > 3) {
+        QSettings ini(SettingsFile::path(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Terminal/ScrollbackLines"), atoi(argv[3]));
+    }
+    const int yardstick = 100000; // replies
     const std::vector<QByteArray> replies = MixedReplies(count);
     const int slice = 10000;
 
-    std::vector<double> rates, growth, peaks;
+    std::vector<double> rates, growth, cpuGrowth, peaks, yardstickRates, yardstickPeaks;
     for (int run = 0; run < runs; ++run) {
         const double rssBefore = PeakRssMiB();
         TDual window;
@@ -63,27 +75,48 @@ int main(int argc, char **argv)
         QElapsedTimer total, part;
         total.start();
         part.start();
-        double first = 0, last = 0;
+        double first = 0, last = 0, firstCpu = 0, lastCpu = 0;
+        double cpuMark = CpuMs();
         for (int i = 0; i < count; ++i) {
             window.decoder().DecodeReply(replies[size_t(i)]);
             if (i % 50 == 49)
                 QApplication::processEvents(); // lets the pane lay out and paint as it would
-            if (i == slice - 1)
+            if (i == slice - 1) {
                 first = part.nsecsElapsed() / 1e6;
-            if (i == count - slice - 1)
+                firstCpu = CpuMs() - cpuMark;
+            }
+            if (i == count - slice - 1) {
                 part.restart();
+                cpuMark = CpuMs();
+            }
+            if (i == yardstick - 1 && count > yardstick) {
+                yardstickRates.push_back(yardstick / (total.nsecsElapsed() / 1e9));
+                yardstickPeaks.push_back(PeakRssMiB());
+            }
         }
         QApplication::processEvents();
         last = part.nsecsElapsed() / 1e6;
+        lastCpu = CpuMs() - cpuMark;
         const double seconds = total.nsecsElapsed() / 1e9;
         rates.push_back(count / seconds);
         growth.push_back(last / first);
+        cpuGrowth.push_back(lastCpu / firstCpu);
         peaks.push_back(PeakRssMiB());
-        std::fprintf(stderr, "run %d: %.0f replies/s, first 10k %.0f ms, last 10k %.0f ms, pane %d lines, "
-                             "peak RSS %.0f MiB (%.0f before)\n",
-                     run, count / seconds, first, last, window.tx().blockCount(), PeakRssMiB(), rssBefore);
+        std::fprintf(stderr, "run %d: %.0f replies/s, first 10k %.0f ms (CPU %.0f ms), last 10k %.0f ms (CPU %.0f ms), "
+                             "pane %d lines, peak RSS %.0f MiB (%.0f before)\n",
+                     run, count / seconds, first, firstCpu, last, lastCpu, window.tx().blockCount(), PeakRssMiB(),
+                     rssBefore);
+        if (count > yardstick)
+            std::fprintf(stderr, "       first 100k: %.0f replies/s, peak RSS %.0f MiB\n", yardstickRates.back(),
+                         yardstickPeaks.back());
     }
     std::printf("pane_replies_per_s %.0f\npane_last_over_first %.2f\npane_peak_rss_mib %.0f\n", Median(rates),
                 Median(growth), Median(peaks));
+    // The same ratio in CPU time: on a shared machine, steadier than the clock.
+    std::printf("pane_last_over_first_cpu %.2f\n", Median(cpuGrowth));
+    std::printf("pane_scrollback_lines %d\n", SettingsFile::loadScrollbackLines());
+    if (count > yardstick)
+        std::printf("pane_first_100k_replies_per_s %.0f\npane_peak_rss_at_100k_mib %.0f\n", Median(yardstickRates),
+                    Median(yardstickPeaks));
     return 0;
 }

@@ -156,3 +156,13 @@ QString SettingsFile::loadPanelPassword()
         && std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     return usable ? value : factoryValue;
 }
+
+int SettingsFile::loadScrollbackLines()
+{
+    if (!QFileInfo::exists(path()))
+        return DefaultScrollbackLines;
+    QSettings ini(path(), QSettings::IniFormat);
+    bool ok = false;
+    const int lines = ini.value(QStringLiteral("Terminal/ScrollbackLines")).toString().trimmed().toInt(&ok);
+    return ok && lines > 0 ? lines : DefaultScrollbackLines;
+}

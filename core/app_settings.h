@@ -47,4 +47,9 @@ public:
     // (section Paradox, key PcPassword): one to four digits, otherwise (unset
     // or not such a number) the panels' factory value "9374".
     static QString loadPanelPassword();
+    // How many of their newest lines the panes keep (section Terminal, key
+    // ScrollbackLines): a positive whole number, otherwise (unset or not
+    // such a number) DefaultScrollbackLines.
+    static int loadScrollbackLines();
+    static constexpr int DefaultScrollbackLines = 100000;
 };

@@ -401,6 +401,7 @@ private slots:
             {"TKM640_L.ini", "Discovery", "BroadcastAddress"},
             {"TKM640_L.ini", "Discovery", "Port"},
             {"TKM640_L.ini", "Paradox", "PcPassword"},
+            {"TKM640_L.ini", "Terminal", "ScrollbackLines"},
             {"keys.ini", "Keys", "MemoryReadKey"},
             {"keys.ini", "Keys", "RadioPasswordKey"},
             {"keys.ini", "Keys", "Tea16KeyWords"},
