@@ -1,9 +1,11 @@
 // Flash programming of 512 records by the real window against the simulator
 // (tools/vx204-sim), which acknowledges each record at once: over its serial
-// pty, where every acknowledgement is taken as a block after the serial
-// link's 40 ms of silence, and over loopback TCP, where nothing waits.
-// Serial: time per record against the floor of 40 ms + (frame + ack bytes)
-// x 10 / baud (goal <= 1.05). TCP: records/s.
+// pty with the fast acknowledgement (a complete acknowledgement ends its
+// block at once) and without it (every acknowledgement waits for the serial
+// link's 40 ms of silence), and over loopback TCP, where nothing waits.
+// Fast: time per record against the line's own floor, (frame + ack bytes)
+// x 10 / baud (goal <= 1.5). Silence: against 40 ms + that floor (goal
+// <= 1.05). TCP: records/s.
 //
 //   bench_programmer [records] [runs]     (build tools/vx204-sim first)
 
@@ -14,6 +16,8 @@
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
 #include "panels/loader_page.h"
+#include "session/programming_run.h"
+#include "session/radio_session.h"
 #include "tests/support/sim_process.h"
 
 #include <QApplication>
@@ -97,8 +101,8 @@ int main(int argc, char **argv)
             return 1;
     }
     // Frame bytes of one record as the link carries it (the sender's framing).
-    std::vector<double> perRecord, floorRatio, tcpRate;
-    double floorMs = 0;
+    std::vector<double> perRecord, floorRatio, tcpRate, fastPerRecord, fastRatio;
+    double floorMs = 0, lineFloorMs = 0;
     for (int run = 0; run < runs; ++run) {
         SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0")});
         if (!sim.ok()) {
@@ -113,7 +117,10 @@ int main(int argc, char **argv)
         serial.port = sim.serialLink();
         serial.baudRate = QString::number(kBaud);
         window.serial().open(serial);
-        const RunResult s = Program(window, file);
+        window.session().programmer().setFastAck(true);
+        const RunResult f = Program(window, file);
+        window.session().programmer().setFastAck(false);
+        const RunResult s = f.ok ? Program(window, file) : RunResult{};
         const QString tx = window.findChild<QWidget *>(QStringLiteral("Tx"))->property("plainText").toString();
         window.serial().CloseSerialPort();
         if (!s.ok) {
@@ -123,10 +130,13 @@ int main(int argc, char **argv)
         }
         // One frame: the sender's frame around the record's n + 8 bytes.
         const int frameBytes = window.sender().LastFrameLength();
-        floorMs = SerialLink::SilenceMs + (frameBytes + kAckBytes) * 10.0 * 1000.0 / kBaud;
+        lineFloorMs = (frameBytes + kAckBytes) * 10.0 * 1000.0 / kBaud;
+        floorMs = SerialLink::SilenceMs + lineFloorMs;
         const double msPerRecord = s.ms / records;
         perRecord.push_back(msPerRecord);
         floorRatio.push_back(msPerRecord / floorMs);
+        fastPerRecord.push_back(f.ms / records);
+        fastRatio.push_back(f.ms / records / lineFloorMs);
 
         window.tcp().setHost(QStringLiteral("127.0.0.1"));
         window.tcp().setPort(sim.tcpPort());
@@ -142,11 +152,15 @@ int main(int argc, char **argv)
             return 1;
         }
         tcpRate.push_back(records / (t.ms / 1000.0));
-        std::fprintf(stderr, "run %d: serial %.1f ms/record (floor %.1f), TCP %.0f records/s\n", run, msPerRecord,
-                     floorMs, records / (t.ms / 1000.0));
+        std::fprintf(stderr,
+                     "run %d: serial fast %.2f ms/record (line floor %.2f), silence %.1f ms/record (floor %.1f), "
+                     "TCP %.0f records/s\n",
+                     run, f.ms / records, lineFloorMs, msPerRecord, floorMs, records / (t.ms / 1000.0));
     }
     std::printf("prog_serial_ms_per_record %.1f\nprog_serial_floor_ms %.1f\nprog_serial_over_floor %.3f\n"
+                "prog_fast_ms_per_record %.2f\nprog_line_floor_ms %.2f\nprog_fast_over_line_floor %.3f\n"
                 "prog_tcp_records_per_s %.0f\n",
-                Median(perRecord), floorMs, Median(floorRatio), Median(tcpRate));
+                Median(perRecord), floorMs, Median(floorRatio), Median(fastPerRecord), lineFloorMs,
+                Median(fastRatio), Median(tcpRate));
     return 0;
 }

@@ -40,7 +40,10 @@ printf '%-44s %14s %14s %8s %-10s %s\n' "  time(last 10k) / time(first 10k)" "" 
 printf '%-44s %10s MiB %14s %8s %-10s %s\n' "  peak memory (whole process)" "$(v pane_peak_rss_mib)" "" "" "" ""
 printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "encrypt 1 MiB HEX vs srec_cat copy" \
     "$(v encrypt_ms)" "$(v srec_cat_ms)" "$(v encrypt_ratio)" "<= 1.0" "$(verdict "$(v encrypt_ratio)" 1.0 le)"
-printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "program 512 records, pty: per record vs floor" \
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "program 512 records, pty, fast ack: vs line" \
+    "$(v prog_fast_ms_per_record)" "$(v prog_line_floor_ms)" "$(v prog_fast_over_line_floor)" "<= 1.5" \
+    "$(verdict "$(v prog_fast_over_line_floor)" 1.5 le)"
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "  the same, 40 ms silence: vs 40 ms + line" \
     "$(v prog_serial_ms_per_record)" "$(v prog_serial_floor_ms)" "$(v prog_serial_over_floor)" "<= 1.05" \
     "$(verdict "$(v prog_serial_over_floor)" 1.05 le)"
 printf '%-44s %14s %14s %8s %-10s %s\n' "program 512 records, loopback TCP: records/s" "$(v prog_tcp_records_per_s)" "" "" "" ""

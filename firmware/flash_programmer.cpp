@@ -184,6 +184,8 @@ FlashProgrammer::Step FlashProgrammer::finish(bool failed, bool withRates)
                                           rate(fileBytes_)));
         tx_.PaneAddLine(QString::asprintf("RF:   %u bytes sent in %f seconds [%f bits/sec] ", linkBytes_, seconds,
                                           rate(linkBytes_)));
+        if (!options_.ackMode.isEmpty())
+            tx_.PaneAddLine(QStringLiteral("ACK: ") + options_.ackMode);
     }
     return Step::Finished;
 }

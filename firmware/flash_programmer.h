@@ -51,6 +51,9 @@ public:
         bool fwCp = false;     // `FW_CP`: program the co-processor (command 135)
         bool cpuL0xx = false;  // `CPUL0xx`: skip records of types out of spec
         uint32_t programTotalBytes = 1; // from the pre-scan; the progress divisor
+        // How acknowledgements end their block, named after the closing
+        // rates (empty: not named, as on a TCP link, which has no silence rule).
+        QString ackMode;
     };
 
     explicit FlashProgrammer(TextSink &tx);

@@ -18,6 +18,8 @@ public:
     // Hands over what is waiting, if anything.
     void flush();
     int count() const { return int(buffer_.size()); }
+    // The bytes gathered since the last block was handed over.
+    const QByteArray &gathered() const { return buffer_; }
 
 private:
     std::function<void(const QByteArray &)> handOver_;

@@ -1,6 +1,7 @@
 #include "link/serial_link.h"
 
 #include "core/handler_error.h"
+#include "link/acknowledgement_frame.h"
 
 #include <cerrno>
 #include <cstring>
@@ -130,6 +131,13 @@ void SerialLink::readArrived()
     // Take everything that has arrived, so a reply's tail never waits in the
     // port for an unrelated later byte.
     accumulator_.feed(port_.readAll());
+    if (awaitedAck_ && IsAcknowledgementFrame(accumulator_.gathered(), *awaitedAck_)) {
+        // The whole acknowledgement is here: waiting for the silence would
+        // only add 40 ms to every record.
+        ++acknowledgementsCutShort_;
+        accumulator_.flush();
+        return;
+    }
     silence_.start();
 }
 

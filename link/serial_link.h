@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QTimer>
+#include <optional>
 
 // The serial link to a radio or gateway. Incoming bytes are cut into reply
 // blocks by 40 ms of silence or 1000 bytes (`blockReady`); a device error
@@ -36,6 +37,15 @@ public:
     // Bytes received and not yet handed over (waiting for the silence).
     int pendingCount() const { return accumulator_.count(); }
 
+    // While the programmer waits for an acknowledgement of `command`, the
+    // block ends as soon as the bytes gathered since the last block are
+    // exactly such a frame (see acknowledgement_frame.h), instead of 40 ms
+    // later; anything else still waits for the silence. Nothing: the
+    // silence rule alone.
+    void setAwaitedAcknowledgement(std::optional<uint8_t> command) { awaitedAck_ = command; }
+    // Blocks ended that way since the link was made (diagnostics, tests).
+    int acknowledgementsCutShort() const { return acknowledgementsCutShort_; }
+
 signals:
     void blockReady(const QByteArray &block);
     // Reported once per connection; the link is closed when this is emitted.
@@ -53,5 +63,7 @@ private:
     QTimer silence_; // TimerRX
     RxAccumulator accumulator_;
     bool open_ = false;
+    std::optional<uint8_t> awaitedAck_;
+    int acknowledgementsCutShort_ = 0;
     bool writeFailureReported_ = false;
 };

@@ -4,9 +4,11 @@
 #include "core/pending_reply.h"
 #include "core/text_sink.h"
 #include "link/frame_sender.h"
+#include "link/serial_link.h"
 
-ProgrammingRun::ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, QObject *parent)
-    : QObject(parent), sender_(sender), pending_(pending), terminal_(terminal), programmer_(terminal)
+ProgrammingRun::ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, SerialLink *serial,
+                               QObject *parent)
+    : QObject(parent), sender_(sender), pending_(pending), terminal_(terminal), serial_(serial), programmer_(terminal)
 {
     ackTimer_.setObjectName(QStringLiteral("Timer_ACK"));
     ackTimer_.setSingleShot(true);
@@ -21,8 +23,12 @@ bool ProgrammingRun::start(const QString &path, int target, const FlashProgramme
     terminal_.PaneAddLine(QString());
     running_ = true;
     target_ = target;
+    runFastAck_ = fastAck_;
+    serialRun_ = serial_ && sender_.ActiveLink() == serial_;
     pending_.setProgrammerBusy(true);
-    advance(programmer_.start(path, options));
+    FlashProgrammer::Options runOptions = options;
+    runOptions.ackMode = ackModeText();
+    advance(programmer_.start(path, runOptions));
     return true;
 }
 
@@ -33,7 +39,7 @@ void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
         return;
     terminal_.PaneInsertText(FlashProgrammer::AckText(ack_));
     if (awaitingAck_ && ack_ != FlashProgrammer::kWaiting) {
-        awaitingAck_ = false;
+        stopAwaitingAck();
         ackTimer_.stop();
         // The decoder is still printing this block: move on once it is done,
         // so the next frame's echo follows the acknowledgement in the panes.
@@ -64,6 +70,8 @@ void ProgrammingRun::sendRecord()
     programmer_.frameSent(sender_.LastFrameLength());
     ack_ = FlashProgrammer::kWaiting;
     awaitingAck_ = true;
+    if (runFastAck_ && serialRun_ && sender_.ActiveLink() == serial_)
+        serial_->setAwaitedAcknowledgement(uint8_t(programmer_.frame().at(0)));
     ackTimer_.start(ackTimeoutMs_);
     emit recordSent();
 }
@@ -72,7 +80,7 @@ void ProgrammingRun::ackTimedOut()
 {
     ack_ = FlashProgrammer::kTimedOut;
     if (awaitingAck_) {
-        awaitingAck_ = false;
+        stopAwaitingAck();
         attemptEnded();
     }
 }
@@ -91,10 +99,24 @@ void ProgrammingRun::attemptEnded()
     advance(step);
 }
 
+QString ProgrammingRun::ackModeText() const
+{
+    if (!serialRun_)
+        return {};
+    return runFastAck_ ? QStringLiteral("rápido") : QStringLiteral("silêncio de 40 ms");
+}
+
+void ProgrammingRun::stopAwaitingAck()
+{
+    awaitingAck_ = false;
+    if (serial_)
+        serial_->setAwaitedAcknowledgement(std::nullopt);
+}
+
 void ProgrammingRun::finish()
 {
     ackTimer_.stop();
-    awaitingAck_ = false;
+    stopAwaitingAck();
     const bool failed = programmer_.failed();
     terminal_.PaneAddLine(failed ? QStringLiteral("Erro na carga do firmware")
                                  : QStringLiteral("Firmware carregado com sucesso"));

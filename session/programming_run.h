@@ -9,6 +9,7 @@
 
 class FrameSender;
 class PendingReply;
+class SerialLink;
 class TextSink;
 
 // Drives one flash-programming run over whatever link is active: sends each
@@ -22,7 +23,20 @@ class ProgrammingRun : public QObject, public AcknowledgementWatcher {
 public:
     static constexpr int kAckTimeoutMs = 3000;
 
-    ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, QObject *parent = nullptr);
+    // `serial`: the link whose blocks may end at a complete acknowledgement
+    // (fast acknowledgement); none keeps the silence rule everywhere.
+    ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, SerialLink *serial = nullptr,
+                   QObject *parent = nullptr);
+
+    // Fast acknowledgement (on by default): over the serial link a record's
+    // acknowledgement ends its block as soon as it is complete. Off: every
+    // acknowledgement waits for the 40 ms of silence, for a radio that
+    // answers in an unexpected way. Read when a run starts.
+    void setFastAck(bool on) { fastAck_ = on; }
+    bool fastAck() const { return fastAck_; }
+    // The mode of the run on (or of the last run): "rápido", "silêncio de
+    // 40 ms", or empty over TCP.
+    QString ackModeText() const;
 
     // How long a record waits for its acknowledgement (tests shorten it).
     void setAckTimeout(int ms) { ackTimeoutMs_ = ms; }
@@ -59,15 +73,20 @@ private:
     void attemptEnded();
     void ackTimedOut();
     void finish();
+    void stopAwaitingAck();
 
     FrameSender &sender_;
     PendingReply &pending_;
     TextSink &terminal_;
+    SerialLink *serial_;
     FlashProgrammer programmer_;
     QTimer ackTimer_; // Timer_ACK
     int ackTimeoutMs_ = kAckTimeoutMs;
     int target_ = 0;
     bool running_ = false;
+    bool fastAck_ = true;
+    bool runFastAck_ = true;
+    bool serialRun_ = false;
     bool awaitingAck_ = false;
     // ProgrammerAck: 0 while waiting, then the acknowledgement check's or
     // the time-out's verdict.

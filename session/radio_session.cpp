@@ -20,7 +20,7 @@ RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, 
       tcp_(std::make_unique<TcpLink>(terminal)),
       sender_(std::make_unique<FrameSender>(*state_, echo, terminal)),
       decoder_(std::make_unique<ReplyDecoder>(*state_, *pending_, terminal, keys_)),
-      programmer_(std::make_unique<ProgrammingRun>(*sender_, *pending_, terminal))
+      programmer_(std::make_unique<ProgrammingRun>(*sender_, *pending_, terminal, serial_.get()))
 {
     decoder_->setAcknowledgementWatcher(programmer_.get());
     sender_->setLinks(serial_.get(), tcp_.get());

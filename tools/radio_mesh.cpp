@@ -190,7 +190,14 @@ QByteArray RadioMesh::programmingAck(SimRadio &r, const QByteArray &request, QSt
     p.append(char(outcome.type));
     p.append(char(status));
     Be16(p, address);
-    return Reply(r.id, command, p);
+    QByteArray reply = Reply(r.id, command, p);
+    if (faults_.badCrcEvery > 0 && ackCount_ % faults_.badCrcEvery == 0) {
+        reply[reply.size() - 1] = char(reply[reply.size() - 1] ^ 0x5A);
+        log << QStringLiteral("fault: acknowledgement CRC spoilt");
+    }
+    if (faults_.trailingBytes > 0)
+        reply.append(QByteArray(faults_.trailingBytes, '\x55'));
+    return reply;
 }
 
 QByteArray RadioMesh::gpioReply(SimRadio &r, const QByteArray &request)

@@ -18,6 +18,8 @@ struct AckFaults {
     int dropPercent = 0;        // swallow this share of them, at random
     int wrongAddressEvery = 0;  // every Nth names another address
     int statusEvery = 0;        // every Nth carries `status` instead of success
+    int badCrcEvery = 0;        // every Nth carries a CRC that does not verify
+    int trailingBytes = 0;      // every one is followed by this many extra bytes
     uint8_t status = FlashImage::StatusWriteFailed;
 };
 

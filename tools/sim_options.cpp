@@ -60,6 +60,8 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
         {QStringLiteral("wrong-ack-every"), QStringLiteral("Fault: every Nth acknowledgement names another address."), QStringLiteral("n")},
         {QStringLiteral("ack-status-every"), QStringLiteral("Fault: every Nth acknowledgement carries --ack-status."), QStringLiteral("n")},
         {QStringLiteral("ack-status"), QStringLiteral("Status code of --ack-status-every (default 4)."), QStringLiteral("code")},
+        {QStringLiteral("bad-ack-crc-every"), QStringLiteral("Fault: every Nth acknowledgement carries a CRC that does not verify."), QStringLiteral("n")},
+        {QStringLiteral("ack-trailing-bytes"), QStringLiteral("Fault: every acknowledgement is followed by this many extra bytes."), QStringLiteral("n")},
         {QStringLiteral("silent-after"), QStringLiteral("Fault: stop answering after N frames."), QStringLiteral("n")},
         {QStringLiteral("unplug-after"), QStringLiteral("Fault: close the serial port after N frames."), QStringLiteral("n")},
         {QStringLiteral("replug-ms"), QStringLiteral("Reopen the port this long after an unplug."), QStringLiteral("ms")},
@@ -91,6 +93,8 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
         || !Number(p, QStringLiteral("drop-ack-percent"), 0, 100, ackFaults.dropPercent, error)
         || !Number(p, QStringLiteral("wrong-ack-every"), 0, 1000000, ackFaults.wrongAddressEvery, error)
         || !Number(p, QStringLiteral("ack-status-every"), 0, 1000000, ackFaults.statusEvery, error)
+        || !Number(p, QStringLiteral("bad-ack-crc-every"), 0, 1000000, ackFaults.badCrcEvery, error)
+        || !Number(p, QStringLiteral("ack-trailing-bytes"), 0, 64, ackFaults.trailingBytes, error)
         || !Number(p, QStringLiteral("ack-status"), 0, 255, status, error)
         || !Number(p, QStringLiteral("silent-after"), 0, 100000000, silentAfter, error)
         || !Number(p, QStringLiteral("unplug-after"), 0, 100000000, unplugAfter, error)

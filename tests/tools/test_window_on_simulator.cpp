@@ -28,6 +28,8 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -282,6 +284,33 @@ private slots:
         QCOMPARE(child<QLineEdit>("xSS")->text(), QStringLiteral("ON/19k"));
         QCOMPARE(child<QComboBox>("NET")->currentIndex(), 16);
         QCOMPARE(child<QComboBox>("ID")->currentIndex(), 1);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void readOfAnAbsentRadioEndsInSemResposta()
+    {
+        // The settings file's reply time-out, shortened; radio 9 is not in
+        // the simulated mesh, so nothing answers.
+        window.reset();
+        QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                      + QStringLiteral("/vx204/TKM640_L.ini"),
+                  QSettings::IniFormat)
+            .setValue(QStringLiteral("Replies/TimeoutMs"), 300);
+        window = std::make_unique<TDual>();
+        window->show();
+        SimProcess sim;
+        QVERIFY(sim.ok());
+        openSerialOn(sim.serialLink());
+        auto *status = child<QStatusBar>("Status");
+        PageDriver::Run(window.get(), QStringLiteral("pick:ID=9;click:Button23")); // LOCAL READ
+        QCOMPARE(status->currentMessage(), QStringLiteral("Aguardando Resposta"));
+        QTRY_COMPARE_WITH_TIMEOUT(status->currentMessage(), QStringLiteral("Sem resposta"), 10000);
+        QVERIFY(replyTaken());
+        // The next read waits again, and radio 1 answers it.
+        PageDriver::Run(window.get(), QStringLiteral("pick:ID=1;click:Button23"));
+        QTRY_VERIFY_WITH_TIMEOUT(replyTaken(), 10000);
+        QCOMPARE(status->currentMessage(), QString());
+        QCOMPARE(child<QLineEdit>("xCanal")->text(), QStringLiteral("7"));
         QVERIFY(errors.isEmpty());
     }
 

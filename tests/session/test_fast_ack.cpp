@@ -1,0 +1,131 @@
+// Programming over a virtual serial port with the session alone: with the
+// fast acknowledgement a record's acknowledgement ends its block as soon as
+// it is complete; anything unexpected falls back to the 40 ms silence, and
+// every run still ends with the radio holding the input byte for byte.
+
+#include "core/cipher_keys.h"
+#include "core/text_sink.h"
+#include "link/serial_link.h"
+#include "session/programming_run.h"
+#include "session/radio_session.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/test_env.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestFastAck : public QObject {
+    Q_OBJECT
+
+    static constexpr int kRecords = 24;
+
+    // A build of `kRecords` 16-byte records written by objcopy.
+    static QString writeHex(const QTemporaryDir &dir, QByteArray *image)
+    {
+        QRandomGenerator random(17);
+        image->resize(kRecords * 16);
+        for (char &c : *image)
+            c = char(random.bounded(256));
+        QFile bin(dir.filePath(QStringLiteral("app.bin")));
+        if (!bin.open(QIODevice::WriteOnly) || bin.write(*image) != image->size())
+            return {};
+        bin.close();
+        const QString hex = dir.filePath(QStringLiteral("app.hex"));
+        QProcess objcopy;
+        objcopy.start(QStringLiteral("objcopy"), {"-I", "binary", "-O", "ihex", "--change-addresses", "0x08001000",
+                                                  bin.fileName(), hex});
+        if (!objcopy.waitForFinished(20000) || objcopy.exitCode() != 0)
+            return {};
+        return hex;
+    }
+
+private slots:
+    void initTestCase() { UseFreshConfigDir(); }
+
+    void runEndsWithTheImage_data()
+    {
+        QTest::addColumn<bool>("fast");
+        QTest::addColumn<QStringList>("faults");
+        // How many acknowledgements ended their block at once, out of the
+        // records sent (`n`): all, none, all but every 3rd, at least all.
+        QTest::addColumn<QString>("cutShort");
+        QTest::addColumn<QString>("resendReason"); // empty: none expected
+        for (const bool fast : {true, false}) {
+            const char *mode = fast ? "fast" : "silence";
+            const QString all = fast ? QStringLiteral("n") : QStringLiteral("0");
+            QTest::addRow("%s: plain", mode) << fast << QStringList{} << all << QString();
+            // Split by a 20 ms gap: the first piece is no whole frame, the
+            // second completes it.
+            QTest::addRow("%s: split by a 20 ms gap", mode)
+                << fast << QStringList{"--split-gap-ms", "20"} << all << QString();
+            // A frame that does not verify waits for the silence and is
+            // still taken as the acknowledgement it reads as.
+            QTest::addRow("%s: every 3rd CRC wrong", mode)
+                << fast << QStringList{"--bad-ack-crc-every", "3"}
+                << (fast ? QStringLiteral("n - n/3") : QStringLiteral("0")) << QString();
+            // Eleven bytes are no acknowledgement frame: the silence ends them.
+            QTest::addRow("%s: two trailing bytes", mode)
+                << fast << QStringList{"--ack-trailing-bytes", "2"} << QStringLiteral("0") << QString();
+            // The other address verifies as a frame and ends its block; the
+            // programmer then resends as it always has.
+            QTest::addRow("%s: every 4th names another address", mode)
+                << fast << QStringList{"--wrong-ack-every", "4"} << (fast ? QStringLiteral(">= n") : QStringLiteral("0"))
+                << QStringLiteral("Erro: Ack de Outro Endereço Recebido");
+        }
+    }
+    void runEndsWithTheImage()
+    {
+        QFETCH(bool, fast);
+        QFETCH(QStringList, faults);
+        QFETCH(QString, cutShort);
+        QFETCH(QString, resendReason);
+        QTemporaryDir dir;
+        QByteArray image;
+        const QString hex = writeHex(dir, &image);
+        QVERIFY(!hex.isEmpty());
+        const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.bin"));
+        SimProcess sim(faults + QStringList{"--image-out", rebuilt});
+        QVERIFY2(sim.ok(), qPrintable(sim.log()));
+
+        StringSink terminal, echo;
+        RadioSession session(terminal, echo, CipherKeys::load(DevelopmentKeyFile()));
+        SerialSettings settings;
+        settings.port = sim.serialLink();
+        settings.baudRate = QStringLiteral("115200");
+        session.serial().open(settings);
+        ProgrammingRun &run = session.programmer();
+        run.setFastAck(fast);
+        QSignalSpy finished(&run, &ProgrammingRun::finished);
+        QVERIFY(run.start(hex, 1, {}));
+        QVERIFY(!finished.isEmpty() || finished.wait(120000));
+        QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminal.text.right(2000)));
+        QVERIFY(terminal.text.contains(QStringLiteral("Firmware carregado com sucesso")));
+        QVERIFY(terminal.text.contains(fast ? QStringLiteral("ACK: rápido") : QStringLiteral("ACK: silêncio de 40 ms")));
+        if (!resendReason.isEmpty())
+            QVERIFY(terminal.text.contains(resendReason));
+        const int n = run.programmer().recordsDone();
+        QVERIFY(n >= kRecords);
+        const int cut = session.serial().acknowledgementsCutShort();
+        const QString seen = QStringLiteral("%1 of %2 cut short").arg(cut).arg(n);
+        if (cutShort == QLatin1String("n"))
+            QVERIFY2(cut == n, qPrintable(seen));
+        else if (cutShort == QLatin1String("n - n/3"))
+            QVERIFY2(cut == n - n / 3, qPrintable(seen));
+        else if (cutShort == QLatin1String(">= n"))
+            QVERIFY2(cut >= n, qPrintable(seen));
+        else
+            QVERIFY2(cut == 0, qPrintable(seen));
+
+        QCOMPARE(sim.stop(), 0);
+        QFile result(rebuilt);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(result.readAll(), image);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFastAck)
+#include "test_fast_ack.moc"
