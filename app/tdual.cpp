@@ -211,7 +211,7 @@ void TDual::FormCreate()
             c->setModel(model);
             c->setCurrentIndex(-1);
         };
-        for (const char *name : {"IDDest", "IDVIA", "IDCanal", "IDCanal1", "ID", "IDFLASH", "NET", "PID",
+        for (const char *name : {"IDDest", "IDVIA", "IDCanal", "IDCanal1", "ID", "NET", "PID",
                                  "LORAID", "TRANSPID", "IDGPIO"})
             share(name, &addressModel_);
         for (const char *name : {"MMI", "MMV"})
@@ -237,7 +237,7 @@ void TDual::FormCreate()
 
         for (const char *name : {"Comando", "pAction", "IDCanal", "IDCanal1", "IDDest", "Canal2"})
             combo(name)->setCurrentIndex(1);
-        for (const char *name : {"ID", "LORAID", "TRANSPID", "IDFLASH", "IDGPIO", "NET"})
+        for (const char *name : {"ID", "LORAID", "TRANSPID", "IDGPIO", "NET"})
             combo(name)->setCurrentIndex(0);
 
         showControl("GravaIDUnica", false);
@@ -255,11 +255,8 @@ void TDual::FormCreate()
             pg_->setTabVisible(pg_->indexOf(page), false);
         for (const char *name : {"Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12", "bInfos",
                                  "Alarme", "m39", "AckSurgard", "Surgard", "Atenuador", "Label32", "Label41",
-                                 "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV", "PainelC"})
+                                 "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV"})
             showControl(name, false);
-
-        if (auto *cpu = findChild<QCheckBox *>(QStringLiteral("CPUL0xx")))
-            cpu->setChecked(true);
     } catch (const HandlerError &e) {
         // The window opens all the same; the remaining steps are skipped.
         ErrorBox::show(e.message());
