@@ -211,8 +211,7 @@ void TDual::FormCreate()
             c->setModel(model);
             c->setCurrentIndex(-1);
         };
-        for (const char *name : {"IDDest", "IDVIA", "IDCanal", "IDCanal1", "ID", "NET", "PID",
-                                 "LORAID", "TRANSPID", "IDGPIO"})
+        for (const char *name : {"IDDest", "IDVIA", "IDCanal", "IDCanal1", "ID", "NET", "PID"})
             share(name, &addressModel_);
         for (const char *name : {"MMI", "MMV"})
             share(name, &hexAddressModel_);
@@ -233,11 +232,10 @@ void TDual::FormCreate()
 
         for (const char *name : {"Canal1", "Canal2", "Canal3"})
             fill(name, numberTexts(0, 159, false));
-        fill("TCB_canal_lora", numberTexts(0, 59, false));
 
         for (const char *name : {"Comando", "pAction", "IDCanal", "IDCanal1", "IDDest", "Canal2"})
             combo(name)->setCurrentIndex(1);
-        for (const char *name : {"ID", "LORAID", "TRANSPID", "IDGPIO", "NET"})
+        for (const char *name : {"ID", "NET"})
             combo(name)->setCurrentIndex(0);
 
         showControl("GravaIDUnica", false);
