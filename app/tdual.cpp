@@ -190,8 +190,6 @@ void TDual::FormCreate()
         tx_->PaneAddLine(QStringLiteral("Configurador Modbus"));
         tx_->PaneAddLine(QString());
 
-        conn_->loadSettings(SettingsFile::loadSerial(conn_->settings()));
-
         const auto combo = [this](const char *name) {
             auto *c = findChild<QComboBox *>(QLatin1String(name));
             if (!c)
@@ -240,11 +238,6 @@ void TDual::FormCreate()
 
         showControl("GravaIDUnica", false);
         pg_->setCurrentIndex(0);
-
-        auto *grid = findChild<QTableWidget *>(QStringLiteral("UdpSearchStringGrid"));
-        const char *titles[] = {"MAC Address", "IP Address", "PORT"};
-        for (int column = 0; column < 3; ++column)
-            grid->setItem(0, column, new QTableWidgetItem(QLatin1String(titles[column])));
 
         paradox_->loadPassword();
 
