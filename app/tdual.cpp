@@ -193,8 +193,6 @@ void TDual::FormCreate()
         tx_->PaneAddLine(QStringLiteral("Configurador Modbus"));
         tx_->PaneAddLine(QString());
 
-        conn_->loadSettings(SettingsFile::loadSerial(conn_->settings()));
-
         const auto combo = [this](const char *name) {
             auto *c = findChild<QComboBox *>(QLatin1String(name));
             if (!c)
@@ -214,8 +212,7 @@ void TDual::FormCreate()
             c->setModel(model);
             c->setCurrentIndex(-1);
         };
-        for (const char *name : {"IDDest", "IDVIA", "IDCanal", "IDCanal1", "ID", "IDFLASH", "NET", "PID",
-                                 "LORAID", "TRANSPID", "IDGPIO"})
+        for (const char *name : {"IDDest", "IDVIA", "IDCanal", "IDCanal1", "ID", "NET", "PID"})
             share(name, &addressModel_);
         for (const char *name : {"MMI", "MMV"})
             share(name, &hexAddressModel_);
@@ -236,20 +233,14 @@ void TDual::FormCreate()
 
         for (const char *name : {"Canal1", "Canal2", "Canal3"})
             fill(name, numberTexts(0, 159, false));
-        fill("TCB_canal_lora", numberTexts(0, 59, false));
 
         for (const char *name : {"Comando", "pAction", "IDCanal", "IDCanal1", "IDDest", "Canal2"})
             combo(name)->setCurrentIndex(1);
-        for (const char *name : {"ID", "LORAID", "TRANSPID", "IDFLASH", "IDGPIO", "NET"})
+        for (const char *name : {"ID", "NET"})
             combo(name)->setCurrentIndex(0);
 
         showControl("GravaIDUnica", false);
         pg_->setCurrentIndex(0);
-
-        auto *grid = findChild<QTableWidget *>(QStringLiteral("UdpSearchStringGrid"));
-        const char *titles[] = {"MAC Address", "IP Address", "PORT"};
-        for (int column = 0; column < 3; ++column)
-            grid->setItem(0, column, new QTableWidgetItem(QLatin1String(titles[column])));
 
         paradox_->loadPassword();
 
@@ -258,11 +249,8 @@ void TDual::FormCreate()
             pg_->setTabVisible(pg_->indexOf(page), false);
         for (const char *name : {"Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12", "bInfos",
                                  "Alarme", "m39", "AckSurgard", "Surgard", "Atenuador", "Label32", "Label41",
-                                 "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV", "PainelC"})
+                                 "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV"})
             showControl(name, false);
-
-        if (auto *cpu = findChild<QCheckBox *>(QStringLiteral("CPUL0xx")))
-            cpu->setChecked(true);
     } catch (const HandlerError &e) {
         // The window opens all the same; the remaining steps are skipped.
         ErrorBox::show(e.message());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/radio_command.h"
+
 #include <QByteArray>
 #include <cstdint>
 
@@ -9,9 +11,9 @@
 // sent with an offset is sent as index + offset (modulo 256).
 namespace PanelRequests {
 
-constexpr uint8_t LoraCommand = 214;  // 0xD6
-constexpr uint8_t ClassCommand = 193; // 0xC1: device class and transparent command
-constexpr uint8_t GpioCommand = 194;  // 0xC2
+constexpr uint8_t LoraCommand = CommandByte(RadioCommand::Lora);
+constexpr uint8_t ClassCommand = CommandByte(RadioCommand::DeviceClass); // device class and transparent command
+constexpr uint8_t GpioCommand = CommandByte(RadioCommand::Gpio);
 
 // Item "ALL" of the pin list: the sub-command then carries bit 7.
 constexpr int AllPins = 8;

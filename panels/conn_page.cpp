@@ -53,11 +53,11 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     page->addWidget(gateways_);
     page->addStretch(1);
 
-    connect(terminal_, &QPushButton::clicked, this, &ConnPage::TerminalClick);
+    connect(terminal_, &QPushButton::clicked, this, &ConnPage::toggleSerialLink);
     connect(porta_, &PortListBox::popupAboutToShow, this, [this] { Guarded([&] { fillPortList(); }); });
-    connect(porta_, &QComboBox::activated, this, &ConnPage::PortaChange);
-    connect(porta_->lineEdit(), &QLineEdit::editingFinished, this, &ConnPage::PortaChange);
-    connect(baudRate_, &QComboBox::activated, this, &ConnPage::BaudRateChange);
+    connect(porta_, &QComboBox::activated, this, &ConnPage::takeTypedPort);
+    connect(porta_->lineEdit(), &QLineEdit::editingFinished, this, &ConnPage::takeTypedPort);
+    connect(baudRate_, &QComboBox::activated, this, &ConnPage::changeBaudRate);
     // A TCP connection closes the serial link at once.
     connect(gateways_, &GatewayPanel::serialLinkClosed, this, [this] {
         ctx.serial.CloseSerialPort();
@@ -68,6 +68,10 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
         ErrorBox::show(message);
     });
     connect(&ctx.serial, &SerialLink::writeFailed, this, [](const QString &message) { ErrorBox::show(message); });
+
+    // The stored port and rate; whatever the file holds, the page is built
+    // to the end (an unreadable value leaves the built-in one).
+    Guarded([&] { loadSettings(SettingsFile::loadSerial(settings_)); });
 }
 
 void ConnPage::fillPortList()
@@ -127,7 +131,7 @@ void ConnPage::openSerial(TerminalText terminalText)
         ErrorBox::show(QStringLiteral("Failed to store settings"));
 }
 
-void ConnPage::TerminalClick()
+void ConnPage::toggleSerialLink()
 {
     Guarded([&] {
         if (ctx.serial.isUp()) {
@@ -140,7 +144,7 @@ void ConnPage::TerminalClick()
     });
 }
 
-void ConnPage::PortaChange()
+void ConnPage::takeTypedPort()
 {
     Guarded([&] {
         if (!ctx.serial.isUp())
@@ -148,7 +152,7 @@ void ConnPage::PortaChange()
     });
 }
 
-void ConnPage::BaudRateChange()
+void ConnPage::changeBaudRate()
 {
     Guarded([&] {
         if (baudRate_->currentIndex() < 0)
@@ -158,7 +162,7 @@ void ConnPage::BaudRateChange()
     });
 }
 
-void ConnPage::PortaEnter()
+void ConnPage::enterPortList()
 {
     Guarded([&] {
         const QString remembered = porta_->currentText().trimmed();
@@ -187,7 +191,7 @@ bool ConnPage::eventFilter(QObject *watched, QEvent *event)
         case Qt::BacktabFocusReason:
         case Qt::MouseFocusReason:
         case Qt::ShortcutFocusReason:
-            PortaEnter();
+            enterPortList();
             break;
         default:
             break;

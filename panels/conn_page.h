@@ -15,8 +15,8 @@ class ConnPage : public Page {
 public:
     ConnPage(PageContext &context, QWidget *parent = nullptr);
 
-    // The serial port's current settings; FormCreate loads them from the
-    // settings file and the lists then show them.
+    // The serial port's current settings; the page loads them from the
+    // settings file as it is built, and the lists then show them.
     void loadSettings(const SerialSettings &settings);
     const SerialSettings &settings() const { return settings_; }
     GatewayPanel *gateways() const { return gateways_; }
@@ -24,10 +24,10 @@ public:
     void focusPortList();
 
 public slots:
-    void TerminalClick();
-    void PortaChange();
-    void BaudRateChange();
-    void PortaEnter();
+    void toggleSerialLink(); // `Terminal`
+    void takeTypedPort();    // a port chosen or typed in `Porta`
+    void changeBaudRate();   // `BaudRate`
+    void enterPortList();    // the user enters `Porta`
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -71,7 +71,8 @@ EncryptionPanel::EncryptionPanel(PageContext &context, QWidget *parent)
     hwLabel->setBuddy(verHw_);
     mestre_ = MakeCheck(this, "Mestre", QStringLiteral("MESTRE"), false);
     nBco_ = MakeCheck(this, "nBCO", QStringLiteral("BANCO B"), false);
-    cpuL0xx_ = MakeCheck(this, "CPUL0xx", QStringLiteral("CPU STM32L0xx"), false);
+    // The radios built today carry that CPU.
+    cpuL0xx_ = MakeCheck(this, "CPUL0xx", QStringLiteral("CPU STM32L0xx"), true);
 
     auto *grid = new QGridLayout(this);
     grid->addWidget(button30_, 0, 0);
@@ -84,9 +85,9 @@ EncryptionPanel::EncryptionPanel(PageContext &context, QWidget *parent)
     grid->addWidget(nBco_, 3, 1);
     grid->addWidget(cpuL0xx_, 4, 0, 1, 2);
 
-    connect(button30_, &QPushButton::clicked, this, [this] { Guarded([this] { Button30Click(); }); });
+    connect(button30_, &QPushButton::clicked, this, [this] { Guarded([this] { openHexFile(); }); });
     connect(criptografa_, &QPushButton::clicked, this,
-            [this] { Guarded([this] { criptografaClick(); }); });
+            [this] { Guarded([this] { encryptFile(); }); });
 }
 
 void EncryptionPanel::setPathProvider(PathProvider provider)
@@ -97,7 +98,7 @@ void EncryptionPanel::setPathProvider(PathProvider provider)
 EncryptOptions EncryptionPanel::options() const
 {
     EncryptOptions o;
-    o.cpuL0xx = cpuL0xx_->isChecked();
+    o.cpuL0xx = cpuL0xx();
     o.cript = cript_->isChecked();
     o.decrypt = decrypt_->isChecked();
     o.mestre = mestre_->isChecked();
@@ -106,7 +107,12 @@ EncryptOptions EncryptionPanel::options() const
     return o;
 }
 
-void EncryptionPanel::Button30Click()
+bool EncryptionPanel::cpuL0xx() const
+{
+    return cpuL0xx_->isChecked();
+}
+
+void EncryptionPanel::openHexFile()
 {
     FileDialogRequest request;
     request.name = QStringLiteral("AbreHex");
@@ -123,7 +129,7 @@ void EncryptionPanel::Button30Click()
     criptografa_->setEnabled(true);
 }
 
-void EncryptionPanel::criptografaClick()
+void EncryptionPanel::encryptFile()
 {
     FileDialogRequest request;
     request.name = QStringLiteral("SalvaArq");

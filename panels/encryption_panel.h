@@ -44,14 +44,17 @@ public:
 
     // The choices of the group's controls as plain values.
     EncryptOptions options() const;
+    // `CPUL0xx`: the target CPU keeps the encrypted header; the LOADER page's
+    // pre-scan and programmer read it too.
+    bool cpuL0xx() const;
 
 signals:
     // A conversion starts: the page sets its progress bar `andamento` to 0.
     void conversionStarting();
 
 private:
-    void Button30Click();
-    void criptografaClick();
+    void openHexFile();  // `Button30` "Abre Hex"
+    void encryptFile();  // `criptografa`
 
     PageContext &ctx_;
     PathProvider pathProvider_;

@@ -72,7 +72,7 @@ GatewayPanel::GatewayPanel(PageContext &context, QWidget *parent)
     grid_->setColumnWidth(2, 64);
     grid_->verticalHeader()->setDefaultSectionSize(18);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    grid_->setItemDelegate(new GatewayCellDelegate([this](int key) { UdpSearchStringGridKeyPress(key); }, grid_));
+    grid_->setItemDelegate(new GatewayCellDelegate([this](int key) { gridKeyPressed(key); }, grid_));
     grid_->installEventFilter(this);
     conectar_ = makeButton(QStringLiteral("Conectar"), QStringLiteral("CONNECT"));
     QPushButton *list = makeButton(QStringLiteral("Button16"), QStringLiteral("LIST RADIOS"));
@@ -83,21 +83,24 @@ GatewayPanel::GatewayPanel(PageContext &context, QWidget *parent)
     layout->addWidget(conectar_, 1, 2);
 
     connect(grid_, &QTableWidget::currentCellChanged, this,
-            [this](int row, int column, int, int) { UdpSearchStringGridSelectCell(column, row); });
+            [this](int row, int column, int, int) { cellSelected(column, row); });
     // The grid's editor is a child of the grid: leaving the grid means the
     // focus went to a widget outside both.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         if (ownsFocusOf(old) && !ownsFocusOf(now))
-            UdpSearchStringGridExit();
+            gridLeft();
     });
     // The titles row is current, as in a fresh grid; nothing is editable yet.
     setEditableSet(false);
     grid_->setCurrentCell(0, 0);
+    const char *titles[] = {"MAC Address", "IP Address", "PORT"};
+    for (int column = 0; column < 3; ++column)
+        setCellText(0, column, QLatin1String(titles[column]));
 
-    connect(list, &QPushButton::clicked, this, &GatewayPanel::Button16Click);
-    connect(alter, &QPushButton::clicked, this, &GatewayPanel::Button17Click);
-    connect(conectar_, &QPushButton::clicked, this, &GatewayPanel::ConectarClick);
-    connect(ctx.discovery, &GatewayDiscovery::datagramArrived, this, &GatewayPanel::UDPRUDPRead);
+    connect(list, &QPushButton::clicked, this, &GatewayPanel::listGateways);
+    connect(alter, &QPushButton::clicked, this, &GatewayPanel::changeGatewayAddress);
+    connect(conectar_, &QPushButton::clicked, this, &GatewayPanel::toggleTcpLink);
+    connect(ctx.discovery, &GatewayDiscovery::datagramArrived, this, &GatewayPanel::showDiscoveryReply);
     connect(ctx.tcp, &TcpLink::failed, this, [this](const QString &message) {
         conectar_->setText(QStringLiteral("CONECTAR"));
         ErrorBox::show(message);
@@ -154,7 +157,7 @@ void GatewayPanel::closeTcp()
     ctx.tcp->close();
 }
 
-void GatewayPanel::Button16Click()
+void GatewayPanel::listGateways()
 {
     Guarded([&] {
         discoveryReplyCount_ = 0;
@@ -167,7 +170,7 @@ void GatewayPanel::Button16Click()
     });
 }
 
-void GatewayPanel::Button17Click()
+void GatewayPanel::changeGatewayAddress()
 {
     Guarded([&] {
         discoveryReplyCount_ = 0;
@@ -183,7 +186,7 @@ void GatewayPanel::Button17Click()
     });
 }
 
-void GatewayPanel::UDPRUDPRead(const QByteArray &datagram)
+void GatewayPanel::showDiscoveryReply(const QByteArray &datagram)
 {
     Guarded([&] {
         const std::optional<GatewayReply> reply = ParseDiscoveryReply(datagram);
@@ -199,7 +202,7 @@ void GatewayPanel::UDPRUDPRead(const QByteArray &datagram)
     });
 }
 
-void GatewayPanel::ConectarClick()
+void GatewayPanel::toggleTcpLink()
 {
     Guarded([&] {
         TcpLink &tcp = *ctx.tcp;
@@ -218,12 +221,12 @@ void GatewayPanel::ConectarClick()
     });
 }
 
-void GatewayPanel::UdpSearchStringGridSelectCell(int column, int row)
+void GatewayPanel::cellSelected(int column, int row)
 {
     setEditableSet(column != 0 && row != 0);
 }
 
-void GatewayPanel::UdpSearchStringGridKeyPress(int key)
+void GatewayPanel::gridKeyPressed(int key)
 {
     if (!EndsEditing(key))
         return;
@@ -232,7 +235,7 @@ void GatewayPanel::UdpSearchStringGridKeyPress(int key)
         grid_->setCurrentCell(grid_->currentRow(), 0);
 }
 
-void GatewayPanel::UdpSearchStringGridExit()
+void GatewayPanel::gridLeft()
 {
     setEditableSet(false);
 }
@@ -240,6 +243,6 @@ void GatewayPanel::UdpSearchStringGridExit()
 bool GatewayPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grid_ && event->type() == QEvent::KeyPress)
-        UdpSearchStringGridKeyPress(static_cast<QKeyEvent *>(event)->key());
+        gridKeyPressed(static_cast<QKeyEvent *>(event)->key());
     return Page::eventFilter(watched, event);
 }

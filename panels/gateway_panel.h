@@ -22,16 +22,16 @@ public:
     void closeTcp();
     // Replies listed since the last LIST RADIOS or ALTER IP/PORT: the next
     // reply fills the row after them.
-    int DiscoveryReplyCount() const { return discoveryReplyCount_; }
+    int discoveryReplyCount() const { return discoveryReplyCount_; }
 
 public slots:
-    void Button16Click(); // LIST RADIOS
-    void Button17Click(); // ALTER IP/PORT
-    void ConectarClick();
-    void UDPRUDPRead(const QByteArray &datagram);
-    void UdpSearchStringGridSelectCell(int column, int row);
-    void UdpSearchStringGridKeyPress(int key);
-    void UdpSearchStringGridExit();
+    void listGateways();         // `Button16` LIST RADIOS
+    void changeGatewayAddress(); // `Button17` ALTER IP/PORT
+    void toggleTcpLink();        // `Conectar` CONNECT
+    void showDiscoveryReply(const QByteArray &datagram);
+    void cellSelected(int column, int row);
+    void gridKeyPressed(int key);
+    void gridLeft();
 
 signals:
     // CONNECT closed the serial link; the CONN page updates its button.

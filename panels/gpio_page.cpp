@@ -59,13 +59,17 @@ GpioPage::GpioPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     grid->setRowStretch(row + 1, 1);
     grid->setColumnStretch(1, 1);
 
-    connect(pinRead, &QPushButton::clicked, this, &GpioPage::Button149Click);
-    connect(configRead, &QPushButton::clicked, this, &GpioPage::Button150Click);
-    connect(pinWrite, &QPushButton::clicked, this, &GpioPage::Button151Click);
-    connect(configure, &QPushButton::clicked, this, &GpioPage::Button156Click);
+    connect(pinRead, &QPushButton::clicked, this, &GpioPage::readPin);
+    connect(configRead, &QPushButton::clicked, this, &GpioPage::readPinConfig);
+    connect(pinWrite, &QPushButton::clicked, this, &GpioPage::writePin);
+    connect(configure, &QPushButton::clicked, this, &GpioPage::configurePin);
     connect(&ctx.state, &SharedState::targetIdChanged, this, &GpioPage::followTarget);
 
-    connect(&ctx.decoder, &ReplyDecoder::gpioReplied, this, &GpioPage::FillGpioFromReply);
+    connect(&ctx.decoder, &ReplyDecoder::gpioReplied, this, &GpioPage::showGpioReply);
+
+    // Start-up state: the first radio targeted.
+    showSharedList(idGpio_, ctx.addressModel);
+    idGpio_->setCurrentIndex(0);
 }
 
 void GpioPage::followTarget(int index)
@@ -79,24 +83,24 @@ void GpioPage::send(const QByteArray &request)
     ctx.session.ask(idGpio_->currentIndex(), request);
 }
 
-void GpioPage::Button149Click()
+void GpioPage::readPin()
 {
     Guarded([&] { send(PanelRequests::GpioPinRead(pin_->currentIndex())); });
 }
 
-void GpioPage::Button150Click()
+void GpioPage::readPinConfig()
 {
     Guarded([&] {
         send(PanelRequests::GpioConfigRead(pin_->currentIndex(), pull_->currentIndex(), mode_->currentIndex()));
     });
 }
 
-void GpioPage::Button151Click()
+void GpioPage::writePin()
 {
     Guarded([&] { send(PanelRequests::GpioPinWrite(pin_->currentIndex(), level_->currentIndex())); });
 }
 
-void GpioPage::Button156Click()
+void GpioPage::configurePin()
 {
     Guarded([&] {
         const QByteArray request = PanelRequests::GpioConfigure(pin_->currentIndex(), pull_->currentIndex(),
@@ -106,7 +110,7 @@ void GpioPage::Button156Click()
     });
 }
 
-void GpioPage::FillGpioFromReply(const GpioReply &reply)
+void GpioPage::showGpioReply(const GpioReply &reply)
 {
     if (reply.failed()) {
         error_->setChecked(true);

@@ -17,13 +17,13 @@ public:
 
     // Reply 194 while a panel read waits: a pin's level or analogue value,
     // or its configuration.
-    void FillGpioFromReply(const GpioReply &reply);
+    void showGpioReply(const GpioReply &reply);
 
 public slots:
-    void Button149Click(); // "LE PINO"
-    void Button150Click(); // "VERIF PINO"
-    void Button151Click(); // "ESCREVE PINO"
-    void Button156Click(); // "CONFIG PINO"
+    void readPin();         // `Button149` "LE PINO"
+    void readPinConfig();   // `Button150` "VERIF PINO"
+    void writePin();        // `Button151` "ESCREVE PINO"
+    void configurePin();    // `Button156` "CONFIG PINO"
 
 private:
     void send(const QByteArray &request);

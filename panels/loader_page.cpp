@@ -10,6 +10,7 @@
 #include "decode/reply_decoder.h"
 #include "firmware/crc_text.h"
 #include "firmware/hex_pre_scan.h"
+#include "link/firmware_requests.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "panels/encryption_panel.h"
@@ -52,7 +53,7 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     openFile_ = makeButton(QStringLiteral("OpenFile"), QStringLiteral("&Open File"), downloader);
     programa_ = makeButton(QStringLiteral("programa"), QStringLiteral("Flash &Program"), downloader);
     QPushButton *cancela = makeButton(QStringLiteral("CANCELA"), QStringLiteral("CANCELA"), downloader);
-    QCheckBox *fwCp = makeCheck(QStringLiteral("FW_CP"), QStringLiteral("FW_CP"), false, downloader);
+    fwCp_ = makeCheck(QStringLiteral("FW_CP"), QStringLiteral("FW_CP"), false, downloader);
     andamento_ = new QProgressBar(downloader);
     andamento_->setObjectName(QStringLiteral("andamento"));
     andamento_->setRange(0, 100);
@@ -68,7 +69,7 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     });
     dl->addWidget(makeLabel(QStringLiteral("LabelIDFLASH"), QStringLiteral("ID"), downloader), 0, 0);
     dl->addWidget(idFlash_, 0, 1);
-    dl->addWidget(fwCp, 0, 2);
+    dl->addWidget(fwCp_, 0, 2);
     dl->addWidget(makeLabel(QStringLiteral("LabelCRC"), QStringLiteral("FW CRC "), downloader), 0, 3);
     dl->addWidget(crcEdit_, 0, 4);
     dl->addWidget(openFile_, 1, 0, 1, 2);
@@ -80,20 +81,22 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
 
     QGroupBox *slotGroup = makeGroup(QStringLiteral("Slots"), QStringLiteral("Slots e Upgrade"));
     auto *sl = new QGridLayout(slotGroup);
+    using FirmwareRequests::SlotAction;
+    using FirmwareRequests::UpgradeAction;
     const struct {
         const char *name;
         const char *caption;
-        void (LoaderPage::*handler)();
+        std::function<void()> handler;
     } buttons[] = {
-        {"Button9", "SLOT 0 ACTIVATE", &LoaderPage::Button9Click},
-        {"Button26", "SLOT 1 ACTIVATE", &LoaderPage::Button26Click},
-        {"Button27", "SLOT 0 - FW CP CRC", &LoaderPage::Button27Click},
-        {"Button28", "SLOT 1 - FW CP CRC", &LoaderPage::Button28Click},
-        {"Button5", "Apaga Banco", &LoaderPage::Button5Click},
-        {"Button10", "Le Status UPG FW", &LoaderPage::Button10Click},
-        {"Button11", "Força releitura radios", &LoaderPage::Button11Click},
-        {"Button8", "Desabilita UPG FW Auto", &LoaderPage::Button8Click},
-        {"Button3", "Libera UPG FW Auto", &LoaderPage::Button3Click},
+        {"Button9", "SLOT 0 ACTIVATE", [this] { activateSlot(SlotAction::ActivateSlot0); }},
+        {"Button26", "SLOT 1 ACTIVATE", [this] { activateSlot(SlotAction::ActivateSlot1); }},
+        {"Button27", "SLOT 0 - FW CP CRC", [this] { activateSlot(SlotAction::CoprocessorCrcSlot0); }},
+        {"Button28", "SLOT 1 - FW CP CRC", [this] { activateSlot(SlotAction::CoprocessorCrcSlot1); }},
+        {"Button5", "Apaga Banco", [this] { eraseBank(); }},
+        {"Button10", "Le Status UPG FW", [this] { controlUpgrade(UpgradeAction::ReadStatus); }},
+        {"Button11", "Força releitura radios", [this] { controlUpgrade(UpgradeAction::ForceRadioReread); }},
+        {"Button8", "Desabilita UPG FW Auto", [this] { controlUpgrade(UpgradeAction::DisableAutoUpgrade); }},
+        {"Button3", "Libera UPG FW Auto", [this] { controlUpgrade(UpgradeAction::EnableAutoUpgrade); }},
     };
     int cell = 0;
     for (const auto &b : buttons) {
@@ -104,19 +107,18 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     }
     grid->addWidget(slotGroup, 1, 0);
 
-    auto *painelC = new EncryptionPanel(context, this);
-    connect(painelC, &EncryptionPanel::conversionStarting, this, [this] { andamento_->setValue(0); });
-    grid->addWidget(painelC, 2, 0);
+    encryption_ = new EncryptionPanel(context, this);
+    connect(encryption_, &EncryptionPanel::conversionStarting, this, [this] { andamento_->setValue(0); });
+    grid->addWidget(encryption_, 2, 0);
     grid->setRowStretch(3, 1);
 
-
-    connect(openFile_, &QPushButton::clicked, this, &LoaderPage::OpenFileClick);
-    connect(programa_, &QPushButton::clicked, this, &LoaderPage::programaClick);
-    connect(cancela, &QPushButton::clicked, this, &LoaderPage::CANCELAClick);
-    new LeaveHook(crcEdit_, [this] { CRCExit(); });
+    connect(openFile_, &QPushButton::clicked, this, &LoaderPage::openFirmwareFile);
+    connect(programa_, &QPushButton::clicked, this, &LoaderPage::startProgramming);
+    connect(cancela, &QPushButton::clicked, this, &LoaderPage::cancelProgramming);
+    new LeaveHook(crcEdit_, [this] { normalizeTypedCrc(); });
     // Only the user's choice travels on to `IDDest`; a change made by the
     // CONFIG page's propagation stops here.
-    connect(idFlash_, &QComboBox::activated, this, &LoaderPage::IDFLASHChange);
+    connect(idFlash_, &QComboBox::activated, this, &LoaderPage::shareFlashTarget);
     // A remote read or a configuration reply leaves the flash target alone.
     connect(&ctx.state, &SharedState::targetIdChanged, idFlash_, [this](int index) {
         if (ctx.state.targetReach() & SharedState::LoaderList)
@@ -129,7 +131,18 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     connect(&run, &ProgrammingRun::finished, this, &LoaderPage::runFinished);
     connect(&run, &ProgrammingRun::linkRefused, this, &ErrorBox::show);
 
-    chooseFile = [this] { return ChooseWithDialog(); };
+    chooseFile = [this] { return chooseWithDialog(); };
+
+    // Start-up state: the first radio targeted, the encryption group out of
+    // sight until its service key sequence.
+    showSharedList(idFlash_, ctx.addressModel);
+    idFlash_->setCurrentIndex(0);
+    encryption_->setVisible(false);
+}
+
+void LoaderPage::showEncryptionGroup()
+{
+    encryption_->setVisible(true);
 }
 
 LoaderPage::~LoaderPage() = default;
@@ -138,7 +151,7 @@ void LoaderPage::setAckTimeout(int ms) { ctx.session.programmer().setAckTimeout(
 int LoaderPage::ackTimeout() const { return ctx.session.programmer().ackTimeout(); }
 bool LoaderPage::running() const { return ctx.session.programmer().running(); }
 
-QString LoaderPage::ChooseWithDialog()
+QString LoaderPage::chooseWithDialog()
 {
     QFileDialog dialog(this, QStringLiteral("Abre arquivo ZVX"));
     dialog.setObjectName(QStringLiteral("AbreArq"));
@@ -150,7 +163,7 @@ QString LoaderPage::ChooseWithDialog()
     return dialog.selectedFiles().constFirst();
 }
 
-void LoaderPage::OpenFileClick()
+void LoaderPage::openFirmwareFile()
 {
     Guarded([&] {
         if (running())
@@ -166,7 +179,7 @@ void LoaderPage::OpenFileClick()
         andamento_->setVisible(true);
         // Judged as "Flash Program" will read it: `CPUL0xx` decides whether
         // an encrypted file's header is passed over or refused.
-        const HexPreScanResult scan = HexPreScan(path, ctx.terminal, cpuL0xxTicked());
+        const HexPreScanResult scan = HexPreScan(path, ctx.terminal, encryption_->cpuL0xx());
         if (scan.programTotalBytes)
             programTotalBytes_ = *scan.programTotalBytes;
         if (!scan.failed)
@@ -174,7 +187,7 @@ void LoaderPage::OpenFileClick()
     });
 }
 
-void LoaderPage::CRCExit()
+void LoaderPage::normalizeTypedCrc()
 {
     Guarded([&] {
         crc_ = ParseCrcText(crcEdit_->text());
@@ -184,14 +197,14 @@ void LoaderPage::CRCExit()
     });
 }
 
-void LoaderPage::programaClick()
+void LoaderPage::startProgramming()
 {
     Guarded([&] {
         if (ctx.session.programmer().running())
             return;
         FlashProgrammer::Options options;
-        options.fwCp = findChild<QCheckBox *>(QStringLiteral("FW_CP"))->isChecked();
-        options.cpuL0xx = cpuL0xxTicked();
+        options.fwCp = fwCp_->isChecked();
+        options.cpuL0xx = encryption_->cpuL0xx();
         options.programTotalBytes = programTotalBytes_;
         setRunControls(false);
         runInfo_->setVisible(true);
@@ -199,12 +212,12 @@ void LoaderPage::programaClick()
     });
 }
 
-void LoaderPage::CANCELAClick()
+void LoaderPage::cancelProgramming()
 {
     ctx.session.programmer().cancel();
 }
 
-void LoaderPage::IDFLASHChange()
+void LoaderPage::shareFlashTarget()
 {
     ctx.state.setTestTargetId(idFlash_->currentIndex());
 }
@@ -238,49 +251,28 @@ void LoaderPage::updateRunInfo()
                           .arg(MinutesSeconds(elapsed), left));
 }
 
-bool LoaderPage::cpuL0xxTicked() const
-{
-    const auto *cpu = findChild<QCheckBox *>(QStringLiteral("CPUL0xx"));
-    return cpu && cpu->isChecked();
-}
-
 int LoaderPage::flashTarget() const
 {
     return idFlash_->currentIndex();
 }
 
-void LoaderPage::sendSlotCommand(uint8_t slot)
+void LoaderPage::activateSlot(FirmwareRequests::SlotAction action)
 {
     Guarded([&] {
-        // The slot commands carry the CRC high byte first.
-        const uint16_t crc = uint16_t(crc_);
-        ctx.sender.SendShortCommand(flashTarget(), 234, slot, uint8_t(crc >> 8), uint8_t(crc & 0xFF));
+        ctx.sender.SendFrame(flashTarget(), FirmwareRequests::SlotRequest(action, crc_));
         ctx.state.setOption(SharedState::Hexa, true);
     });
 }
 
-void LoaderPage::sendUpgradeCommand(uint8_t subCode)
+void LoaderPage::eraseBank()
+{
+    Guarded([&] { ctx.sender.SendFrame(flashTarget(), FirmwareRequests::EraseBank(fwCp_->isChecked())); });
+}
+
+void LoaderPage::controlUpgrade(FirmwareRequests::UpgradeAction action)
 {
     Guarded([&] {
-        ctx.sender.SendShortCommand(flashTarget(), 136, subCode, 0, 0);
+        ctx.sender.SendFrame(flashTarget(), FirmwareRequests::UpgradeControl(action));
         ctx.state.setOption(SharedState::Hexa, true);
     });
 }
-
-void LoaderPage::Button9Click() { sendSlotCommand(0); }
-void LoaderPage::Button26Click() { sendSlotCommand(1); }
-void LoaderPage::Button27Click() { sendSlotCommand(2); }
-void LoaderPage::Button28Click() { sendSlotCommand(3); }
-
-void LoaderPage::Button5Click()
-{
-    Guarded([&] {
-        const bool fwCp = findChild<QCheckBox *>(QStringLiteral("FW_CP"))->isChecked();
-        ctx.sender.SendShortCommand(flashTarget(), 233, fwCp ? 1 : 0, 0, 0);
-    });
-}
-
-void LoaderPage::Button10Click() { sendUpgradeCommand(0); }
-void LoaderPage::Button11Click() { sendUpgradeCommand(1); }
-void LoaderPage::Button8Click() { sendUpgradeCommand(2); }
-void LoaderPage::Button3Click() { sendUpgradeCommand(3); }

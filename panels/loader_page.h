@@ -1,12 +1,15 @@
 #pragma once
 
 #include "firmware/flash_programmer.h"
+#include "link/firmware_requests.h"
 #include "panels/page.h"
 
 #include <QString>
 #include <cstdint>
 #include <functional>
 
+class EncryptionPanel;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,7 +18,8 @@ class QPushButton;
 
 // LOADER: choosing and programming a firmware file over the link, the
 // firmware CRC, slot activation, bank erase and automatic-upgrade commands.
-// It also hosts the encryption group `PainelC`.
+// It also hosts the encryption group `PainelC`, hidden until a service key
+// sequence asks for it.
 //
 // The programming run itself belongs to the session (ProgrammingRun); this
 // page starts it, cancels it and shows its progress.
@@ -38,41 +42,35 @@ public:
     uint32_t programTotalBytes() const { return programTotalBytes_; }
     int32_t crcValue() const { return crc_; }
 
+    // The service key sequence "wq4" in `Rx`: shows the encryption group.
+    void showEncryptionGroup();
+
 signals:
     // A run has ended; `failed` as the final line says.
     void programmingFinished(bool failed);
 
 public slots:
-    void OpenFileClick();
-    void CRCExit();
-    void programaClick();
-    void CANCELAClick();
-    void IDFLASHChange();
-
-    void Button9Click();
-    void Button26Click();
-    void Button27Click();
-    void Button28Click();
-    void Button5Click();
-    void Button10Click();
-    void Button11Click();
-    void Button8Click();
-    void Button3Click();
+    void openFirmwareFile();   // `OpenFile`
+    void normalizeTypedCrc();  // leaving `CRC`
+    void startProgramming();   // `programa`
+    void cancelProgramming();  // `CANCELA`
+    void shareFlashTarget();   // the user's choice in `IDFLASH`
+    void activateSlot(FirmwareRequests::SlotAction action);
+    void eraseBank();          // "Apaga Banco"
+    void controlUpgrade(FirmwareRequests::UpgradeAction action);
 
 private:
-    QString ChooseWithDialog();
+    QString chooseWithDialog();
     void runFinished(bool failed);
     void setRunControls(bool enabled);
     void updateRunInfo();
     int flashTarget() const;
-    // `CPUL0xx` of the encryption group, read by the pre-scan and the programmer.
-    bool cpuL0xxTicked() const;
-    void sendSlotCommand(uint8_t slot);
-    void sendUpgradeCommand(uint8_t subCode);
 
     QComboBox *idFlash_ = nullptr;
     QPushButton *openFile_ = nullptr;
     QPushButton *programa_ = nullptr;
+    QCheckBox *fwCp_ = nullptr;
+    EncryptionPanel *encryption_ = nullptr;
     QProgressBar *andamento_ = nullptr;
     QLabel *runInfo_ = nullptr;
     QLineEdit *crcEdit_ = nullptr;

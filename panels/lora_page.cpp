@@ -31,8 +31,9 @@ LoraPage::LoraPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     loraId_ = makeAddressCombo(QStringLiteral("LORAID"));
     grid->addWidget(makeLabel(QStringLiteral("LabelLORAID"), QStringLiteral("ID")), 0, 0);
     grid->addWidget(loraId_, 0, 1);
-    // Filled with the channels 0..59 at start; no command of this page reads it.
-    grid->addWidget(makeCombo(QStringLiteral("TCB_canal_lora")), 0, 2);
+    // The channels 0..59; no command of this page reads it.
+    QComboBox *channel = makeCombo(QStringLiteral("TCB_canal_lora"));
+    grid->addWidget(channel, 0, 2);
 
     auto *param = makeGroup(QStringLiteral("GroupLoraParam"), QStringLiteral("LORA PARAM"));
     auto *paramGrid = new QGridLayout(param);
@@ -88,15 +89,20 @@ LoraPage::LoraPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     grid->addWidget(classGroup, 2, 0, 1, 3);
     grid->setRowStretch(3, 1);
 
-    connect(read, &QPushButton::clicked, this, &LoraPage::Button38Click);
-    connect(write, &QPushButton::clicked, this, &LoraPage::Button37Click);
-    connect(classWrite, &QPushButton::clicked, this, &LoraPage::Button71Click);
-    connect(classRead, &QPushButton::clicked, this, &LoraPage::Button157Click);
+    connect(read, &QPushButton::clicked, this, &LoraPage::readLora);
+    connect(write, &QPushButton::clicked, this, &LoraPage::writeLora);
+    connect(classWrite, &QPushButton::clicked, this, &LoraPage::writeClass);
+    connect(classRead, &QPushButton::clicked, this, &LoraPage::readClass);
     connect(&ctx.state, &SharedState::targetIdChanged, this, &LoraPage::followTarget);
 
-    connect(&ctx.decoder, &ReplyDecoder::loraReplied, this, &LoraPage::FillLoraFromReply);
+    connect(&ctx.decoder, &ReplyDecoder::loraReplied, this, &LoraPage::showLoraReply);
     // The TRANSP page listens to the same command for its own item.
-    connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &LoraPage::FillClassFromReply);
+    connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &LoraPage::showClassReply);
+
+    // Start-up state: the first radio targeted, no channel chosen.
+    showSharedList(loraId_, ctx.addressModel);
+    fillNumbers(channel, 0, 59);
+    loraId_->setCurrentIndex(0);
 }
 
 void LoraPage::followTarget(int index)
@@ -114,12 +120,12 @@ void LoraPage::send(const QByteArray &request, bool awaitReply)
     }
 }
 
-void LoraPage::Button38Click()
+void LoraPage::readLora()
 {
     Guarded([&] { send(PanelRequests::LoraRead(), true); });
 }
 
-void LoraPage::Button37Click()
+void LoraPage::writeLora()
 {
     Guarded([&] {
         send(PanelRequests::LoraWrite(power_->currentIndex(), bandwidth_->currentIndex(),
@@ -129,17 +135,17 @@ void LoraPage::Button37Click()
     });
 }
 
-void LoraPage::Button71Click()
+void LoraPage::writeClass()
 {
     Guarded([&] { send(PanelRequests::ClassWrite(deviceClass_->currentIndex(), window_->currentIndex()), false); });
 }
 
-void LoraPage::Button157Click()
+void LoraPage::readClass()
 {
     Guarded([&] { send(PanelRequests::ClassRead(), true); });
 }
 
-void LoraPage::FillLoraFromReply(const LoraReply &reply)
+void LoraPage::showLoraReply(const LoraReply &reply)
 {
     if (reply.address)
         SelectOrClear(loraId_, *reply.address);
@@ -158,7 +164,7 @@ void LoraPage::FillLoraFromReply(const LoraReply &reply)
         SelectOrClear(codingRate_, *reply.codingRate - 1);
 }
 
-void LoraPage::FillClassFromReply(const ClassReply &reply)
+void LoraPage::showClassReply(const ClassReply &reply)
 {
     if (!reply.isDeviceClass())
         return;

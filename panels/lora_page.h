@@ -15,15 +15,15 @@ public:
     LoraPage(PageContext &context, QWidget *parent = nullptr);
 
     // Reply 214 while a panel read waits: the radio's modulation parameters.
-    void FillLoraFromReply(const LoraReply &reply);
+    void showLoraReply(const LoraReply &reply);
     // Reply 193 with byte 4 = 1 and byte 3 = 0: the device class.
-    void FillClassFromReply(const ClassReply &reply);
+    void showClassReply(const ClassReply &reply);
 
 public slots:
-    void Button38Click();  // "LE LORA"
-    void Button37Click();  // "PROGRAMA LORA"
-    void Button71Click();  // "PROGRAMA CLASSE"
-    void Button157Click(); // "VERIFICA CLASSE"
+    void readLora();   // `Button38` "LE LORA"
+    void writeLora();  // `Button37` "PROGRAMA LORA"
+    void writeClass(); // `Button71` "PROGRAMA CLASSE"
+    void readClass();  // `Button157` "VERIFICA CLASSE"
 
 private:
     void send(const QByteArray &request, bool awaitReply);

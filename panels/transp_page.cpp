@@ -39,12 +39,16 @@ TranspPage::TranspPage(PageContext &context, QWidget *parent) : Page(QStringLite
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(2, 1);
 
-    connect(read, &QPushButton::clicked, this, &TranspPage::Button159Click);
-    connect(write, &QPushButton::clicked, this, &TranspPage::Button158Click);
+    connect(read, &QPushButton::clicked, this, &TranspPage::readTransparentCommand);
+    connect(write, &QPushButton::clicked, this, &TranspPage::writeTransparentCommand);
     connect(&ctx.state, &SharedState::targetIdChanged, this, &TranspPage::followTarget);
 
     // The LORA page listens to the same command for its own item.
-    connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &TranspPage::FillClassFromReply);
+    connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &TranspPage::showClassReply);
+
+    // Start-up state: the first radio targeted.
+    showSharedList(transpId_, ctx.addressModel);
+    transpId_->setCurrentIndex(0);
 }
 
 void TranspPage::followTarget(int index)
@@ -62,17 +66,17 @@ void TranspPage::send(const QByteArray &request, bool awaitReply)
     }
 }
 
-void TranspPage::Button159Click()
+void TranspPage::readTransparentCommand()
 {
     Guarded([&] { send(PanelRequests::TransparentRead(), true); });
 }
 
-void TranspPage::Button158Click()
+void TranspPage::writeTransparentCommand()
 {
     Guarded([&] { send(PanelRequests::TransparentWrite(command_->currentIndex()), false); });
 }
 
-void TranspPage::FillClassFromReply(const ClassReply &reply)
+void TranspPage::showClassReply(const ClassReply &reply)
 {
     // Numbers below 15 wrap to the top of the byte, outside the list.
     if (reply.isTransparentCommand() && reply.first)

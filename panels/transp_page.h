@@ -14,11 +14,11 @@ public:
     TranspPage(PageContext &context, QWidget *parent = nullptr);
 
     // Reply 193 with byte 4 = 1 and byte 3 = 1: the transparent command.
-    void FillClassFromReply(const ClassReply &reply);
+    void showClassReply(const ClassReply &reply);
 
 public slots:
-    void Button159Click(); // "VERIF"
-    void Button158Click(); // "CONFIG"
+    void readTransparentCommand();  // `Button159` "VERIF"
+    void writeTransparentCommand(); // `Button158` "CONFIG"
 
 private:
     void send(const QByteArray &request, bool awaitReply);

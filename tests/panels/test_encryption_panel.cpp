@@ -134,7 +134,7 @@ void TestEncryptionPanel::hiddenUntilTheKeySequence()
     QVERIFY(!decrypt->isChecked() && !decrypt->isEnabled() && !decrypt->isVisibleTo(&w));
     QCOMPARE(panel->findChild<QComboBox *>(QStringLiteral("Ver_HW"))->currentIndex(), -1);
     QCOMPARE(panel->findChild<QComboBox *>(QStringLiteral("Ver_HW"))->count(), 15);
-    QVERIFY(panel->findChild<QCheckBox *>(QStringLiteral("CPUL0xx"))->isChecked()); // by FormCreate
+    QVERIFY(panel->findChild<QCheckBox *>(QStringLiteral("CPUL0xx"))->isChecked()); // as start-up leaves it
     QCOMPARE(panel->options().hardwareCode, 9);
 }
 

@@ -191,7 +191,7 @@ private slots:
 
         child<QPushButton>("Button16")->click();
 
-        QTRY_COMPARE_WITH_TIMEOUT(panel()->DiscoveryReplyCount(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel()->discoveryReplyCount(), 2, 10000);
         QCOMPARE(a.heard, QByteArrayList{"VX204"});
         QCOMPARE(b.heard, QByteArrayList{"VX204"});
         QCOMPARE(grid()->rowCount(), 4);
@@ -264,7 +264,7 @@ private slots:
         // B's answer rewrites row 1 and adds a row. (On loopback the tool
         // listens on 127.0.0.1, beside the gateways on the broadcast
         // address, so its own request does not come back to it.)
-        QTRY_COMPARE_WITH_TIMEOUT(panel()->DiscoveryReplyCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel()->discoveryReplyCount(), 1, 10000);
         QCOMPARE(grid()->rowCount(), 5);
         QCOMPARE(rowCells(1), QStringList({"BB", "127.0.0.9", "4009"}));
         QVERIFY(errors.isEmpty());
@@ -521,7 +521,7 @@ private slots:
         child<QPushButton>("Button17")->click();
         QVERIFY2(sim.waitForLog(QStringLiteral("gateway address changed")), qPrintable(sim.log()));
         // The gateway's answer, in row 1.
-        QTRY_COMPARE_WITH_TIMEOUT(panel()->DiscoveryReplyCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(panel()->discoveryReplyCount(), 1, 10000);
         QCOMPARE(rowCells(1), QStringList({mac, "127.0.0.1", QString::number(newPort)}));
 
         grid()->setCurrentCell(1, 0);
