@@ -1,6 +1,6 @@
 #include "app/pane_context_menu.h"
 
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "app/terminal_pane.h"
 #include "core/session_log_paths.h"
 

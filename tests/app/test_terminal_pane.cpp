@@ -1,4 +1,4 @@
-#include "app/error_box.h"
+#include "widgets/error_box.h"
 #include "app/pane_context_menu.h"
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
