@@ -211,11 +211,9 @@ void TDual::FormCreate()
             c->setModel(model);
             c->setCurrentIndex(-1);
         };
-        for (const char *name : {"IDDest", "IDVIA", "IDCanal", "IDCanal1", "ID", "IDFLASH", "NET", "PID",
+        for (const char *name : {"IDCanal", "IDCanal1", "ID", "IDFLASH", "NET", "PID",
                                  "LORAID", "TRANSPID", "IDGPIO"})
             share(name, &addressModel_);
-        for (const char *name : {"MMI", "MMV"})
-            share(name, &hexAddressModel_);
         fill("Pot", numberTexts(0, 62, false));
         messageAddressModel_.setStringList(numberTexts(1, 2047, false));
         share("CB_IDLoRaMSG", &messageAddressModel_);
@@ -226,16 +224,13 @@ void TDual::FormCreate()
         fill("p0a32", numberTexts(0, 31, false));
         p0a32->setEditText(argumentText);
 
-        combo("FM")->setCurrentIndex(3);
-        combo("MMI")->setCurrentIndex(0);
         combo("PID")->setCurrentIndex(1);
-        combo("MMV")->setCurrentIndex(0);
 
         for (const char *name : {"Canal1", "Canal2", "Canal3"})
             fill(name, numberTexts(0, 159, false));
         fill("TCB_canal_lora", numberTexts(0, 59, false));
 
-        for (const char *name : {"Comando", "pAction", "IDCanal", "IDCanal1", "IDDest", "Canal2"})
+        for (const char *name : {"pAction", "IDCanal", "IDCanal1", "Canal2"})
             combo(name)->setCurrentIndex(1);
         for (const char *name : {"ID", "LORAID", "TRANSPID", "IDFLASH", "IDGPIO", "NET"})
             combo(name)->setCurrentIndex(0);
@@ -254,8 +249,7 @@ void TDual::FormCreate()
                               static_cast<QWidget *>(dtmf_), static_cast<QWidget *>(paradox_)})
             pg_->setTabVisible(pg_->indexOf(page), false);
         for (const char *name : {"Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12", "bInfos",
-                                 "Alarme", "m39", "AckSurgard", "Surgard", "Atenuador", "Label32", "Label41",
-                                 "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV", "PainelC"})
+                                 "PainelC"})
             showControl(name, false);
 
         if (auto *cpu = findChild<QCheckBox *>(QStringLiteral("CPUL0xx")))
