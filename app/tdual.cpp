@@ -211,7 +211,7 @@ void TDual::FormCreate()
             c->setModel(model);
             c->setCurrentIndex(-1);
         };
-        for (const char *name : {"IDCanal", "IDCanal1", "ID", "IDFLASH", "NET", "PID",
+        for (const char *name : {"IDCanal", "IDCanal1", "IDFLASH", "PID",
                                  "LORAID", "TRANSPID", "IDGPIO"})
             share(name, &addressModel_);
         fill("Pot", numberTexts(0, 62, false));
@@ -232,10 +232,9 @@ void TDual::FormCreate()
 
         for (const char *name : {"pAction", "IDCanal", "IDCanal1", "Canal2"})
             combo(name)->setCurrentIndex(1);
-        for (const char *name : {"ID", "LORAID", "TRANSPID", "IDFLASH", "IDGPIO", "NET"})
+        for (const char *name : {"LORAID", "TRANSPID", "IDFLASH", "IDGPIO"})
             combo(name)->setCurrentIndex(0);
 
-        showControl("GravaIDUnica", false);
         pg_->setCurrentIndex(0);
 
         auto *grid = findChild<QTableWidget *>(QStringLiteral("UdpSearchStringGrid"));
@@ -248,9 +247,7 @@ void TDual::FormCreate()
         for (QWidget *page : {static_cast<QWidget *>(cal_), static_cast<QWidget *>(fw_),
                               static_cast<QWidget *>(dtmf_), static_cast<QWidget *>(paradox_)})
             pg_->setTabVisible(pg_->indexOf(page), false);
-        for (const char *name : {"Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12", "bInfos",
-                                 "PainelC"})
-            showControl(name, false);
+        showControl("PainelC", false);
 
         if (auto *cpu = findChild<QCheckBox *>(QStringLiteral("CPUL0xx")))
             cpu->setChecked(true);
