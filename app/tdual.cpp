@@ -76,12 +76,6 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
 
     buildLayout();
 
-    // The calibration page's channel and power commands follow the TEST
-    // page's target, which the user may have moved away from `ID`.
-    cal_->setChannelTarget([this] {
-        const auto *dest = findChild<QComboBox *>(QStringLiteral("IDDest"));
-        return dest ? dest->currentIndex() : -1;
-    });
     connect(session_.get(), &RadioSession::handlerFailed, this, &ErrorBox::show);
     tx_->keyHook = [this](QKeyEvent *e) { return Tx1KeyDown(e); };
     tx_->typedTextHook = [this](const QString &typed) { return Tx1KeyPress(typed); };
@@ -214,7 +208,6 @@ void TDual::FormCreate()
         for (const char *name : {"IDCanal", "IDCanal1", "IDFLASH", "PID",
                                  "LORAID", "TRANSPID", "IDGPIO"})
             share(name, &addressModel_);
-        fill("Pot", numberTexts(0, 62, false));
         messageAddressModel_.setStringList(numberTexts(1, 2047, false));
         share("CB_IDLoRaMSG", &messageAddressModel_);
         fill("CB_LoRaMSG_CMD", numberTexts(12, 127, false));
@@ -226,7 +219,7 @@ void TDual::FormCreate()
 
         combo("PID")->setCurrentIndex(1);
 
-        for (const char *name : {"Canal1", "Canal2", "Canal3"})
+        for (const char *name : {"Canal2", "Canal3"})
             fill(name, numberTexts(0, 159, false));
         fill("TCB_canal_lora", numberTexts(0, 59, false));
 
