@@ -205,7 +205,7 @@ void TDual::FormCreate()
             c->setModel(model);
             c->setCurrentIndex(-1);
         };
-        for (const char *name : {"IDCanal", "IDCanal1", "IDFLASH", "PID",
+        for (const char *name : {"IDFLASH", "PID",
                                  "LORAID", "TRANSPID", "IDGPIO"})
             share(name, &addressModel_);
         messageAddressModel_.setStringList(numberTexts(1, 2047, false));
@@ -219,11 +219,9 @@ void TDual::FormCreate()
 
         combo("PID")->setCurrentIndex(1);
 
-        for (const char *name : {"Canal2", "Canal3"})
-            fill(name, numberTexts(0, 159, false));
         fill("TCB_canal_lora", numberTexts(0, 59, false));
 
-        for (const char *name : {"pAction", "IDCanal", "IDCanal1", "Canal2"})
+        for (const char *name : {"pAction"})
             combo(name)->setCurrentIndex(1);
         for (const char *name : {"LORAID", "TRANSPID", "IDFLASH", "IDGPIO"})
             combo(name)->setCurrentIndex(0);
