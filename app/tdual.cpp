@@ -205,24 +205,10 @@ void TDual::FormCreate()
             c->setModel(model);
             c->setCurrentIndex(-1);
         };
-        for (const char *name : {"IDFLASH", "PID",
-                                 "LORAID", "TRANSPID", "IDGPIO"})
+        for (const char *name : {"IDFLASH", "LORAID", "TRANSPID", "IDGPIO"})
             share(name, &addressModel_);
-        messageAddressModel_.setStringList(numberTexts(1, 2047, false));
-        share("CB_IDLoRaMSG", &messageAddressModel_);
-        fill("CB_LoRaMSG_CMD", numberTexts(12, 127, false));
-
-        QComboBox *p0a32 = combo("p0a32");
-        const QString argumentText = p0a32->currentText();
-        fill("p0a32", numberTexts(0, 31, false));
-        p0a32->setEditText(argumentText);
-
-        combo("PID")->setCurrentIndex(1);
-
         fill("TCB_canal_lora", numberTexts(0, 59, false));
 
-        for (const char *name : {"pAction"})
-            combo(name)->setCurrentIndex(1);
         for (const char *name : {"LORAID", "TRANSPID", "IDFLASH", "IDGPIO"})
             combo(name)->setCurrentIndex(0);
 
@@ -232,8 +218,6 @@ void TDual::FormCreate()
         const char *titles[] = {"MAC Address", "IP Address", "PORT"};
         for (int column = 0; column < 3; ++column)
             grid->setItem(0, column, new QTableWidgetItem(QLatin1String(titles[column])));
-
-        paradox_->loadPassword();
 
         for (QWidget *page : {static_cast<QWidget *>(cal_), static_cast<QWidget *>(fw_),
                               static_cast<QWidget *>(dtmf_), static_cast<QWidget *>(paradox_)})

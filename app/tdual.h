@@ -66,7 +66,6 @@ private:
     std::unique_ptr<GatewayDiscovery> discovery_;
     QStringListModel addressModel_;
     QStringListModel hexAddressModel_;
-    QStringListModel messageAddressModel_; // 1..2047 for the message page
     std::unique_ptr<PageContext> context_;
 
     QTabWidget *pg_ = nullptr;
