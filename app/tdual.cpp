@@ -1,6 +1,5 @@
 #include "app/tdual.h"
 
-#include "widgets/error_box.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "core/handler_error.h"
@@ -27,16 +26,14 @@
 #include "panels/test_page.h"
 #include "panels/transp_page.h"
 #include "session/radio_session.h"
+#include "widgets/error_box.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -79,12 +76,6 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
 
     buildLayout();
 
-    // The calibration page's channel and power commands follow the TEST
-    // page's target, which the user may have moved away from `ID`.
-    cal_->setChannelTarget([this] {
-        const auto *dest = findChild<QComboBox *>(QStringLiteral("IDDest"));
-        return dest ? dest->currentIndex() : -1;
-    });
     connect(session_.get(), &RadioSession::handlerFailed, this, &ErrorBox::show);
     tx_->keyHook = [this](QKeyEvent *e) { return Tx1KeyDown(e); };
     tx_->typedTextHook = [this](const QString &typed) { return Tx1KeyPress(typed); };
@@ -181,91 +172,22 @@ void TDual::buildLayout()
     setCentralWidget(central);
 }
 
-void TDual::showControl(const char *name, bool visible)
-{
-    if (QWidget *w = findChild<QWidget *>(QLatin1String(name)))
-        w->setVisible(visible);
-}
-
 void TDual::FormCreate()
 {
-    try {
-        tx_->PaneAddLine(QStringLiteral("Configurador Modbus"));
-        tx_->PaneAddLine(QString());
-
-        const auto combo = [this](const char *name) {
-            auto *c = findChild<QComboBox *>(QLatin1String(name));
-            if (!c)
-                throw HandlerError(QStringLiteral("Missing control %1").arg(QLatin1String(name)));
-            return c;
-        };
-        const auto fill = [&](const char *name, const QStringList &items) {
-            QComboBox *c = combo(name);
-            c->addItems(items);
-            c->setCurrentIndex(-1);
-        };
-        const auto share = [&](const char *name, QStringListModel *model) {
-            QComboBox *c = combo(name);
-            // Sized for five characters instead of measuring 2048 items.
-            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            c->setMinimumContentsLength(5);
-            c->setModel(model);
-            c->setCurrentIndex(-1);
-        };
-        for (const char *name : {"IDDest", "IDVIA", "IDCanal", "IDCanal1", "ID", "NET", "PID"})
-            share(name, &addressModel_);
-        for (const char *name : {"MMI", "MMV"})
-            share(name, &hexAddressModel_);
-        fill("Pot", numberTexts(0, 62, false));
-        messageAddressModel_.setStringList(numberTexts(1, 2047, false));
-        share("CB_IDLoRaMSG", &messageAddressModel_);
-        fill("CB_LoRaMSG_CMD", numberTexts(12, 127, false));
-
-        QComboBox *p0a32 = combo("p0a32");
-        const QString argumentText = p0a32->currentText();
-        fill("p0a32", numberTexts(0, 31, false));
-        p0a32->setEditText(argumentText);
-
-        combo("FM")->setCurrentIndex(3);
-        combo("MMI")->setCurrentIndex(0);
-        combo("PID")->setCurrentIndex(1);
-        combo("MMV")->setCurrentIndex(0);
-
-        for (const char *name : {"Canal1", "Canal2", "Canal3"})
-            fill(name, numberTexts(0, 159, false));
-
-        for (const char *name : {"Comando", "pAction", "IDCanal", "IDCanal1", "IDDest", "Canal2"})
-            combo(name)->setCurrentIndex(1);
-        for (const char *name : {"ID", "NET"})
-            combo(name)->setCurrentIndex(0);
-
-        showControl("GravaIDUnica", false);
-        pg_->setCurrentIndex(0);
-
-        paradox_->loadPassword();
-
-        for (QWidget *page : {static_cast<QWidget *>(cal_), static_cast<QWidget *>(fw_),
-                              static_cast<QWidget *>(dtmf_), static_cast<QWidget *>(paradox_)})
-            pg_->setTabVisible(pg_->indexOf(page), false);
-        for (const char *name : {"Label6", "Protocolo", "Label33", "Velocidade", "GroupBox8", "Label12", "bInfos",
-                                 "Alarme", "m39", "AckSurgard", "Surgard", "Atenuador", "Label32", "Label41",
-                                 "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV"})
-            showControl(name, false);
-    } catch (const HandlerError &e) {
-        // The window opens all the same; the remaining steps are skipped.
-        ErrorBox::show(e.message());
-    }
+    // Each page has set up its own lists, defaults and hidden controls as it
+    // was built; what is left is the window's own: the greeting, the first
+    // page, and the service pages that no control reveals.
+    tx_->PaneAddLine(QStringLiteral("Configurador Modbus"));
+    tx_->PaneAddLine(QString());
+    pg_->setCurrentIndex(0);
+    for (QWidget *page : std::initializer_list<QWidget *>{cal_, fw_, dtmf_, paradox_})
+        pg_->setTabVisible(pg_->indexOf(page), false);
 }
 
 bool TDual::Tx1KeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        Guarded([&] {
-            auto *porta = findChild<QWidget *>(QStringLiteral("Porta"));
-            if (!porta || !porta->isVisible() || !porta->isEnabled())
-                throw HandlerError(QStringLiteral("Cannot focus a disabled or invisible window"));
-            conn_->focusPortList();
-        });
+        Guarded([&] { conn_->focusPortList(); });
         return true;
     }
     return false;
@@ -295,17 +217,15 @@ bool TDual::RxKeyPress(QKeyEvent *event)
 {
     for (const QChar c : event->text()) {
         if (c == QLatin1Char('+'))
-            showControl("GravaIDUnica", true);
+            config_->setUniqueIdWriteVisible(true);
         else if (c == QLatin1Char('-'))
-            showControl("GravaIDUnica", false);
+            config_->setUniqueIdWriteVisible(false);
         if (hiddenKeyHistory_[0] == QLatin1Char('w') && hiddenKeyHistory_[1] == QLatin1Char('q')
             && c == QLatin1Char('4'))
-            showControl("PainelC", true);
+            loader_->showEncryptionGroup();
         if (hiddenKeyHistory_[0] == QLatin1Char('k') && hiddenKeyHistory_[1] == QLatin1Char('q')
-            && c == QLatin1Char('k')) {
-            for (const char *name : {"bfm", "FM", "MMI", "MMV"})
-                showControl(name, true);
-        }
+            && c == QLatin1Char('k'))
+            test_->showMeshControls();
         hiddenKeyHistory_[0] = hiddenKeyHistory_[1];
         hiddenKeyHistory_[1] = c;
     }

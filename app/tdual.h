@@ -58,7 +58,6 @@ private:
     bool Tx1KeyDown(QKeyEvent *event);
     bool Tx1KeyPress(const QString &typed);
     bool RxKeyPress(QKeyEvent *event);
-    void showControl(const char *name, bool visible);
 
     TerminalPane *tx_ = nullptr;
     TerminalPane *rx_ = nullptr;
@@ -66,7 +65,6 @@ private:
     std::unique_ptr<GatewayDiscovery> discovery_;
     QStringListModel addressModel_;
     QStringListModel hexAddressModel_;
-    QStringListModel messageAddressModel_; // 1..2047 for the message page
     std::unique_ptr<PageContext> context_;
 
     QTabWidget *pg_ = nullptr;

@@ -1,5 +1,7 @@
 #include "link/panel_bridge_message.h"
 
+#include "link/radio_command.h"
+
 #include <array>
 
 uint8_t PanelActionCode(int index)
@@ -20,7 +22,7 @@ QByteArray PanelBridgeMessage(PanelBridgeRequest request, uint16_t pcPassword, u
             s += uint8_t(m[k]);
         return s;
     };
-    put(228);
+    put(CommandByte(RadioCommand::PanelBridge));
     put(0x03);
     if (request == PanelBridgeRequest::Login) {
         // The panel wants the password as two numbers, not as BCD or text.

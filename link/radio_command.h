@@ -48,6 +48,7 @@ enum class RadioCommand : uint8_t {
     LocalConfigRead = 226,    // "LOCAL READ"
     RepeatTable = 227,        // "Tab_Rep", "Tab Gateway"; the reply is masked
     PanelBridge = 228,        // alarm-panel messages (sub-command 3), "INTELBRAS-228"
+    MeshFactor = 229,         // "MESH Factor/Mask": factor, outbound mask, return mask, attenuator
     Temperature = 231,        // "Temperatura"
     Spectrum = 232,           // "ESPECTRO"
     EraseBank = 233,          // "Apaga Banco"

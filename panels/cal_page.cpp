@@ -17,11 +17,6 @@
 #include <QSlider>
 #include <QTimer>
 
-namespace {
-constexpr uint8_t CarrierCommand = 209; // 0xD1
-constexpr uint8_t ToneCommand = 140;    // 0x8C
-} // namespace
-
 CalPage::CalPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("Debug"), context, parent)
 {
     auto *grid = new QGridLayout(this);
@@ -42,7 +37,6 @@ CalPage::CalPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("D
     carrierGrid->addWidget(pttrepete_, 2, 1);
     grid->addWidget(carrierBox, 0, 0, 1, 2);
 
-    // Items are added by the window at start (channels 0..159, power 0..62).
     canal1_ = makeCombo(QStringLiteral("Canal1"));
     QPushButton *channel = makeButton(QStringLiteral("Button32"), QStringLiteral("CHANNEL"));
     pot_ = makeCombo(QStringLiteral("Pot"));
@@ -108,67 +102,55 @@ CalPage::CalPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("D
     timer2_->setObjectName(QStringLiteral("Timer2"));
     timer2_->setInterval(100);
 
-    connect(pttOn, &QPushButton::clicked, this, &CalPage::PTTONClick);
-    connect(pttOn0, &QPushButton::clicked, this, &CalPage::PTTONClick);
-    connect(pttOff, &QPushButton::clicked, this, &CalPage::PTTOFFClick);
-    connect(preamble, &QPushButton::clicked, this, &CalPage::Button21Click);
-    connect(pn9, &QPushButton::clicked, this, &CalPage::Button24Click);
-    connect(pttrepete_, &QPushButton::clicked, this, &CalPage::pttrepeteClick);
-    connect(timer2_, &QTimer::timeout, this, &CalPage::Timer2Timer);
-    connect(channel, &QPushButton::clicked, this, &CalPage::Button32Click);
-    // Only the user's choice sends; the window filling the list does not.
-    connect(pot_, &QComboBox::activated, this, &CalPage::PotChange);
+    connect(pttOn, &QPushButton::clicked, this, &CalPage::carrierOn);
+    connect(pttOn0, &QPushButton::clicked, this, &CalPage::carrierOn);
+    connect(pttOff, &QPushButton::clicked, this, &CalPage::carrierOff);
+    connect(preamble, &QPushButton::clicked, this, &CalPage::carrierOnWithPreamble);
+    connect(pn9, &QPushButton::clicked, this, &CalPage::carrierWithPn9Deviation);
+    connect(pttrepete_, &QPushButton::clicked, this, &CalPage::toggleCarrier);
+    connect(timer2_, &QTimer::timeout, this, &CalPage::stepCarrierToggle);
+    connect(channel, &QPushButton::clicked, this, &CalPage::setChannel);
+    // Only the user's choice sends; filling the list does not.
+    connect(pot_, &QComboBox::activated, this, &CalPage::setPower);
     // Any move, also one made by a configuration reply, updates the display.
-    connect(xtalTune_, &QSlider::valueChanged, this, &CalPage::XtalTuneChange);
-    connect(flashOffset, &QPushButton::clicked, this, &CalPage::Button18Click);
-    connect(sweepFrequency, &QPushButton::clicked, this, &CalPage::Button1Click);
-    connect(sweepChannels, &QPushButton::clicked, this, &CalPage::Button2Click);
-    connect(readTone, &QPushButton::clicked, this, &CalPage::Button6Click);
-    connect(tone697, &QPushButton::clicked, this, &CalPage::Button7Click);
-    connect(tone1209, &QPushButton::clicked, this, &CalPage::Button13Click);
-    connect(tone1633, &QPushButton::clicked, this, &CalPage::Button15Click);
-    connect(toneOff, &QPushButton::clicked, this, &CalPage::Button12Click);
-    connect(playTone, &QPushButton::clicked, this, &CalPage::Button29Click);
+    connect(xtalTune_, &QSlider::valueChanged, this, &CalPage::showCarrierOffset);
+    connect(flashOffset, &QPushButton::clicked, this, &CalPage::flashCarrierOffset);
+    connect(sweepFrequency, &QPushButton::clicked, this, &CalPage::sweepFrequency);
+    connect(sweepChannels, &QPushButton::clicked, this, &CalPage::sweepChannels);
+    connect(readTone, &QPushButton::clicked, this, &CalPage::readTone);
+    connect(tone697, &QPushButton::clicked, this, &CalPage::playTone697);
+    connect(tone1209, &QPushButton::clicked, this, &CalPage::playTone1209);
+    connect(tone1633, &QPushButton::clicked, this, &CalPage::playTone1633);
+    connect(toneOff, &QPushButton::clicked, this, &CalPage::stopTone);
+    connect(playTone, &QPushButton::clicked, this, &CalPage::playTone);
+
+    fillNumbers(pot_, 0, 62);
+    fillNumbers(canal1_, 0, 159);
 }
 
-int CalPage::mainTarget() const
+void CalPage::sendToMainTarget(const QByteArray &request)
 {
-    return ctx.state.targetId();
+    ctx.sender.SendFrame(ctx.state.targetId(), request);
 }
 
-int CalPage::channelTarget() const
+void CalPage::carrierOn()
 {
-    return channelTarget_ ? channelTarget_() : mainTarget();
+    Guarded([&] { sendToMainTarget(CarrierRequest(CarrierStep::On)); });
 }
 
-void CalPage::carrier(uint8_t subCommand, uint8_t p2)
+void CalPage::carrierOff()
 {
-    ctx.sender.SendShortCommand(mainTarget(), CarrierCommand, subCommand, p2, 0);
+    Guarded([&] { sendToMainTarget(CarrierRequest(CarrierStep::Off)); });
 }
 
-void CalPage::tone(uint8_t subCommand, uint8_t p2, uint8_t p3)
+void CalPage::carrierOnWithPreamble()
 {
-    ctx.sender.SendShortCommand(mainTarget(), ToneCommand, subCommand, p2, p3);
+    Guarded([&] { sendToMainTarget(CarrierRequest(CarrierStep::Preamble)); });
 }
 
-void CalPage::PTTONClick()
+void CalPage::carrierWithPn9Deviation()
 {
-    Guarded([&] { carrier(1); });
-}
-
-void CalPage::PTTOFFClick()
-{
-    Guarded([&] { carrier(5); });
-}
-
-void CalPage::Button21Click()
-{
-    Guarded([&] { carrier(2); });
-}
-
-void CalPage::Button24Click()
-{
-    Guarded([&] { carrier(3); });
+    Guarded([&] { sendToMainTarget(CarrierRequest(CarrierStep::Pn9Deviation)); });
 }
 
 void CalPage::showToggle(bool running)
@@ -179,7 +161,7 @@ void CalPage::showToggle(bool running)
     pttrepete_->setPalette(palette);
 }
 
-void CalPage::pttrepeteClick()
+void CalPage::toggleCarrier()
 {
     Guarded([&] {
         ctx.terminal.Clear();
@@ -192,18 +174,18 @@ void CalPage::pttrepeteClick()
     });
 }
 
-void CalPage::Timer2Timer()
+void CalPage::stepCarrierToggle()
 {
     Guarded([&] {
         pttTogglePhase_ = !pttTogglePhase_;
         try {
             if (pttTogglePhase_) {
-                carrier(1);
+                sendToMainTarget(CarrierRequest(CarrierStep::On));
                 // Ten frames a second would fill the panes within minutes.
                 ctx.terminal.Clear();
                 ctx.echo.Clear();
             } else {
-                carrier(5);
+                sendToMainTarget(CarrierRequest(CarrierStep::Off));
             }
         } catch (const HandlerError &) {
             // Stop before the error box opens: its modal loop would keep
@@ -215,68 +197,62 @@ void CalPage::Timer2Timer()
     });
 }
 
-void CalPage::Button32Click()
+void CalPage::setChannel()
 {
-    Guarded([&] {
-        ctx.sender.SendShortCommand(channelTarget(), CarrierCommand, 6, uint8_t(canal1_->currentIndex()), 0);
-    });
+    Guarded([&] { ctx.sender.SendFrame(ctx.state.testTargetId(), CarrierChannelRequest(canal1_->currentIndex())); });
 }
 
-void CalPage::PotChange()
+void CalPage::setPower()
 {
-    Guarded([&] { ctx.sender.SendShortCommand(channelTarget(), CarrierCommand, 7, uint8_t(pot_->currentIndex()), 0); });
+    Guarded([&] { ctx.sender.SendFrame(ctx.state.testTargetId(), CarrierPowerRequest(pot_->currentIndex())); });
 }
 
-void CalPage::XtalTuneChange()
+void CalPage::showCarrierOffset()
 {
     Guarded([&] { tdesvio_->setText(CarrierOffsetText(xtalTune_->value(), radio460_->isChecked())); });
 }
 
-void CalPage::Button18Click()
+void CalPage::flashCarrierOffset()
 {
-    Guarded([&] { carrier(4, uint8_t(CarrierTrim(xtalTune_->value(), radio460_->isChecked()))); });
+    Guarded([&] { sendToMainTarget(FlashOffsetRequest(xtalTune_->value(), radio460_->isChecked())); });
 }
 
-void CalPage::Button1Click()
+void CalPage::sweepFrequency()
 {
-    Guarded([&] { carrier(8); });
+    Guarded([&] { sendToMainTarget(CarrierRequest(CarrierStep::SweepFrequency)); });
 }
 
-void CalPage::Button2Click()
+void CalPage::sweepChannels()
 {
-    Guarded([&] { carrier(9); });
+    Guarded([&] { sendToMainTarget(CarrierRequest(CarrierStep::SweepChannels)); });
 }
 
-void CalPage::Button6Click()
+void CalPage::readTone()
 {
-    Guarded([&] { tone(1, 1, 2); });
+    Guarded([&] { sendToMainTarget(ToneRequest(ToneStep::Read)); });
 }
 
-void CalPage::Button7Click()
+void CalPage::playTone697()
 {
-    Guarded([&] { tone(2, 1, 0); });
+    Guarded([&] { sendToMainTarget(ToneRequest(ToneStep::Tone697)); });
 }
 
-void CalPage::Button13Click()
+void CalPage::playTone1209()
 {
-    Guarded([&] { tone(3, 1, 0); });
+    Guarded([&] { sendToMainTarget(ToneRequest(ToneStep::Tone1209)); });
 }
 
-void CalPage::Button15Click()
+void CalPage::playTone1633()
 {
-    Guarded([&] { tone(4, 1, 0); });
+    Guarded([&] { sendToMainTarget(ToneRequest(ToneStep::Tone1633)); });
 }
 
-void CalPage::Button12Click()
+void CalPage::stopTone()
 {
-    Guarded([&] { tone(99, 0, 0); });
+    Guarded([&] { sendToMainTarget(ToneRequest(ToneStep::Off)); });
 }
 
-void CalPage::Button29Click()
+void CalPage::playTone()
 {
-    Guarded([&] {
-        // Only the two low bytes travel: a frequency above 65535 wraps.
-        const int frequency = StrToInt(nTom_->currentText());
-        tone(5, uint8_t(frequency >> 8), uint8_t(frequency));
-    });
+    Guarded([&] { sendToMainTarget(ToneFrequencyRequest(StrToInt(nTom_->currentText()))); });
 }

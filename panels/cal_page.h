@@ -2,7 +2,6 @@
 
 #include "panels/page.h"
 
-#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -19,39 +18,34 @@ class CalPage : public Page {
 public:
     CalPage(PageContext &context, QWidget *parent = nullptr);
 
-    // Where the channel and power commands go: the TEST page's target list,
-    // handed in by the window (without it they follow the main target).
-    void setChannelTarget(std::function<int()> target) { channelTarget_ = std::move(target); }
-
     // The carrier toggle's next step: true means the next tick sends carrier
     // off. Kept across stop and restart so the alternation carries on.
     bool PttTogglePhase() const { return pttTogglePhase_; }
 
 public slots:
-    void PTTONClick();
-    void PTTOFFClick();
-    void Button21Click();
-    void Button24Click();
-    void pttrepeteClick();
-    void Timer2Timer();
-    void Button32Click();
-    void PotChange();
-    void XtalTuneChange();
-    void Button18Click();
-    void Button1Click();
-    void Button2Click();
-    void Button6Click();
-    void Button7Click();
-    void Button13Click();
-    void Button15Click();
-    void Button12Click();
-    void Button29Click();
+    void carrierOn();               // `PTT_ON`, `Button33`
+    void carrierOff();              // `PTT_OFF`
+    void carrierOnWithPreamble();   // `Button21`
+    void carrierWithPn9Deviation(); // `Button24`
+    void toggleCarrier();           // `pttrepete`: starts or stops `Timer2`
+    void stepCarrierToggle();       // a tick of `Timer2`
+    void setChannel();              // `Button32`
+    void setPower();                // `Pot` chosen
+    void showCarrierOffset();       // `XtalTune` moved
+    void flashCarrierOffset();      // `Button18`
+    void sweepFrequency();          // `Button1`
+    void sweepChannels();           // `Button2`
+    void readTone();                // `Button6`
+    void playTone697();             // `Button7`
+    void playTone1209();            // `Button13`
+    void playTone1633();            // `Button15`
+    void stopTone();                // `Button12`
+    void playTone();                // `Button29`: the frequency in `nTom`
 
 private:
-    int mainTarget() const;
-    int channelTarget() const;
-    void carrier(uint8_t subCommand, uint8_t p2 = 0);
-    void tone(uint8_t subCommand, uint8_t p2, uint8_t p3);
+    // Everything goes to the main target but channel and power, which
+    // follow the TEST page's target.
+    void sendToMainTarget(const QByteArray &request);
     void showToggle(bool running);
 
     QPushButton *pttrepete_;
@@ -63,5 +57,4 @@ private:
     QComboBox *nTom_;
     QTimer *timer2_;
     bool pttTogglePhase_ = true;
-    std::function<int()> channelTarget_;
 };

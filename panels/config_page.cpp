@@ -64,12 +64,12 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     }
     grid->addLayout(uniqueRow, 1, 1, 1, 3);
 
-    QPushButton *gravaId = makeButton(QStringLiteral("GravaIDUnica"), QStringLiteral("UNIQUE ID WRITE"));
+    gravaId_ = makeButton(QStringLiteral("GravaIDUnica"), QStringLiteral("UNIQUE ID WRITE"));
     QPushButton *infos = makeButton(QStringLiteral("bInfos"), QStringLiteral("INFOS"));
     QPushButton *localRead = makeButton(QStringLiteral("Button23"), QStringLiteral("LOCAL READ"));
     QPushButton *remoteRead = makeButton(QStringLiteral("Button25"), QStringLiteral("REMOTE READ"));
     QPushButton *write = makeButton(QStringLiteral("Button14"), QStringLiteral("WRITE CONFIG"));
-    grid->addWidget(gravaId, 2, 0, 1, 2);
+    grid->addWidget(gravaId_, 2, 0, 1, 2);
     grid->addWidget(infos, 2, 2, 1, 2);
     grid->addWidget(localRead, 3, 0, 1, 2);
     grid->addWidget(remoteRead, 3, 2, 1, 2);
@@ -87,9 +87,11 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
                             {QStringLiteral("9600 bps"), QStringLiteral("38400 bps"), QStringLiteral("57600 bps"),
                              QStringLiteral("115200 bps")});
     serialBaud_->setPlaceholderText(QStringLiteral("9600 bps"));
-    grid->addWidget(makeLabel(QStringLiteral("Label6"), QStringLiteral("Protocolo")), 5, 0);
+    QLabel *protocolLabel = makeLabel(QStringLiteral("Label6"), QStringLiteral("Protocolo"));
+    QLabel *speedLabel = makeLabel(QStringLiteral("Label33"), QStringLiteral("Velocidade"));
+    grid->addWidget(protocolLabel, 5, 0);
     grid->addWidget(protocolo_, 5, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Label33"), QStringLiteral("Velocidade")), 5, 2);
+    grid->addWidget(speedLabel, 5, 2);
     grid->addWidget(velocidade_, 5, 3);
     grid->addWidget(new QLabel(QStringLiteral("BaudRate"), this), 6, 0);
     grid->addWidget(serialBaud_, 6, 1);
@@ -97,7 +99,7 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     senha_ = makeEdit(QStringLiteral("TSenha"), QStringLiteral("0"));
     digitsOnly(senha_, 9);
     senha_->setToolTip(QStringLiteral("Senha de no mínimo 4 caracteres"));
-    new LeaveHook(senha_, [this] { TSenhaExit(); });
+    new LeaveHook(senha_, [this] { commitPasswordText(); });
     grid->addWidget(new QLabel(QStringLiteral("SENHA"), this), 7, 0);
     grid->addWidget(senha_, 7, 1);
     QPushButton *gravaSenha = makeButton(QStringLiteral("Button66"), QStringLiteral("GRAVA SENHA"));
@@ -156,7 +158,8 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     grid->addWidget(xMMV_, row, 2);
     ++row;
 
-    grid->addWidget(makeLabel(QStringLiteral("Label12"), QStringLiteral("Gravar  Flash")), row++, 0, 1, 2);
+    QLabel *flashLabel = makeLabel(QStringLiteral("Label12"), QStringLiteral("Gravar  Flash"));
+    grid->addWidget(flashLabel, row++, 0, 1, 2);
     grid->setRowStretch(row++, 1);
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("Status"));
@@ -173,16 +176,30 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     // carries over into the other pages' lists.
     connect(id_, &QComboBox::currentIndexChanged, &ctx.state,
             [this](int index) { ctx.state.setTargetId(index, SharedState::MirrorOnly); });
-    connect(id_, &QComboBox::activated, this, &ConfigPage::IDChange);
-    connect(gravaId, &QPushButton::clicked, this, &ConfigPage::GRAVAIDClick);
-    connect(infos, &QPushButton::clicked, this, &ConfigPage::INFOSClick);
-    connect(localRead, &QPushButton::clicked, this, &ConfigPage::Button23Click);
-    connect(remoteRead, &QPushButton::clicked, this, &ConfigPage::Button25Click);
-    connect(write, &QPushButton::clicked, this, &ConfigPage::GravaClick);
-    connect(gravaSenha, &QPushButton::clicked, this, &ConfigPage::Button66Click);
-    connect(senhaRf, &QPushButton::clicked, this, &ConfigPage::Button39Click);
+    connect(id_, &QComboBox::activated, this, &ConfigPage::propagateTargetId);
+    connect(gravaId_, &QPushButton::clicked, this, &ConfigPage::writeUniqueId);
+    connect(infos, &QPushButton::clicked, this, &ConfigPage::readInfos);
+    connect(localRead, &QPushButton::clicked, this, &ConfigPage::readLocalConfig);
+    connect(remoteRead, &QPushButton::clicked, this, &ConfigPage::readRemoteConfig);
+    connect(write, &QPushButton::clicked, this, &ConfigPage::writeConfig);
+    connect(gravaSenha, &QPushButton::clicked, this, &ConfigPage::writePassword);
+    connect(senhaRf, &QPushButton::clicked, this, &ConfigPage::writePasswordViaRf);
 
-    connect(&ctx.decoder, &ReplyDecoder::configReplied, this, &ConfigPage::FillConfigFromReply);
+    connect(&ctx.decoder, &ReplyDecoder::configReplied, this, &ConfigPage::showConfigReply);
+
+    showSharedList(id_, ctx.addressModel);
+    showSharedList(net_, ctx.addressModel);
+    id_->setCurrentIndex(0);
+    net_->setCurrentIndex(0);
+    // Service controls, and fields the radio no longer takes from here.
+    for (QWidget *w : std::initializer_list<QWidget *>{gravaId_, protocolLabel, protocolo_, speedLabel, velocidade_,
+                                                       bin, flashLabel, infos})
+        w->setVisible(false);
+}
+
+void ConfigPage::setUniqueIdWriteVisible(bool visible)
+{
+    gravaId_->setVisible(visible);
 }
 
 QLineEdit *ConfigPage::makeDisplay(const QString &name)
@@ -202,12 +219,12 @@ void ConfigPage::commitUniqueIdByte(int k)
     });
 }
 
-void ConfigPage::IDChange()
+void ConfigPage::propagateTargetId()
 {
     Guarded([&] { ctx.state.setTargetId(id_->currentIndex(), SharedState::AllTargetLists); });
 }
 
-void ConfigPage::INFOSClick()
+void ConfigPage::readInfos()
 {
     Guarded([&] {
         ctx.sender.SendFrame(ctx.state.testTargetId(), InfosRequest());
@@ -216,7 +233,7 @@ void ConfigPage::INFOSClick()
     });
 }
 
-void ConfigPage::GRAVAIDClick()
+void ConfigPage::writeUniqueId()
 {
     Guarded([&] {
         ctx.sender.SendFrame(0, UniqueIdWriteRequest(uniqueIdBytes_, ctx.state.option(SharedState::ID16)));
@@ -227,15 +244,15 @@ void ConfigPage::startRead(bool remote)
 {
     ctx.session.ask(id_->currentIndex(), ConfigReadRequest(remote));
     ctx.state.setOption(SharedState::Hexa, true);
-    ClearConfigDisplay();
+    clearConfigDisplay();
 }
 
-void ConfigPage::Button23Click()
+void ConfigPage::readLocalConfig()
 {
     Guarded([&] { startRead(false); });
 }
 
-void ConfigPage::Button25Click()
+void ConfigPage::readRemoteConfig()
 {
     Guarded([&] {
         // The radio read remotely becomes the target of the test and panel
@@ -245,7 +262,7 @@ void ConfigPage::Button25Click()
     });
 }
 
-void ConfigPage::GravaClick()
+void ConfigPage::writeConfig()
 {
     Guarded([&] {
         ConfigWriteFields f;
@@ -268,12 +285,12 @@ uint32_t ConfigPage::commitPassword()
     return radioPassword_;
 }
 
-void ConfigPage::TSenhaExit()
+void ConfigPage::commitPasswordText()
 {
     Guarded([&] { commitPassword(); });
 }
 
-void ConfigPage::Button66Click()
+void ConfigPage::writePassword()
 {
     Guarded([&] {
         const uint32_t password = commitPassword();
@@ -282,7 +299,7 @@ void ConfigPage::Button66Click()
     });
 }
 
-void ConfigPage::Button39Click()
+void ConfigPage::writePasswordViaRf()
 {
     Guarded([&] {
         const uint32_t password = commitPassword();
@@ -297,7 +314,7 @@ void ConfigPage::Button39Click()
     });
 }
 
-void ConfigPage::ClearConfigDisplay()
+void ConfigPage::clearConfigDisplay()
 {
     net_->setCurrentIndex(-1);
     protocolo_->setCurrentIndex(-1);
@@ -313,7 +330,7 @@ void ConfigPage::ClearConfigDisplay()
         c->setChecked(false);
 }
 
-void ConfigPage::FillConfigFromReply(const ConfigReply &reply)
+void ConfigPage::showConfigReply(const ConfigReply &reply)
 {
     // A short reply fills only the fields whose bytes it carries.
     const auto number = [](int v) { return QString::number(v); };

@@ -10,6 +10,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // CONFIG: reads and writes one radio's configuration (address, network,
 // unique ID, protocol, speeds, option bits, password) and owns the main
@@ -19,31 +20,33 @@ class ConfigPage : public Page {
 public:
     ConfigPage(PageContext &context, QWidget *parent = nullptr);
 
+    // The service keys "+" and "-" typed into `Rx` show and hide the
+    // unique-ID write (`GravaIDUnica`), hidden at start.
+    void setUniqueIdWriteVisible(bool visible);
+
 public slots:
-    void ID0Exit() { commitUniqueIdByte(0); }
-    void ID1Exit() { commitUniqueIdByte(1); }
-    void ID2Exit() { commitUniqueIdByte(2); }
-    void ID3Exit() { commitUniqueIdByte(3); }
-    // Also fired by the PARADOX page's `PID`: always re-propagates `ID`.
-    void IDChange();
-    void INFOSClick();
-    void GRAVAIDClick();
-    void Button23Click();
-    void Button25Click();
-    void GravaClick();
-    void TSenhaExit();
-    void Button66Click();
-    void Button39Click();
-    void ClearConfigDisplay();
+    // The user's choice in `ID` carries over into the other pages' lists.
+    void propagateTargetId();
+    void readInfos();          // `bInfos`
+    void writeUniqueId();      // `GravaIDUnica`
+    void readLocalConfig();    // `Button23`
+    void readRemoteConfig();   // `Button25`
+    void writeConfig();        // `Button14`
+    void commitPasswordText(); // leaving `TSenha`
+    void writePassword();      // `Button66`
+    void writePasswordViaRf(); // `Button39`
+    void clearConfigDisplay();
     // The decoder hands over a 212 or 226 reply while a panel read waits.
-    void FillConfigFromReply(const ConfigReply &reply);
+    void showConfigReply(const ConfigReply &reply);
 
 private:
+    // Leaving one of `ID0`..`ID3`.
     void commitUniqueIdByte(int k);
     uint32_t commitPassword();
     void startRead(bool remote);
     QLineEdit *makeDisplay(const QString &name);
 
+    QPushButton *gravaId_;
     QComboBox *id_;
     QComboBox *net_;
     std::array<QLineEdit *, 4> uniqueIdEdits_{};

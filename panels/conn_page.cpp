@@ -1,6 +1,7 @@
 #include "panels/conn_page.h"
 
 #include "widgets/error_box.h"
+#include "core/handler_error.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "link/serial_link.h"
@@ -115,6 +116,9 @@ void ConnPage::loadSettings(const SerialSettings &settings)
 
 void ConnPage::focusPortList()
 {
+    // The platform refuses the focus to a control that cannot take it.
+    if (!porta_->isVisible() || !porta_->isEnabled())
+        throw HandlerError(QStringLiteral("Cannot focus a disabled or invisible window"));
     // The user moves there from the terminal pane by a key (Ctrl+Tab): he
     // enters the list as by Tab.
     porta_->setFocus(Qt::TabFocusReason);

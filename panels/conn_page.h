@@ -21,6 +21,8 @@ public:
     const SerialSettings &settings() const { return settings_; }
     GatewayPanel *gateways() const { return gateways_; }
 
+    // Throws HandlerError when the list cannot take the focus (hidden or
+    // disabled), as the platform does.
     void focusPortList();
 
 public slots:

@@ -10,7 +10,6 @@
 #include <QPushButton>
 
 namespace {
-constexpr uint8_t LineCommand = 111; // 0x6F
 // Keypad captions row by row: a key's code is its position here.
 constexpr const char *KeyCaptions[16] = {"1", "2", "3", "A", "4", "5", "6", "B",
                                          "7", "8", "9", "C", "*", "0", "#", "D"};
@@ -25,30 +24,11 @@ DtmfPage::DtmfPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     grid->addWidget(offHook, 0, 0, 1, 2);
     grid->addWidget(onHook, 0, 2, 1, 2);
 
-    using Handler = void (DtmfPage::*)();
-    static constexpr Handler keyHandlers[16] = {
-        &DtmfPage::Button42Click,
-        &DtmfPage::Button43Click,
-        &DtmfPage::Button44Click,
-        &DtmfPage::Button45Click,
-        &DtmfPage::Button46Click,
-        &DtmfPage::Button47Click,
-        &DtmfPage::Button48Click,
-        &DtmfPage::Button49Click,
-        &DtmfPage::Button50Click,
-        &DtmfPage::Button51Click,
-        &DtmfPage::Button52Click,
-        &DtmfPage::Button53Click,
-        &DtmfPage::Button54Click,
-        &DtmfPage::Button55Click,
-        &DtmfPage::Button56Click,
-        &DtmfPage::Button57Click,
-    };
     for (int code = 0; code < 16; ++code) {
         QPushButton *key = makeButton(QStringLiteral("Button%1").arg(FirstKeyButton + code),
                                       QLatin1String(KeyCaptions[code]));
         grid->addWidget(key, 1 + code / 4, code % 4);
-        connect(key, &QPushButton::clicked, this, keyHandlers[code]);
+        connect(key, &QPushButton::clicked, this, [this, code] { sendKey(code); });
     }
 
     QPushButton *silence = makeButton(QStringLiteral("Button58"), QStringLiteral("Silencio"));
@@ -65,131 +45,56 @@ DtmfPage::DtmfPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     grid->addWidget(sendString, 6, 3);
     grid->setRowStretch(7, 1);
 
-    connect(offHook, &QPushButton::clicked, this, &DtmfPage::Button40Click);
-    connect(onHook, &QPushButton::clicked, this, &DtmfPage::Button41Click);
-    connect(silence, &QPushButton::clicked, this, &DtmfPage::Button58Click);
-    connect(continuous, &QPushButton::clicked, this, &DtmfPage::Button59Click);
-    connect(pulsed, &QPushButton::clicked, this, &DtmfPage::Button60Click);
-    connect(sendString, &QPushButton::clicked, this, &DtmfPage::Button61Click);
+    connect(offHook, &QPushButton::clicked, this, &DtmfPage::takeLineOffHook);
+    connect(onHook, &QPushButton::clicked, this, &DtmfPage::putLineOnHook);
+    connect(silence, &QPushButton::clicked, this, &DtmfPage::sendSilence);
+    connect(continuous, &QPushButton::clicked, this, &DtmfPage::selectContinuousTone);
+    connect(pulsed, &QPushButton::clicked, this, &DtmfPage::selectPulsedTone);
+    connect(sendString, &QPushButton::clicked, this, &DtmfPage::sendDigitString);
 }
 
-void DtmfPage::line(uint8_t subCommand, uint8_t p2)
+void DtmfPage::sendToMainTarget(const QByteArray &request)
 {
-    ctx.sender.SendShortCommand(ctx.state.targetId(), LineCommand, subCommand, p2, 0);
+    ctx.sender.SendFrame(ctx.state.targetId(), request);
 }
 
-void DtmfPage::Button40Click()
+void DtmfPage::takeLineOffHook()
 {
-    Guarded([&] { line(1); });
+    Guarded([&] { sendToMainTarget(DtmfLineRequest(DtmfLineAction::OffHook)); });
 }
 
-void DtmfPage::Button41Click()
+void DtmfPage::putLineOnHook()
 {
-    Guarded([&] { line(2); });
+    Guarded([&] { sendToMainTarget(DtmfLineRequest(DtmfLineAction::OnHook)); });
 }
 
-void DtmfPage::Button42Click()
+void DtmfPage::sendKey(int keyCode)
 {
-    Guarded([&] { line(3, 0); });
+    Guarded([&] { sendToMainTarget(DtmfKeyRequest(keyCode)); });
 }
 
-void DtmfPage::Button43Click()
+void DtmfPage::sendSilence()
 {
-    Guarded([&] { line(3, 1); });
+    Guarded([&] { sendToMainTarget(DtmfLineRequest(DtmfLineAction::Silence)); });
 }
 
-void DtmfPage::Button44Click()
+void DtmfPage::selectContinuousTone()
 {
-    Guarded([&] { line(3, 2); });
+    Guarded([&] { sendToMainTarget(DtmfLineRequest(DtmfLineAction::ContinuousTone)); });
 }
 
-void DtmfPage::Button45Click()
+void DtmfPage::selectPulsedTone()
 {
-    Guarded([&] { line(3, 3); });
+    Guarded([&] { sendToMainTarget(DtmfLineRequest(DtmfLineAction::PulsedTone)); });
 }
 
-void DtmfPage::Button46Click()
-{
-    Guarded([&] { line(3, 4); });
-}
-
-void DtmfPage::Button47Click()
-{
-    Guarded([&] { line(3, 5); });
-}
-
-void DtmfPage::Button48Click()
-{
-    Guarded([&] { line(3, 6); });
-}
-
-void DtmfPage::Button49Click()
-{
-    Guarded([&] { line(3, 7); });
-}
-
-void DtmfPage::Button50Click()
-{
-    Guarded([&] { line(3, 8); });
-}
-
-void DtmfPage::Button51Click()
-{
-    Guarded([&] { line(3, 9); });
-}
-
-void DtmfPage::Button52Click()
-{
-    Guarded([&] { line(3, 10); });
-}
-
-void DtmfPage::Button53Click()
-{
-    Guarded([&] { line(3, 11); });
-}
-
-void DtmfPage::Button54Click()
-{
-    Guarded([&] { line(3, 12); });
-}
-
-void DtmfPage::Button55Click()
-{
-    Guarded([&] { line(3, 13); });
-}
-
-void DtmfPage::Button56Click()
-{
-    Guarded([&] { line(3, 14); });
-}
-
-void DtmfPage::Button57Click()
-{
-    Guarded([&] { line(3, 15); });
-}
-
-void DtmfPage::Button58Click()
-{
-    Guarded([&] { line(4); });
-}
-
-void DtmfPage::Button59Click()
-{
-    Guarded([&] { line(5, 0); });
-}
-
-void DtmfPage::Button60Click()
-{
-    Guarded([&] { line(5, 1); });
-}
-
-void DtmfPage::Button61Click()
+void DtmfPage::sendDigitString()
 {
     Guarded([&] {
         sDTMF_->setText(sDTMF_->text().toUpper());
         sDTMF_->setText(TrimBlanksLeft(sDTMF_->text()));
         sDTMF_->setText(TrimBlanksRight(sDTMF_->text()));
         // The characters themselves go out, not key codes, and unchecked.
-        ctx.sender.SendFrame(ctx.state.targetId(), DtmfStringRequest(sDTMF_->text()));
+        sendToMainTarget(DtmfStringRequest(sDTMF_->text()));
     });
 }

@@ -3,7 +3,9 @@
 #include "widgets/error_box.h"
 #include "core/handler_error.h"
 #include "core/shared_state.h"
+#include "link/channel_requests.h"
 #include "link/frame_sender.h"
+#include "link/memory_requests.h"
 #include "widgets/leave_hook.h"
 
 #include <QComboBox>
@@ -35,8 +37,6 @@ FwPage::FwPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("FIR
 
     QGroupBox *channelBox = makeGroup(QStringLiteral("GroupBoxMudaCanal"), QStringLiteral("Muda Canal"));
     auto *box = new QGridLayout(channelBox);
-    // The address lists get the shared "0".."2047" model and the channel
-    // lists their items from the window at start.
     idCanal_ = makeAddressCombo(QStringLiteral("IDCanal"), channelBox);
     idCanal1_ = makeAddressCombo(QStringLiteral("IDCanal1"), channelBox);
     canal2_ = makeCombo(QStringLiteral("Canal2"), {}, channelBox);
@@ -72,20 +72,28 @@ FwPage::FwPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("FIR
     grid->addWidget(channelBox, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
 
-    new LeaveHook(endMem_, [this] { End_memExit(); });
-    new LeaveHook(xTempoC_, [this] { xTempoCExit(); });
-    connect(readFlash, &QPushButton::clicked, this, &FwPage::Button19Click);
-    connect(readFlash251, &QPushButton::clicked, this, &FwPage::Button20Click);
-    connect(timed, &QPushButton::clicked, this, &FwPage::Button34Click);
-    connect(now, &QPushButton::clicked, this, &FwPage::Button35Click);
-    connect(viaMaster, &QPushButton::clicked, this, &FwPage::Button36Click);
-    connect(viral, &QPushButton::clicked, this, &FwPage::Button62Click);
-    connect(viralQuery, &QPushButton::clicked, this, &FwPage::Button63Click);
-    connect(viralCancel, &QPushButton::clicked, this, &FwPage::Button64Click);
-    connect(crcQuery, &QPushButton::clicked, this, &FwPage::Button65Click);
+    new LeaveHook(endMem_, [this] { commitMemoryAddress(); });
+    new LeaveHook(xTempoC_, [this] { commitChannelTime(); });
+    connect(readFlash, &QPushButton::clicked, this, &FwPage::readMemory);
+    connect(readFlash251, &QPushButton::clicked, this, &FwPage::readMemoryAsReceived);
+    connect(timed, &QPushButton::clicked, this, &FwPage::changeChannelTimed);
+    connect(now, &QPushButton::clicked, this, &FwPage::changeChannel);
+    connect(viaMaster, &QPushButton::clicked, this, &FwPage::changeChannelViaMaster);
+    connect(viral, &QPushButton::clicked, this, &FwPage::startViralUpdate);
+    connect(viralQuery, &QPushButton::clicked, this, &FwPage::queryViralUpdate);
+    connect(viralCancel, &QPushButton::clicked, this, &FwPage::cancelViralUpdate);
+    connect(crcQuery, &QPushButton::clicked, this, &FwPage::queryFirmwareCrc);
+
+    showSharedList(idCanal_, ctx.addressModel);
+    showSharedList(idCanal1_, ctx.addressModel);
+    fillNumbers(canal2_, 0, 159);
+    fillNumbers(canal3_, 0, 159);
+    idCanal_->setCurrentIndex(1);
+    idCanal1_->setCurrentIndex(1);
+    canal2_->setCurrentIndex(1);
 }
 
-void FwPage::End_memExit()
+void FwPage::commitMemoryAddress()
 {
     Guarded([&] {
         // On bad text the error ends the handler: the committed address
@@ -95,7 +103,7 @@ void FwPage::End_memExit()
     });
 }
 
-void FwPage::xTempoCExit()
+void FwPage::commitChannelTime()
 {
     Guarded([&] {
         channelTime_ = StrToInt(xTempoC_->text());
@@ -103,77 +111,68 @@ void FwPage::xTempoCExit()
     });
 }
 
-void FwPage::readMemory(uint8_t command)
+void FwPage::sendMemoryRead(bool printedAsReceived)
 {
-    const uint8_t request[] = {command, uint8_t(memoryAddress_), uint8_t(memoryAddress_ >> 8),
-                               uint8_t(tipoMem_->currentIndex()), uint8_t(registro_->currentIndex())};
-    ctx.sender.SendFrame(ctx.state.targetId(), request, sizeof request);
+    ctx.sender.SendFrame(ctx.state.targetId(), MemoryReadRequest(memoryAddress_, tipoMem_->currentIndex(),
+                                                                 registro_->currentIndex(), printedAsReceived));
     // The block comes back as bytes worth reading in hexadecimal.
     ctx.state.setOption(SharedState::Decimal, false);
 }
 
-void FwPage::Button19Click()
+void FwPage::readMemory()
 {
-    Guarded([&] { readMemory(250); });
+    Guarded([&] { sendMemoryRead(false); });
 }
 
-void FwPage::Button20Click()
+void FwPage::readMemoryAsReceived()
 {
-    Guarded([&] { readMemory(251); });
+    Guarded([&] { sendMemoryRead(true); });
 }
 
-void FwPage::timedChannelChange(uint8_t command)
+void FwPage::changeChannelTimed()
 {
-    // A missing destination goes out as FFFF, the index -1 in 16 bits.
-    const int destination = idCanal1_->currentIndex();
-    const uint8_t request[] = {command,
-                               uint8_t(destination),
-                               uint8_t(destination >> 8),
-                               uint8_t(canal2_->currentIndex()),
-                               uint8_t(canal3_->currentIndex()),
-                               uint8_t(channelTime_),
-                               uint8_t(channelTime_ >> 8)};
-    ctx.sender.SendFrame(idCanal_->currentIndex(), request, sizeof request);
+    Guarded([&] {
+        ctx.sender.SendFrame(idCanal_->currentIndex(),
+                             TimedChannelChangeRequest(idCanal1_->currentIndex(), canal2_->currentIndex(),
+                                                       canal3_->currentIndex(), channelTime_));
+    });
 }
 
-void FwPage::Button34Click()
+void FwPage::changeChannel()
 {
-    Guarded([&] { timedChannelChange(218); });
+    Guarded([&] { ctx.sender.SendFrame(idCanal_->currentIndex(), ChannelChangeRequest(canal2_->currentIndex())); });
 }
 
-void FwPage::Button35Click()
+void FwPage::changeChannelViaMaster()
 {
-    Guarded([&] { ctx.sender.SendShortCommand(idCanal_->currentIndex(), 219, uint8_t(canal2_->currentIndex()), 1, 1); });
+    Guarded([&] {
+        ctx.sender.SendFrame(idCanal_->currentIndex(),
+                             MasterChannelChangeRequest(idCanal1_->currentIndex(), canal2_->currentIndex(),
+                                                        canal3_->currentIndex(), channelTime_));
+    });
 }
 
-void FwPage::Button36Click()
+void FwPage::sendViralUpdate(ViralUpdateStep step)
 {
-    Guarded([&] { timedChannelChange(240); });
+    ctx.sender.SendFrame(idCanal_->currentIndex(), ViralUpdateRequest(step, idCanal1_->currentIndex()));
 }
 
-void FwPage::viralUpdate(uint8_t subCommand)
+void FwPage::startViralUpdate()
 {
-    const int destination = idCanal1_->currentIndex();
-    ctx.sender.SendShortCommand(idCanal_->currentIndex(), 236, subCommand, uint8_t(destination),
-                                uint8_t(destination >> 8));
+    Guarded([&] { sendViralUpdate(ViralUpdateStep::Start); });
 }
 
-void FwPage::Button62Click()
+void FwPage::queryViralUpdate()
 {
-    Guarded([&] { viralUpdate(1); });
+    Guarded([&] { sendViralUpdate(ViralUpdateStep::Query); });
 }
 
-void FwPage::Button63Click()
+void FwPage::cancelViralUpdate()
 {
-    Guarded([&] { viralUpdate(2); });
+    Guarded([&] { sendViralUpdate(ViralUpdateStep::Cancel); });
 }
 
-void FwPage::Button64Click()
+void FwPage::queryFirmwareCrc()
 {
-    Guarded([&] { viralUpdate(3); });
-}
-
-void FwPage::Button65Click()
-{
-    Guarded([&] { viralUpdate(4); });
+    Guarded([&] { sendViralUpdate(ViralUpdateStep::FirmwareCrcQuery); });
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+enum class ViralUpdateStep : uint8_t;
+
 class QComboBox;
 class QLineEdit;
 
@@ -20,22 +22,21 @@ public:
     int ChannelTime() const { return channelTime_; }
 
 public slots:
-    void End_memExit();
-    void Button19Click();
-    void Button20Click();
-    void xTempoCExit();
-    void Button34Click();
-    void Button35Click();
-    void Button36Click();
-    void Button62Click();
-    void Button63Click();
-    void Button64Click();
-    void Button65Click();
+    void commitMemoryAddress();    // leaving `End_mem`
+    void readMemory();             // `Button19`, "le flash"
+    void readMemoryAsReceived();   // `Button20`, "le flash 251"
+    void commitChannelTime();      // leaving `xTempoC`
+    void changeChannelTimed();     // `Button34`
+    void changeChannel();          // `Button35`
+    void changeChannelViaMaster(); // `Button36`
+    void startViralUpdate();       // `Button62`
+    void queryViralUpdate();       // `Button63`
+    void cancelViralUpdate();      // `Button64`
+    void queryFirmwareCrc();       // `Button65`
 
 private:
-    void readMemory(uint8_t command);
-    void timedChannelChange(uint8_t command);
-    void viralUpdate(uint8_t subCommand);
+    void sendMemoryRead(bool printedAsReceived);
+    void sendViralUpdate(ViralUpdateStep step);
 
     QComboBox *tipoMem_;
     QComboBox *registro_;

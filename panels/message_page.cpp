@@ -4,6 +4,7 @@
 #include "core/text_sink.h"
 #include "decode/windows1252_encoder.h"
 #include "link/frame_sender.h"
+#include "link/message_requests.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,8 +16,8 @@ MessagePage::MessagePage(PageContext &context, QWidget *parent)
     : Page(QStringLiteral("TS_LoRaTESTE"), context, parent)
 {
     auto *grid = new QGridLayout(this);
-    // Both lists are filled at start ("1".."2047", "12".."127") and show a
-    // number until the user picks one; only a picked item counts.
+    // Both lists ("1".."2047", "12".."127") show a number until the user
+    // picks one; only a picked item counts.
     address_ = makeCombo(QStringLiteral("CB_IDLoRaMSG"));
     address_->setPlaceholderText(QStringLiteral("1"));
     address_->setMaxVisibleItems(20);
@@ -38,15 +39,18 @@ MessagePage::MessagePage(PageContext &context, QWidget *parent)
     grid->setRowStretch(4, 1);
     grid->setColumnStretch(2, 1);
 
-    connect(send, &QPushButton::clicked, this, &MessagePage::BT_EnviarLoRaClick);
+    connect(send, &QPushButton::clicked, this, &MessagePage::sendMessage);
+
+    addressModel_.setStringList(numberItems(1, 2047));
+    showSharedList(address_, &addressModel_);
+    fillNumbers(command_, FirstMessageCommand, 127);
 }
 
-void MessagePage::BT_EnviarLoRaClick()
+void MessagePage::sendMessage()
 {
     Guarded([&] {
-        // The lists start at 1 and 12: the index plus that is the number shown.
+        // The address list starts at 1: the index plus one is the number shown.
         const int target = address_->currentIndex() + 1;
-        const uint8_t command = uint8_t(command_->currentIndex() + 12);
         const QString text = message_->text();
         QString badChar;
         const std::optional<QByteArray> bytes = TryStringToWindows1252(text, &badChar);
@@ -61,7 +65,7 @@ void MessagePage::BT_EnviarLoRaClick()
             ctx.terminal.PaneScrollToEnd();
             return;
         }
-        ctx.sender.SendFrame(target, QByteArray(1, char(command)) + *bytes);
+        ctx.sender.SendFrame(target, TextMessageRequest(command_->currentIndex(), *bytes));
         ctx.echo.PaneAddLine(text);
     });
 }

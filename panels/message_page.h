@@ -2,6 +2,8 @@
 
 #include "panels/page.h"
 
+#include <QStringListModel>
+
 class QComboBox;
 class QLineEdit;
 
@@ -12,10 +14,12 @@ public:
     MessagePage(PageContext &context, QWidget *parent = nullptr);
 
 public slots:
-    void BT_EnviarLoRaClick(); // "Enviar"
+    void sendMessage(); // `BT_EnviarLoRa` "Enviar"
 
 private:
     QComboBox *address_;
     QComboBox *command_;
     QLineEdit *message_;
+    // "1".."2047": no other list starts at 1, so this one is not shared.
+    QStringListModel addressModel_;
 };

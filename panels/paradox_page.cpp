@@ -39,10 +39,11 @@ ParadoxPage::ParadoxPage(PageContext &context, QWidget *parent)
         QStringLiteral("0x33 = PGM OFF"), QStringLiteral("0x80 = Reload panel's RAM with EEPROM value"),
         QStringLiteral("0x85 = Perform a Bus Scan Module"), QStringLiteral("0x90 = Future use for LCD keypad Labeling")});
     grid->addWidget(pAction_, 2, 0, 1, 2);
-    // Items 0..31 come from the window at start, which keeps this text.
     p0a32_ = makeCombo(QStringLiteral("p0a32"));
     p0a32_->setEditable(true);
     p0a32_->setInsertPolicy(QComboBox::NoInsert);
+    // The argument shows this text until an item "0".."31" is picked.
+    fillNumbers(p0a32_, 0, 31);
     p0a32_->setEditText(QStringLiteral("0x01 = Stay Arm"));
     QPushButton *command = makeButton(QStringLiteral("Button68"), QStringLiteral("COMANDO"));
     grid->addWidget(p0a32_, 3, 0);
@@ -56,11 +57,16 @@ ParadoxPage::ParadoxPage(PageContext &context, QWidget *parent)
     // Choosing a radio here re-sends the main target to the other pages'
     // lists; this list keeps the user's choice.
     connect(pid_, &QComboBox::activated, this, [this] { ctx.state.setTargetId(ctx.state.targetId()); });
-    new LeaveHook(psenha_, [this] { psenhaExit(); });
-    connect(login, &QPushButton::clicked, this, &ParadoxPage::Button67Click);
-    connect(command, &QPushButton::clicked, this, &ParadoxPage::Button68Click);
-    connect(systemStatus, &QPushButton::clicked, this, &ParadoxPage::Button69Click);
-    connect(zoneStatus, &QPushButton::clicked, this, &ParadoxPage::Button70Click);
+    new LeaveHook(psenha_, [this] { commitPassword(); });
+    connect(login, &QPushButton::clicked, this, &ParadoxPage::login);
+    connect(command, &QPushButton::clicked, this, &ParadoxPage::sendCommand);
+    connect(systemStatus, &QPushButton::clicked, this, &ParadoxPage::readSystemStatus);
+    connect(zoneStatus, &QPushButton::clicked, this, &ParadoxPage::readZoneStatus);
+
+    showSharedList(pid_, ctx.addressModel);
+    pid_->setCurrentIndex(1);
+    pAction_->setCurrentIndex(1);
+    Guarded([&] { loadPassword(); });
 }
 
 void ParadoxPage::loadPassword()
@@ -70,7 +76,7 @@ void ParadoxPage::loadPassword()
     psenha_->setText(QString::number(value));
 }
 
-void ParadoxPage::psenhaExit()
+void ParadoxPage::commitPassword()
 {
     Guarded([&] { loadPassword(); });
 }
@@ -78,7 +84,7 @@ void ParadoxPage::psenhaExit()
 void ParadoxPage::send(PanelBridgeRequest request)
 {
     const int action = pAction_->currentIndex();
-    // The action list is a drop-down list the window starts at item 1;
+    // The action list is a drop-down list that starts at item 1;
     // should it ever lose its selection, no action is better than a guess.
     if (request == PanelBridgeRequest::Command && (action < 0 || action >= PanelActionCount))
         throw HandlerError(QStringLiteral("'%1' is not a valid integer value").arg(pAction_->currentText()));
@@ -87,22 +93,22 @@ void ParadoxPage::send(PanelBridgeRequest request)
     ctx.state.setOption(SharedState::Cabecalho, true);
 }
 
-void ParadoxPage::Button67Click()
+void ParadoxPage::login()
 {
     Guarded([&] { send(PanelBridgeRequest::Login); });
 }
 
-void ParadoxPage::Button68Click()
+void ParadoxPage::sendCommand()
 {
     Guarded([&] { send(PanelBridgeRequest::Command); });
 }
 
-void ParadoxPage::Button69Click()
+void ParadoxPage::readSystemStatus()
 {
     Guarded([&] { send(PanelBridgeRequest::SystemStatus); });
 }
 
-void ParadoxPage::Button70Click()
+void ParadoxPage::readZoneStatus()
 {
     Guarded([&] { send(PanelBridgeRequest::ZoneStatus); });
 }

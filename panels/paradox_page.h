@@ -17,20 +17,20 @@ class ParadoxPage : public Page {
 public:
     ParadoxPage(PageContext &context, QWidget *parent = nullptr);
 
+    uint16_t PanelPcPassword() const { return panelPcPassword_; }
+
+public slots:
+    void commitPassword();   // leaving `psenha`
+    void login();            // `Button67`
+    void sendCommand();      // `Button68`: the action of `pAction` with the argument of `p0a32`
+    void readSystemStatus(); // `Button69`
+    void readZoneStatus();   // `Button70`
+
+private:
     // Reads `psenha` as a decimal number, keeps its low 16 bits as the
     // panel's PC password and shows the number back. Throws HandlerError
     // when the text is not a number.
     void loadPassword();
-    uint16_t PanelPcPassword() const { return panelPcPassword_; }
-
-public slots:
-    void psenhaExit();
-    void Button67Click();
-    void Button68Click();
-    void Button69Click();
-    void Button70Click();
-
-private:
     void send(PanelBridgeRequest request);
 
     QComboBox *pid_;

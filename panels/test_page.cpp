@@ -99,7 +99,7 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     tRepete_->setPlaceholderText(QStringLiteral("1s"));
     tNumBytes_ = makeEdit(QStringLiteral("TNumBytes"), QStringLiteral("0"));
     digitsOnly(tNumBytes_, 3);
-    new LeaveHook(tNumBytes_, [this] { TNumBytesExit(); });
+    new LeaveHook(tNumBytes_, [this] { commitByteCount(); });
     auto *numBytesRow = new QHBoxLayout;
     numBytesRow->addWidget(new QLabel(QStringLiteral("N"), this));
     numBytesRow->addWidget(tNumBytes_);
@@ -150,17 +150,19 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
         ledRow->addWidget(w);
     grid->addWidget(leds, 5, 0, 1, 3);
 
-    QPushButton *bfm = makeButton(QStringLiteral("bfm"), QStringLiteral("MESH Factor/Mask"));
+    bfm_ = makeButton(QStringLiteral("bfm"), QStringLiteral("MESH Factor/Mask"));
     fm_ = makeCombo(QStringLiteral("FM"), numberItems(0, 9));
     mmi_ = makeCombo(QStringLiteral("MMI"));
     mmv_ = makeCombo(QStringLiteral("MMV"));
     atenuador_ = makeCheck(QStringLiteral("Atenuador"), QStringLiteral("Atten"), true);
-    grid->addWidget(bfm, 6, 0);
+    grid->addWidget(bfm_, 6, 0);
     grid->addWidget(fm_, 6, 1);
     grid->addWidget(atenuador_, 6, 2);
-    grid->addWidget(makeLabel(QStringLiteral("Label32"), QStringLiteral("IDA")), 7, 0);
+    QLabel *outboundLabel = makeLabel(QStringLiteral("Label32"), QStringLiteral("IDA"));
+    QLabel *returnLabel = makeLabel(QStringLiteral("Label41"), QStringLiteral("VOLTA"));
+    grid->addWidget(outboundLabel, 7, 0);
     grid->addWidget(mmi_, 7, 1);
-    grid->addWidget(makeLabel(QStringLiteral("Label41"), QStringLiteral("VOLTA")), 8, 0);
+    grid->addWidget(returnLabel, 8, 0);
     grid->addWidget(mmv_, 8, 1);
 
     QGroupBox *evento = makeGroup(QStringLiteral("EVENTO"), QStringLiteral("EVENTO"));
@@ -173,8 +175,8 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     digitsOnly(zona_, 4);
     zseq_ = makeCheck(QStringLiteral("zseq"), QStringLiteral("Sequencial"), false, evento);
     QPushButton *geraEvento = makeButton(QStringLiteral("Button31"), QStringLiteral("GERA EVENTO"), evento);
-    new LeaveHook(evn_, [this] { evnExit(); });
-    new LeaveHook(zona_, [this] { zonaExit(); });
+    new LeaveHook(evn_, [this] { commitEventCode(); });
+    new LeaveHook(zona_, [this] { commitEventZone(); });
     eventGrid->addWidget(evn_, 0, 0);
     eventGrid->addWidget(zona_, 0, 1);
     eventGrid->addWidget(zseq_, 1, 0);
@@ -185,7 +187,7 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     auto *prodGrid = new QGridLayout(producao);
     numProd_ = makeEdit(QStringLiteral("NUMPROD"), QString(), producao);
     digitsOnly(numProd_, 5);
-    new LeaveHook(numProd_, [this] { NUMPRODExit(); });
+    new LeaveHook(numProd_, [this] { commitProductionNumber(); });
     QPushButton *wrNumProd = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("WR NUM PROD"), producao);
     QPushButton *rdNumProd = makeButton(QStringLiteral("BitBtn3"), QStringLiteral("RD NUM PROD"), producao);
     prodGrid->addWidget(numProd_, 0, 0);
@@ -194,14 +196,14 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     grid->addWidget(producao, 9, 2);
     grid->setRowStretch(10, 1);
 
-    connect(envia, &QPushButton::clicked, this, &TestPage::EnviaClick);
-    connect(timer1_, &QTimer::timeout, this, &TestPage::EnviaClick);
-    connect(tRepete_, &QComboBox::activated, this, &TestPage::TRepeteChange);
-    connect(ledButton, &QPushButton::clicked, this, &TestPage::Button4Click);
-    connect(bfm, &QPushButton::clicked, this, &TestPage::bfmClick);
-    connect(wrNumProd, &QPushButton::clicked, this, &TestPage::BitBtn2Click);
-    connect(rdNumProd, &QPushButton::clicked, this, &TestPage::BitBtn3Click);
-    connect(geraEvento, &QPushButton::clicked, this, &TestPage::Button31Click);
+    connect(envia, &QPushButton::clicked, this, &TestPage::sendTestCommand);
+    connect(timer1_, &QTimer::timeout, this, &TestPage::sendTestCommand);
+    connect(tRepete_, &QComboBox::activated, this, &TestPage::setRepeatInterval);
+    connect(ledButton, &QPushButton::clicked, this, &TestPage::sendLeds);
+    connect(bfm_, &QPushButton::clicked, this, &TestPage::sendMeshFactor);
+    connect(wrNumProd, &QPushButton::clicked, this, &TestPage::writeProductionNumber);
+    connect(rdNumProd, &QPushButton::clicked, this, &TestPage::readProductionNumber);
+    connect(geraEvento, &QPushButton::clicked, this, &TestPage::generateEvent);
 
     // `IDDest` follows a user's change of `ID` and a remote read, and is
     // mirrored into the shared state for the pages that send to it.
@@ -215,7 +217,7 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     });
     connect(idDest_, &QComboBox::currentIndexChanged, &ctx.state, &SharedState::setTestTargetId);
 
-    connect(&ctx.decoder, &ReplyDecoder::testCommandResendRequested, this, &TestPage::EnviaClick);
+    connect(&ctx.decoder, &ReplyDecoder::testCommandResendRequested, this, &TestPage::sendTestCommand);
 
     // Every frame of every page goes through the relay chosen here.
     const auto publishRelay = [this] {
@@ -224,6 +226,27 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     connect(via_, &QCheckBox::toggled, this, publishRelay);
     connect(idVia_, &QComboBox::currentIndexChanged, this, publishRelay);
     publishRelay();
+
+    showSharedList(idDest_, ctx.addressModel);
+    showSharedList(idVia_, ctx.addressModel);
+    showSharedList(mmi_, ctx.hexAddressModel);
+    showSharedList(mmv_, ctx.hexAddressModel);
+    fm_->setCurrentIndex(3);
+    mmi_->setCurrentIndex(0);
+    mmv_->setCurrentIndex(0);
+    idDest_->setCurrentIndex(1);
+    // Service controls; the communication-test options stay hidden even
+    // should their group be shown.
+    for (QWidget *w : std::initializer_list<QWidget *>{alarme, m39, ackSurgard, surgard, atenuador_,
+                                                       outboundLabel, returnLabel, evento, producao, bfm_, fm_,
+                                                       mmi_, mmv_})
+        w->setVisible(false);
+}
+
+void TestPage::showMeshControls()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{bfm_, fm_, mmi_, mmv_})
+        w->setVisible(true);
 }
 
 int TestPage::commitNumber(QLineEdit *edit, int lowest, int highest)
@@ -233,12 +256,12 @@ int TestPage::commitNumber(QLineEdit *edit, int lowest, int highest)
     return value;
 }
 
-void TestPage::EnviaClick()
+void TestPage::sendTestCommand()
 {
-    Guarded([&] { SendTestCommand(); });
+    Guarded([&] { sendSelectedCommand(); });
 }
 
-void TestPage::SendTestCommand()
+void TestPage::sendSelectedCommand()
 {
     // Unticking `Repete` lets exactly one more command leave, at the next tick.
     if (!repete_->isChecked())
@@ -282,7 +305,7 @@ void TestPage::sendGeneratorTestFrame(int target)
     ctx.terminal.PaneScrollToEnd();
 }
 
-void TestPage::TRepeteChange()
+void TestPage::setRepeatInterval()
 {
     Guarded([&] {
         timer1_->stop();
@@ -292,63 +315,59 @@ void TestPage::TRepeteChange()
     });
 }
 
-void TestPage::TNumBytesExit()
+void TestPage::commitByteCount()
 {
     Guarded([&] { nBytesCount_ = commitNumber(tNumBytes_, 0, 500); });
 }
 
-void TestPage::Button4Click()
+void TestPage::sendLeds()
 {
     Guarded([&] {
-        const uint8_t bits = uint8_t((led1_->isChecked() ? 1 : 0) | (led2_->isChecked() ? 2 : 0)
-                                     | (led3_->isChecked() ? 4 : 0));
-        ctx.sender.SendShortCommand(ctx.state.targetId(), 131, bits, 0, 0);
+        ctx.sender.SendFrame(ctx.state.targetId(),
+                             LedRequest(led1_->isChecked(), led2_->isChecked(), led3_->isChecked()));
     });
 }
 
-void TestPage::bfmClick()
+void TestPage::sendMeshFactor()
 {
     Guarded([&] {
-        const uint8_t request[5] = {229, uint8_t(fm_->currentIndex()), uint8_t(mmi_->currentIndex()),
-                                    uint8_t(mmv_->currentIndex()), uint8_t(atenuador_->isChecked() ? 1 : 0)};
-        ctx.sender.SendFrame(idDest_->currentIndex(), request, 5);
+        ctx.sender.SendFrame(idDest_->currentIndex(),
+                             MeshFactorRequest(fm_->currentIndex(), mmi_->currentIndex(), mmv_->currentIndex(),
+                                               atenuador_->isChecked()));
     });
 }
 
-void TestPage::NUMPRODExit()
+void TestPage::commitProductionNumber()
 {
     Guarded([&] { productionNumber_ = commitNumber(numProd_, 0, 65535); });
 }
 
-void TestPage::BitBtn2Click()
+void TestPage::writeProductionNumber()
 {
     Guarded([&] {
-        ctx.sender.SendShortCommand(ctx.state.targetId(), 130, 1, uint8_t(productionNumber_ >> 8),
-                                    uint8_t(productionNumber_ & 0xFF));
+        ctx.sender.SendFrame(ctx.state.targetId(), ProductionNumberWriteRequest(uint16_t(productionNumber_)));
     });
 }
 
-void TestPage::BitBtn3Click()
+void TestPage::readProductionNumber()
 {
-    Guarded([&] { ctx.sender.SendShortCommand(ctx.state.targetId(), 130, 0, 0, 0); });
+    Guarded([&] { ctx.sender.SendFrame(ctx.state.targetId(), ProductionNumberReadRequest()); });
 }
 
-void TestPage::evnExit()
+void TestPage::commitEventCode()
 {
     Guarded([&] { eventCode_ = commitNumber(evn_, 0, 9999); });
 }
 
-void TestPage::zonaExit()
+void TestPage::commitEventZone()
 {
     Guarded([&] { eventZone_ = commitNumber(zona_, 0, 9999); });
 }
 
-void TestPage::Button31Click()
+void TestPage::generateEvent()
 {
     Guarded([&] {
-        const uint8_t request[5] = {145, uint8_t(eventCode_ & 0xFF), uint8_t(eventCode_ >> 8),
-                                    uint8_t(eventZone_ & 0xFF), uint8_t(eventZone_ >> 8)};
-        ctx.sender.SendFrame(ctx.state.targetId(), request, 5);
+        ctx.sender.SendFrame(ctx.state.targetId(), GenerateEventRequest(uint16_t(eventCode_), uint16_t(eventZone_)));
         ctx.state.setOption(SharedState::Decimal, false);
         if (zseq_->isChecked()) {
             eventZone_ = std::min(eventZone_ + 1, 9999);

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QTimer;
 
 // TEST: the list of ready-made test commands, sent once, on a repeat timer
@@ -18,22 +19,27 @@ class TestPage : public Page {
 public:
     TestPage(PageContext &context, QWidget *parent = nullptr);
 
+    // The service key sequence "kqk" typed into `Rx` shows the mesh factor
+    // and mask controls (`bfm`, `FM`, `MMI`, `MMV`), hidden at start.
+    void showMeshControls();
+
 public slots:
-    void EnviaClick();
-    void TRepeteChange();
-    void TNumBytesExit();
-    void Button4Click();
-    void bfmClick();
-    void NUMPRODExit();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void Button31Click();
-    void evnExit();
-    void zonaExit();
-    // Also the decoder's automatic re-send after a reply.
-    void SendTestCommand();
+    // `EnviaComando`, the repeat timer and the decoder's automatic re-send
+    // after a reply.
+    void sendTestCommand();
+    void setRepeatInterval();      // `TRepete` chosen
+    void commitByteCount();        // leaving `TNumBytes`
+    void sendLeds();               // `Button4`
+    void sendMeshFactor();         // `bfm`
+    void commitProductionNumber(); // leaving `NUMPROD`
+    void writeProductionNumber();  // `BitBtn2`
+    void readProductionNumber();   // `BitBtn3`
+    void generateEvent();          // `Button31`
+    void commitEventCode();        // leaving `evn`
+    void commitEventZone();        // leaving `zona`
 
 private:
+    void sendSelectedCommand();
     void sendGeneratorTestFrame(int target);
     // Parses `edit` as a decimal integer, clamps it and shows it back.
     static int commitNumber(QLineEdit *edit, int lowest, int highest);
@@ -47,6 +53,7 @@ private:
     QTimer *timer1_;
     QLineEdit *tNumBytes_;
     QCheckBox *led1_, *led2_, *led3_;
+    QPushButton *bfm_;
     QComboBox *fm_, *mmi_, *mmv_;
     QCheckBox *atenuador_;
     QLineEdit *numProd_;
