@@ -60,14 +60,14 @@ class TestTestPage : public QObject {
     Q_OBJECT
 
     QStringList errors_;
-    std::unique_ptr<RadioCable> cable_;
+    std::unique_ptr<PtyPair> cable_;
     std::unique_ptr<TDual> window_;
 
     TDual &w() { return *window_; }
 
     void selectItem(int item) { Choose(w(), "Comando", item); }
 
-    QByteArray receive(int n, int timeoutMs = 5000) { return cable_->receive(n, timeoutMs); }
+    QByteArray receive(int n, int timeoutMs = 5000) { return cable_->take(n, timeoutMs); }
 
     // The next frame to leave is this PING to radio 2, so whatever the last
     // action was, it sent nothing.
@@ -84,7 +84,7 @@ private slots:
     {
         UseFreshConfigDir();
         ErrorBox::setRecorder([this](const QString &m) { errors_ << m; });
-        cable_ = std::make_unique<RadioCable>();
+        cable_ = std::make_unique<PtyPair>();
         QVERIFY2(cable_->ok(), "socat pty pair");
     }
 

@@ -6,8 +6,8 @@
 
 #include "app/tdual.h"
 #include "link/command_frame.h"
-#include "tests/panels/radio_cable.h"
 #include "tests/support/page_driver.h"
+#include "tests/support/pty_pair.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -72,7 +72,7 @@ inline void Choose(TDual &window, const char *name, int index)
 }
 
 // Opens the serial link on the tool's end of the cable.
-inline bool OpenCable(TDual &window, RadioCable &cable)
+inline bool OpenCable(TDual &window, PtyPair &cable)
 {
     auto *porta = Control<QComboBox>(window, "Porta");
     porta->setEditText(cable.toolSide());
