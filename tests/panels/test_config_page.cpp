@@ -1,20 +1,25 @@
 // The CONFIG page driven through the real window: frames at the far end of a
 // pty pair, replies written back by the "radio" filling the page.
 
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/pending_reply.h"
+#include "link/serial_link.h"
 #include "session/radio_session.h"
 #include "core/cipher_keys.h"
 #include "core/shared_state.h"
-#include "tests/panels/window_driver.h"
+#include "tests/support/page_driver.h"
+#include "tests/support/window_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -95,17 +100,18 @@ QString shownText(QWidget *w)
 class TestConfigPage : public QObject {
     Q_OBJECT
 
-    QStringList errors_;
-    std::unique_ptr<PtyPair> cable_;
-    std::unique_ptr<TDual> window_;
+    WindowFixture fixture_;
+    QStringList &errors_ = fixture_.errors;
+    PtyPair *cable_ = nullptr;
+    std::unique_ptr<TDual> &window_ = fixture_.window;
 
     TDual &w() { return *window_; }
 
     void openWindow()
     {
-        window_ = std::make_unique<TDual>();
+        fixture_.openWindow();
         QVERIFY(ShowPage(w(), "Rede"));
-        QVERIFY(OpenCable(w(), *cable_));
+        QVERIFY(w().serial().isUp());
     }
 
     // Whatever the last action sent, the next frame to leave is this read:
@@ -134,10 +140,9 @@ class TestConfigPage : public QObject {
 private slots:
     void initTestCase()
     {
-        UseFreshConfigDir();
-        ErrorBox::setRecorder([this](const QString &m) { errors_ << m; });
-        cable_ = std::make_unique<PtyPair>();
-        QVERIFY2(cable_->ok(), "socat pty pair");
+        fixture_.useFreshConfig();
+        QVERIFY2(fixture_.startRadio(), "socat pty pair");
+        cable_ = &fixture_.radio();
     }
 
     void init()
