@@ -9,7 +9,7 @@
 #include "link/serial_link.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/pty_pair.h"
-#include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,10 +31,11 @@
 class MainWindowTest : public QObject {
     Q_OBJECT
 public:
-    QStringList errors;
+    WindowFixture fixture;
+    QStringList &errors = fixture.errors;
 
 private:
-    std::unique_ptr<TDual> window;
+    std::unique_ptr<TDual> &window = fixture.window;
 
     template <typename T = QWidget>
     T *child(const char *name) const
@@ -43,7 +44,7 @@ private:
     }
     void newWindow()
     {
-        window = std::make_unique<TDual>();
+        fixture.openWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -88,18 +89,14 @@ private:
     }
     void openSerialOn(const QString &path)
     {
-        auto *porta = child<QComboBox>("Porta");
-        porta->setEditText(path);
-        QMetaObject::invokeMethod(porta->lineEdit(), "editingFinished");
-        child<QPushButton>("Terminal")->click();
+        OpenSerialPort(*window, path);
     }
 
 private slots:
     void init()
     {
-        UseFreshConfigDir();
+        fixture.useFreshConfig();
         errors.clear();
-        ErrorBox::setRecorder([this](const QString &m) { errors << m; });
         newWindow();
     }
     void cleanup() { window.reset(); }

@@ -2,13 +2,12 @@
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "link/serial_link.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/test_env.h"
 
 #include <QCheckBox>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSerialPort>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // An alarm receiver on the far end of the serial line sends two records in one
@@ -22,42 +21,29 @@ private slots:
     void twoRecordsGetTwoAcknowledgements();
 
 private:
-    QTemporaryDir dir_;
-    QProcess socat_;
-    QString near_, far_;
+    std::unique_ptr<PtyPair> pty_;
 };
 
 void TestReceiverAckOverSerial::initTestCase()
 {
     UseFreshConfigDir();
-    QVERIFY(dir_.isValid());
-    near_ = dir_.filePath(QStringLiteral("near"));
-    far_ = dir_.filePath(QStringLiteral("far"));
-    socat_.start(QStringLiteral("socat"),
-                 {QStringLiteral("-d"), QStringLiteral("-d"),
-                  QStringLiteral("pty,raw,echo=0,link=") + near_,
-                  QStringLiteral("pty,raw,echo=0,link=") + far_});
-    QVERIFY2(socat_.waitForStarted(5000), "socat is needed for the serial tests");
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(near_) && QFile::exists(far_), 10000);
+    pty_ = std::make_unique<PtyPair>();
+    QVERIFY2(pty_->ok(), "socat is needed for the serial tests");
 }
 
 void TestReceiverAckOverSerial::cleanupTestCase()
 {
-    socat_.terminate();
-    socat_.waitForFinished(5000);
+    pty_.reset();
 }
 
 void TestReceiverAckOverSerial::twoRecordsGetTwoAcknowledgements()
 {
     TDual window;
     SerialSettings settings;
-    settings.port = near_;
+    settings.port = pty_->toolSide();
     window.serial().open(settings);
 
-    QSerialPort receiver;
-    receiver.setPortName(far_);
-    receiver.setBaudRate(9600);
-    QVERIFY(receiver.open(QIODevice::ReadWrite));
+    QSerialPort &receiver = pty_->farEnd();
     QByteArray acks;
     connect(&receiver, &QSerialPort::readyRead, this, [&] { acks += receiver.readAll(); });
 

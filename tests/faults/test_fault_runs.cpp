@@ -3,7 +3,6 @@
 // acknowledgements, a garbled settings file, no key file). In each the tool
 // keeps working, says clearly what happened, and loses nothing.
 
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
@@ -14,7 +13,7 @@
 #include "tests/firmware/hex_test_support.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/sim_process.h"
-#include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -91,8 +90,9 @@ const QString kPingReply = QStringLiteral("001 000 212 016 000 090");
 class TestFaultRuns : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TDual> window;
-    QStringList errors;
+    WindowFixture fixture;
+    std::unique_ptr<TDual> &window = fixture.window;
+    QStringList &errors = fixture.errors;
     QString config;
 
     template <typename T = QWidget>
@@ -105,16 +105,13 @@ class TestFaultRuns : public QObject {
 
     void openWindow()
     {
-        window = std::make_unique<TDual>();
+        fixture.openWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     void openSerial(const QString &path)
     {
-        auto *porta = child<QComboBox>("Porta");
-        porta->setEditText(path);
-        emit porta->lineEdit()->editingFinished();
-        child<QPushButton>("Terminal")->click();
+        OpenSerialPort(*window, path);
     }
     // LOCAL READ of radio 1 fills the CONFIG page with what it answered;
     // the fields are emptied first, so only this reply can fill them.
@@ -185,13 +182,12 @@ class TestFaultRuns : public QObject {
 private slots:
     void init()
     {
-        config = UseFreshConfigDir();
+        config = fixture.useFreshConfig();
         // Discovery stays on loopback should anything ever touch it.
         QSettings ini(config + QStringLiteral("/vx204/TKM640_L.ini"), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Discovery/BroadcastAddress"), QStringLiteral("127.255.255.255"));
         ini.setValue(QStringLiteral("Discovery/Port"), SimProcess::FreeUdpPort());
         errors.clear();
-        ErrorBox::setRecorder([this](const QString &m) { errors << m; });
     }
     void cleanup() { window.reset(); }
 

@@ -1,4 +1,3 @@
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
 #include "core/shared_state.h"
@@ -6,7 +5,7 @@
 #include "panels/cal_page.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/pty_pair.h"
-#include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,8 +37,9 @@ private slots:
     void pageIsBuiltButItsTabHidden();
 
 private:
-    std::unique_ptr<TDual> window;
-    QStringList errors;
+    WindowFixture fixture;
+    std::unique_ptr<TDual> &window = fixture.window;
+    QStringList &errors = fixture.errors;
 };
 
 namespace {
@@ -49,14 +49,13 @@ constexpr int TestTarget = 7;
 
 void TestCalPage::initTestCase()
 {
-    UseFreshConfigDir();
-    ErrorBox::setRecorder([this](const QString &message) { errors << message; });
+    fixture.useFreshConfig();
 }
 
 void TestCalPage::init()
 {
     errors.clear();
-    window = std::make_unique<TDual>();
+    fixture.openWindow();
     window->state().setTargetId(MainTarget);
     window->findChild<QComboBox *>(QStringLiteral("IDDest"))->setCurrentIndex(TestTarget);
     window->rx().Clear();
@@ -208,10 +207,7 @@ void TestCalPage::toggle_reachesTheRadioOverSerial()
 {
     PtyPair pty;
     QVERIFY(pty.ok());
-    auto *porta = window->findChild<QComboBox *>(QStringLiteral("Porta"));
-    porta->setEditText(pty.toolSide());
-    QMetaObject::invokeMethod(porta->lineEdit(), "editingFinished");
-    window->findChild<QPushButton *>(QStringLiteral("Terminal"))->click();
+    OpenSerialPort(*window, pty.toolSide());
     QVERIFY(errors.isEmpty());
 
     auto *timer2 = window->findChild<QTimer *>(QStringLiteral("Timer2"));

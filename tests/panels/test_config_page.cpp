@@ -1,20 +1,25 @@
 // The CONFIG page driven through the real window: frames at the far end of a
 // pty pair, replies written back by the "radio" filling the page.
 
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/pending_reply.h"
+#include "link/serial_link.h"
 #include "session/radio_session.h"
 #include "core/cipher_keys.h"
 #include "core/shared_state.h"
-#include "tests/panels/window_driver.h"
+#include "tests/support/page_driver.h"
+#include "tests/support/window_fixture.h"
 #include "tests/support/test_env.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -95,17 +100,18 @@ QString shownText(QWidget *w)
 class TestConfigPage : public QObject {
     Q_OBJECT
 
-    QStringList errors_;
-    std::unique_ptr<RadioCable> cable_;
-    std::unique_ptr<TDual> window_;
+    WindowFixture fixture_;
+    QStringList &errors_ = fixture_.errors;
+    PtyPair *cable_ = nullptr;
+    std::unique_ptr<TDual> &window_ = fixture_.window;
 
     TDual &w() { return *window_; }
 
     void openWindow()
     {
-        window_ = std::make_unique<TDual>();
+        fixture_.openWindow();
         QVERIFY(ShowPage(w(), "Rede"));
-        QVERIFY(OpenCable(w(), *cable_));
+        QVERIFY(w().serial().isUp());
     }
 
     // Whatever the last action sent, the next frame to leave is this read:
@@ -114,14 +120,14 @@ class TestConfigPage : public QObject {
     {
         Choose(w(), "ID", target);
         Click(w(), "Button23");
-        QCOMPARE(cable_->receive(8).toHex(' '), FrameTo(target, hex("e2000000")).toHex(' '));
+        QCOMPARE(cable_->take(8).toHex(' '), FrameTo(target, hex("e2000000")).toHex(' '));
     }
 
     void readAndAnswer(const QByteArray &reply)
     {
         Choose(w(), "ID", 1);
         Click(w(), "Button23");
-        QCOMPARE(cable_->receive(8), hex("0100e20000001469"));
+        QCOMPARE(cable_->take(8), hex("0100e20000001469"));
         auto *status = Control<QStatusBar>(w(), "Status");
         QCOMPARE(status->currentMessage(), QStringLiteral("Aguardando Resposta"));
         // Two pieces, well inside the 40 ms that delimit a reply.
@@ -134,10 +140,9 @@ class TestConfigPage : public QObject {
 private slots:
     void initTestCase()
     {
-        UseFreshConfigDir();
-        ErrorBox::setRecorder([this](const QString &m) { errors_ << m; });
-        cable_ = std::make_unique<RadioCable>();
-        QVERIFY2(cable_->ok(), "socat pty pair");
+        fixture_.useFreshConfig();
+        QVERIFY2(fixture_.startRadio(), "socat pty pair");
+        cable_ = &fixture_.radio();
     }
 
     void init()
@@ -281,7 +286,7 @@ private slots:
         QFETCH(Step, act);
         QFETCH(QByteArray, expected);
         act(w());
-        QCOMPARE(cable_->receive(int(expected.size())).toHex(' '), expected.toHex(' '));
+        QCOMPARE(cable_->take(int(expected.size())).toHex(' '), expected.toHex(' '));
         QCOMPARE(errors_, QStringList());
     }
 
@@ -307,7 +312,7 @@ private slots:
         QFETCH(int, frameLength);
         w().state().setOption(SharedState::Option(option), before);
         Click(w(), button.toLatin1().constData());
-        QCOMPARE(cable_->receive(frameLength).size(), frameLength);
+        QCOMPARE(cable_->take(frameLength).size(), frameLength);
         QCOMPARE(w().state().option(SharedState::Option(option)), after);
     }
 
@@ -377,14 +382,14 @@ private slots:
         readAndAnswer(withBytes(baseReply(), {{15, 0x81}}));
         Click(w(), "Button14");
         const QByteArray expected = FrameTo(1, hex("ca" "05" "00" "0a0b0c0d" "02" "00" "01" "00" "05" "00"));
-        QCOMPARE(cable_->receive(int(expected.size())).toHex(' '), expected.toHex(' '));
+        QCOMPARE(cable_->take(int(expected.size())).toHex(' '), expected.toHex(' '));
     }
 
     void readClearsDisplayAndUnrelatedReplyEndsWait()
     {
         readAndAnswer(baseReply());
         Click(w(), "Button23");
-        QCOMPARE(cable_->receive(8), hex("0100e20000001469"));
+        QCOMPARE(cable_->take(8), hex("0100e20000001469"));
         QVERIFY(w().session().pending().waiting());
         const QStringList cleared{"NET=<none:>", "Protocolo=<none:SURGARD com ACK>", "Velocidade=<none:>", "ID0=0",
                                   "ID3=0", "xHW=", "xSS= ", "xNivelSync= ", "xTimeOutTX= ", "xMMI=", "xXtalTune=",
@@ -405,7 +410,7 @@ private slots:
         // The clearing did not forget the unique ID that was read.
         Click(w(), "GravaIDUnica");
         const QByteArray expected = FrameTo(0, hex("c900" "0a0b0c0d"));
-        QCOMPARE(cable_->receive(int(expected.size())).toHex(' '), expected.toHex(' '));
+        QCOMPARE(cable_->take(int(expected.size())).toHex(' '), expected.toHex(' '));
     }
 
     void targetPropagation()
@@ -430,7 +435,7 @@ private slots:
 
         // The remote read makes radio 5 the test target too.
         Click(w(), "Button25");
-        QCOMPARE(cable_->receive(8), FrameTo(5, hex("d4000000")));
+        QCOMPARE(cable_->take(8), FrameTo(5, hex("d4000000")));
         QCOMPARE(idDest->currentIndex(), 5);
 
         // The alarm-panel bridge's list re-propagates `ID`, not its own value.
@@ -473,7 +478,7 @@ private slots:
         } else {
             // The committed value stays what it was.
             QCOMPARE(errors_, QStringList());
-            QCOMPARE(cable_->receive(int(afterwards.size())).toHex(' '), afterwards.toHex(' '));
+            QCOMPARE(cable_->take(int(afterwards.size())).toHex(' '), afterwards.toHex(' '));
         }
         expectNothingSentBefore(6);
     }

@@ -1,10 +1,9 @@
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
 #include "core/shared_state.h"
 #include "panels/dtmf_page.h"
 #include "tests/support/page_driver.h"
-#include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,8 +29,9 @@ private slots:
 private:
     QList<QByteArray> frames() { return PageDriver::EchoedFrames(window->rx().toPlainText()); }
 
-    std::unique_ptr<TDual> window;
-    QStringList errors;
+    WindowFixture fixture;
+    std::unique_ptr<TDual> &window = fixture.window;
+    QStringList &errors = fixture.errors;
 };
 
 namespace {
@@ -40,14 +40,13 @@ constexpr int MainTarget = 4;
 
 void TestDtmfPage::initTestCase()
 {
-    UseFreshConfigDir();
-    ErrorBox::setRecorder([this](const QString &message) { errors << message; });
+    fixture.useFreshConfig();
 }
 
 void TestDtmfPage::init()
 {
     errors.clear();
-    window = std::make_unique<TDual>();
+    fixture.openWindow();
     window->state().setTargetId(MainTarget);
     window->rx().Clear();
 }

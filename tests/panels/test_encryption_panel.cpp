@@ -1,10 +1,9 @@
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/cipher_keys.h"
 #include "firmware/firmware_encryptor.h"
 #include "panels/encryption_panel.h"
 #include "tests/firmware/hex_test_support.h"
-#include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,14 +90,14 @@ private slots:
     void existingOutputReplacedOnlyAfterTheQuestion();
 
 private:
-    QStringList errors_;
+    WindowFixture fixture_;
+    QStringList &errors_ = fixture_.errors;
     QTemporaryDir dir_;
 };
 
 void TestEncryptionPanel::initTestCase()
 {
-    UseFreshConfigDir(true);
-    ErrorBox::setRecorder([this](const QString &m) { errors_ << m; });
+    fixture_.useFreshConfig(true);
 }
 
 void TestEncryptionPanel::init()

@@ -1,10 +1,9 @@
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
 #include "core/shared_state.h"
 #include "panels/fw_page.h"
 #include "tests/support/page_driver.h"
-#include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -33,8 +32,9 @@ private slots:
 private:
     QByteArray lastRequest(int *target = nullptr);
 
-    std::unique_ptr<TDual> window;
-    QStringList errors;
+    WindowFixture fixture;
+    std::unique_ptr<TDual> &window = fixture.window;
+    QStringList &errors = fixture.errors;
 };
 
 namespace {
@@ -43,14 +43,13 @@ constexpr int MainTarget = 3;
 
 void TestFwPage::initTestCase()
 {
-    UseFreshConfigDir();
-    ErrorBox::setRecorder([this](const QString &message) { errors << message; });
+    fixture.useFreshConfig();
 }
 
 void TestFwPage::init()
 {
     errors.clear();
-    window = std::make_unique<TDual>();
+    fixture.openWindow();
     window->state().setTargetId(MainTarget);
     window->rx().Clear();
 }

@@ -15,6 +15,7 @@
 #include "tests/support/pty_pair.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -83,10 +84,11 @@ private:
 class GatewayPanelTest : public QObject {
     Q_OBJECT
 public:
-    QStringList errors;
+    WindowFixture fixture;
+    QStringList &errors = fixture.errors;
 
 private:
-    std::unique_ptr<TDual> window;
+    std::unique_ptr<TDual> &window = fixture.window;
     quint16 udpPort = 0;
 
     template <typename T = QWidget>
@@ -134,10 +136,7 @@ private:
     // Opens the serial link on the tool's side of a pty pair.
     void openSerialOn(const QString &path)
     {
-        auto *porta = child<QComboBox>("Porta");
-        porta->setEditText(path);
-        QMetaObject::invokeMethod(porta->lineEdit(), "editingFinished");
-        child<QPushButton>("Terminal")->click();
+        OpenSerialPort(*window, path);
     }
     // A gateway row on `server`, selected, then CONNECT; returns the
     // server's side once the link is up.
@@ -158,7 +157,7 @@ private:
 private slots:
     void init()
     {
-        const QString config = UseFreshConfigDir();
+        const QString config = fixture.useFreshConfig();
         udpPort = FreeUdpPort();
         QVERIFY(udpPort);
         {
@@ -167,8 +166,7 @@ private slots:
             ini.setValue(QStringLiteral("Discovery/Port"), udpPort);
         }
         errors.clear();
-        ErrorBox::setRecorder([this](const QString &m) { errors << m; });
-        window = std::make_unique<TDual>();
+        fixture.openWindow();
         // Nothing may leave loopback: stop here unless the settings file took.
         QCOMPARE(window->discovery().settings().broadcastAddress, kLoopbackBroadcast);
         QCOMPARE(window->discovery().settings().port, udpPort);

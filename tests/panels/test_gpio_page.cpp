@@ -1,8 +1,15 @@
-#include "core/pending_reply.h"
-#include "session/radio_session.h"
-#include "tests/panels/far_end_radio.h"
-
 #include "app/terminal_pane.h"
+#include "core/pending_reply.h"
+#include "core/shared_state.h"
+#include "link/serial_link.h"
+#include "session/radio_session.h"
+#include "tests/support/page_driver.h"
+#include "tests/support/window_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
 
 // The GPIO page against a radio at the far end of a pty pair: pin pairs,
 // level bytes, the reserved mode that sends nothing, and the replies that
@@ -20,23 +27,23 @@ private slots:
     void repliesFillThePage();
 
 private:
-    FarEndRadio radio_;
-    std::unique_ptr<TDual> window_;
-    QStringList errors_;
+    PtyPair &radio() { return fixture_.radio(); }
+
+    WindowFixture fixture_;
+    std::unique_ptr<TDual> &window_ = fixture_.window;
+    QStringList &errors_ = fixture_.errors;
 };
 
 void TestGpioPage::initTestCase()
 {
-    UseFreshConfigDir();
-    ErrorBox::setRecorder([this](const QString &message) { errors_ << message; });
-    QString why;
-    QVERIFY2(radio_.start(&why), qPrintable(why));
+    fixture_.useFreshConfig();
+    QVERIFY2(fixture_.startRadio(), "socat pty pair");
 }
 
 void TestGpioPage::init()
 {
     errors_.clear();
-    window_ = radio_.openWindow();
+    fixture_.openWindow();
     QVERIFY(window_->serial().isUp());
 }
 
@@ -93,7 +100,7 @@ void TestGpioPage::buttonsSendTheirRequest()
     Click(*window_, button);
 
     const QByteArray head = FrameHead(target, request);
-    QCOMPARE(radio_.receive(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
+    QCOMPARE(radio().take(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
     // Writes wait as well: the answer shows the pin as it now is.
     QVERIFY(window_->session().pending().waiting());
     QCOMPARE(window_->state().statusText(), QStringLiteral("Aguardando Resposta"));
@@ -115,7 +122,7 @@ void TestGpioPage::configureInReservedModeSendsNothing()
 
     // The first frame to reach the radio is the read that follows.
     Click(*window_, QStringLiteral("Button149"));
-    QCOMPARE(radio_.receive(7).left(7).toHex(' '), FrameHead(0, QByteArray::fromHex("c200010000")).toHex(' '));
+    QCOMPARE(radio().take(7).left(7).toHex(' '), FrameHead(0, QByteArray::fromHex("c200010000")).toHex(' '));
 }
 
 void TestGpioPage::repliesFillThePage_data()
@@ -156,7 +163,7 @@ void TestGpioPage::repliesFillThePage()
 
     SetControls(*window_, before);
     window_->session().pending().expect(0, 0);
-    radio_.reply(reply + QByteArray::fromHex("1234")); // CRC, not checked
+    radio().send(reply + QByteArray::fromHex("1234")); // CRC, not checked
     QTRY_VERIFY_WITH_TIMEOUT(!window_->session().pending().waiting(), 10000);
     CheckControls(*window_, after);
 }

@@ -2,22 +2,26 @@
 // them, and only then: the real window, real focus changes, real pop-ups and
 // a real second window taking the activation.
 
-#include "widgets/error_box.h"
 #include "app/tdual.h"
-#include "tests/panels/window_driver.h"
-#include "tests/support/test_env.h"
+#include "tests/support/page_driver.h"
+#include "tests/support/window_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 
 class TestLeaveHook : public QObject {
     Q_OBJECT
 
-    QStringList errors_;
-    std::unique_ptr<TDual> window_;
+    WindowFixture fixture_;
+    QStringList &errors_ = fixture_.errors;
+    std::unique_ptr<TDual> &window_ = fixture_.window;
 
     TDual &w() { return *window_; }
 
@@ -48,14 +52,13 @@ class TestLeaveHook : public QObject {
 private slots:
     void initTestCase()
     {
-        UseFreshConfigDir();
-        ErrorBox::setRecorder([this](const QString &m) { errors_ << m; });
+        fixture_.useFreshConfig();
     }
 
     void init()
     {
         errors_.clear();
-        window_ = std::make_unique<TDual>();
+        fixture_.openWindow();
         window_->show();
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));

@@ -1,4 +1,3 @@
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/pending_reply.h"
 #include "session/radio_session.h"
@@ -14,7 +13,7 @@
 #include "tests/firmware/hex_test_support.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/pty_pair.h"
-#include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,10 +100,11 @@ const QString kEnd = QStringLiteral(":00000001FF");
 class LoaderPageTest : public QObject {
     Q_OBJECT
 public:
-    QStringList errors;
+    WindowFixture fixture;
+    QStringList &errors = fixture.errors;
 
 private:
-    std::unique_ptr<TDual> window;
+    std::unique_ptr<TDual> &window = fixture.window;
     std::unique_ptr<PtyPair> pty;
     std::unique_ptr<FakeRadio> radio;
     QTemporaryDir files;
@@ -131,10 +131,7 @@ private:
         pty = std::make_unique<PtyPair>();
         QVERIFY(pty->ok());
         radio = std::make_unique<FakeRadio>(pty->farEnd());
-        auto *porta = child<QComboBox>("Porta");
-        porta->setEditText(pty->toolSide());
-        QMetaObject::invokeMethod(porta->lineEdit(), "editingFinished");
-        child<QPushButton>("Terminal")->click();
+        OpenSerialPort(*window, pty->toolSide());
         QVERIFY2(window->serial().isUp(), qPrintable(errors.join('\n')));
     }
     void chooseFile(const QString &name, const QByteArray &text)
@@ -157,10 +154,9 @@ private:
 private slots:
     void init()
     {
-        UseFreshConfigDir();
+        fixture.useFreshConfig();
         errors.clear();
-        ErrorBox::setRecorder([this](const QString &m) { errors << m; });
-        window = std::make_unique<TDual>();
+        fixture.openWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QVERIFY(files.isValid());

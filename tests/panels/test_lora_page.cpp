@@ -1,6 +1,14 @@
 #include "core/pending_reply.h"
+#include "core/shared_state.h"
+#include "link/serial_link.h"
 #include "session/radio_session.h"
-#include "tests/panels/far_end_radio.h"
+#include "tests/support/page_driver.h"
+#include "tests/support/window_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
 
 // The LORA and TRANSP pages against a radio at the far end of a pty pair:
 // the frames their buttons put on the line, and how the radio's replies,
@@ -18,23 +26,23 @@ private slots:
     void targetFollowsConfigIdAndStaysFree();
 
 private:
-    FarEndRadio radio_;
-    std::unique_ptr<TDual> window_;
-    QStringList errors_;
+    PtyPair &radio() { return fixture_.radio(); }
+
+    WindowFixture fixture_;
+    std::unique_ptr<TDual> &window_ = fixture_.window;
+    QStringList &errors_ = fixture_.errors;
 };
 
 void TestLoraPage::initTestCase()
 {
-    UseFreshConfigDir();
-    ErrorBox::setRecorder([this](const QString &message) { errors_ << message; });
-    QString why;
-    QVERIFY2(radio_.start(&why), qPrintable(why));
+    fixture_.useFreshConfig();
+    QVERIFY2(fixture_.startRadio(), "socat pty pair");
 }
 
 void TestLoraPage::init()
 {
     errors_.clear();
-    window_ = radio_.openWindow();
+    fixture_.openWindow();
     QVERIFY(window_->serial().isUp());
 }
 
@@ -96,7 +104,7 @@ void TestLoraPage::buttonsSendTheirRequest()
     Click(*window_, button);
 
     const QByteArray head = FrameHead(target, request);
-    QCOMPARE(radio_.receive(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
+    QCOMPARE(radio().take(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
     QCOMPARE(window_->session().pending().waiting(), awaitsReply);
     QCOMPARE(window_->state().statusText(), awaitsReply ? QStringLiteral("Aguardando Resposta") : QString());
 }
@@ -149,7 +157,7 @@ void TestLoraPage::repliesFillThePages()
 
     SetControls(*window_, before);
     window_->session().pending().expect(0, 0);
-    radio_.reply(reply + QByteArray::fromHex("1234")); // CRC, not checked
+    radio().send(reply + QByteArray::fromHex("1234")); // CRC, not checked
     QTRY_VERIFY_WITH_TIMEOUT(!window_->session().pending().waiting(), 10000);
 
     CheckControls(*window_, after);
@@ -174,8 +182,8 @@ void TestLoraPage::targetFollowsConfigIdAndStaysFree()
 
     // The page's own choice is the target until ID changes again.
     Click(*window_, QStringLiteral("Button38"));
-    QCOMPARE(radio_.receive(4).left(2).toHex(), QByteArray("0700"));
-    radio_.drain();
+    QCOMPARE(radio().take(4).left(2).toHex(), QByteArray("0700"));
+    radio().drain();
 
     id->setCurrentIndex(-1);
     emit id->activated(-1);

@@ -1,8 +1,15 @@
-#include "core/pending_reply.h"
-#include "session/radio_session.h"
-#include "tests/panels/far_end_radio.h"
-
 #include "app/terminal_pane.h"
+#include "core/pending_reply.h"
+#include "core/shared_state.h"
+#include "link/serial_link.h"
+#include "session/radio_session.h"
+#include "tests/support/page_driver.h"
+#include "tests/support/window_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
 
 // The message page: the frame "Enviar" puts on the line (address and
 // command from the lists, the text as Windows-1252 bytes), the text added to
@@ -19,9 +26,11 @@ private slots:
     void refusesTextWindows1252CannotCarry();
 
 private:
-    FarEndRadio radio_;
-    std::unique_ptr<TDual> window_;
-    QStringList errors_;
+    PtyPair &radio() { return fixture_.radio(); }
+
+    WindowFixture fixture_;
+    std::unique_ptr<TDual> &window_ = fixture_.window;
+    QStringList &errors_ = fixture_.errors;
 };
 
 namespace {
@@ -37,16 +46,14 @@ QString LastLine(const QString &pane)
 
 void TestMessagePage::initTestCase()
 {
-    UseFreshConfigDir();
-    ErrorBox::setRecorder([this](const QString &message) { errors_ << message; });
-    QString why;
-    QVERIFY2(radio_.start(&why), qPrintable(why));
+    fixture_.useFreshConfig();
+    QVERIFY2(fixture_.startRadio(), "socat pty pair");
 }
 
 void TestMessagePage::init()
 {
     errors_.clear();
-    window_ = radio_.openWindow();
+    fixture_.openWindow();
     QVERIFY(window_->serial().isUp());
 }
 
@@ -92,7 +99,7 @@ void TestMessagePage::sendsMessage()
     Click(*window_, QStringLiteral("BT_EnviarLoRa"));
 
     const QByteArray head = FrameHead(target, request);
-    QCOMPARE(radio_.receive(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
+    QCOMPARE(radio().take(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
     // PaneAddLine: the text becomes the pane's last line.
     const QString pane = window_->rx().toPlainText();
     QVERIFY2(pane.endsWith(echoed + QLatin1Char('\n')) || pane.endsWith(QLatin1Char('\n') + echoed),
@@ -131,7 +138,7 @@ void TestMessagePage::refusesTextWindows1252CannotCarry()
     SetControls(*window_, {{"ET_LoRaMSG", QStringLiteral("ok")}});
     Click(*window_, QStringLiteral("BT_EnviarLoRa"));
     const QByteArray head = FrameHead(0, QByteArray("\x0bok"));
-    QCOMPARE(radio_.receive(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
+    QCOMPARE(radio().take(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
 }
 
 QTEST_MAIN(TestMessagePage)

@@ -1,4 +1,3 @@
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
@@ -7,7 +6,7 @@
 #include "panels/paradox_page.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/pty_pair.h"
-#include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -39,20 +38,20 @@ private slots:
 private:
     QList<QByteArray> frames() { return PageDriver::EchoedFrames(window->rx().toPlainText()); }
 
-    std::unique_ptr<TDual> window;
-    QStringList errors;
+    WindowFixture fixture;
+    std::unique_ptr<TDual> &window = fixture.window;
+    QStringList &errors = fixture.errors;
 };
 
 void TestParadoxPage::initTestCase()
 {
-    UseFreshConfigDir();
-    ErrorBox::setRecorder([this](const QString &message) { errors << message; });
+    fixture.useFreshConfig();
 }
 
 void TestParadoxPage::init()
 {
     errors.clear();
-    window = std::make_unique<TDual>();
+    fixture.openWindow();
     window->rx().Clear();
 }
 
@@ -151,10 +150,7 @@ void TestParadoxPage::statusReachesTheRadioOverSerial()
 {
     PtyPair pty;
     QVERIFY(pty.ok());
-    auto *porta = window->findChild<QComboBox *>(QStringLiteral("Porta"));
-    porta->setEditText(pty.toolSide());
-    QMetaObject::invokeMethod(porta->lineEdit(), "editingFinished");
-    window->findChild<QPushButton *>(QStringLiteral("Terminal"))->click();
+    OpenSerialPort(*window, pty.toolSide());
     QVERIFY(errors.isEmpty());
 
     PageDriver::Run(window.get(), QStringLiteral("PID=258; click:Button70"));

@@ -2,23 +2,27 @@
 // one-shot commands at the far end of a pty pair, repetition on the timer and
 // after replies.
 
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/handler_error.h"
 #include "core/pending_reply.h"
 #include "session/radio_session.h"
 #include "core/shared_state.h"
 #include "link/byte_link.h"
+#include "link/command_frame.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
-#include "tests/panels/window_driver.h"
-#include "tests/support/test_env.h"
+#include "tests/support/page_driver.h"
+#include "tests/support/window_fixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSerialPort>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -59,15 +63,16 @@ int echoLines(TDual &w)
 class TestTestPage : public QObject {
     Q_OBJECT
 
-    QStringList errors_;
-    std::unique_ptr<RadioCable> cable_;
-    std::unique_ptr<TDual> window_;
+    WindowFixture fixture_;
+    QStringList &errors_ = fixture_.errors;
+    PtyPair *cable_ = nullptr;
+    std::unique_ptr<TDual> &window_ = fixture_.window;
 
     TDual &w() { return *window_; }
 
     void selectItem(int item) { Choose(w(), "Comando", item); }
 
-    QByteArray receive(int n, int timeoutMs = 5000) { return cable_->receive(n, timeoutMs); }
+    QByteArray receive(int n, int timeoutMs = 5000) { return cable_->take(n, timeoutMs); }
 
     // The next frame to leave is this PING to radio 2, so whatever the last
     // action was, it sent nothing.
@@ -82,18 +87,17 @@ class TestTestPage : public QObject {
 private slots:
     void initTestCase()
     {
-        UseFreshConfigDir();
-        ErrorBox::setRecorder([this](const QString &m) { errors_ << m; });
-        cable_ = std::make_unique<RadioCable>();
-        QVERIFY2(cable_->ok(), "socat pty pair");
+        fixture_.useFreshConfig();
+        QVERIFY2(fixture_.startRadio(), "socat pty pair");
+        cable_ = &fixture_.radio();
     }
 
     void init()
     {
         errors_.clear();
-        window_ = std::make_unique<TDual>();
+        fixture_.openWindow();
         QVERIFY(ShowPage(w(), "Comandos"));
-        QVERIFY(OpenCable(w(), *cable_));
+        QVERIFY(w().serial().isUp());
     }
 
     void cleanup() { window_.reset(); }

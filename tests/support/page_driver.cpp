@@ -1,13 +1,17 @@
 #include "tests/support/page_driver.h"
 
+#include "link/command_frame.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 
 namespace PageDriver {
@@ -91,3 +95,96 @@ QByteArray RequestOf(const QByteArray &frame)
 }
 
 } // namespace PageDriver
+
+void SetControls(QWidget &window, const Controls &controls)
+{
+    for (const auto &[name, value] : controls) {
+        QWidget *w = window.findChild<QWidget *>(name);
+        QVERIFY2(w, qPrintable(name));
+        if (auto *box = qobject_cast<QComboBox *>(w))
+            box->setCurrentIndex(value.toInt());
+        else if (auto *check = qobject_cast<QCheckBox *>(w))
+            check->setChecked(value.toBool());
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->setText(value.toString());
+        else
+            QFAIL(qPrintable(name));
+    }
+}
+
+void CheckControls(QWidget &window, const Controls &expected)
+{
+    for (const auto &[name, value] : expected) {
+        QWidget *w = window.findChild<QWidget *>(name);
+        QVERIFY2(w, qPrintable(name));
+        QString shown;
+        QString wanted = value.toString();
+        if (auto *box = qobject_cast<QComboBox *>(w))
+            shown = QString::number(box->currentIndex());
+        else if (auto *check = qobject_cast<QCheckBox *>(w))
+            shown = check->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            shown = edit->text();
+        QVERIFY2(shown == wanted, qPrintable(QStringLiteral("%1 is %2, expected %3").arg(name, shown, wanted)));
+    }
+}
+
+void Click(QWidget &window, const QString &button)
+{
+    auto *b = window.findChild<QAbstractButton *>(button);
+    QVERIFY2(b, qPrintable(button));
+    b->click();
+}
+
+void Choose(QWidget &window, const char *name, int index)
+{
+    auto *list = Control<QComboBox>(window, name);
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+void TypeAndLeave(QWidget &window, const char *name, const QString &text)
+{
+    auto *edit = Control<QLineEdit>(window, name);
+    edit->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    edit->setText(text);
+    Control(window, "Rx")->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(!edit->hasFocus());
+}
+
+bool ShowPage(QWidget &window, const char *page)
+{
+    auto *pg = Control<QTabWidget>(window, "PG");
+    pg->setCurrentWidget(Control(window, page));
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+bool OpenSerialPort(QWidget &window, const QString &port)
+{
+    auto *porta = Control<QComboBox>(window, "Porta");
+    porta->setEditText(port);
+    emit porta->lineEdit()->editingFinished();
+    auto *terminal = Control<QPushButton>(window, "Terminal");
+    terminal->click();
+    return terminal->text() == QStringLiteral("Desconectar");
+}
+
+QByteArray FrameTo(int target, const QByteArray &request)
+{
+    QByteArray f = FrameHead(target, request);
+    const uint16_t crc = FrameCrc16(reinterpret_cast<const uint8_t *>(f.constData()), size_t(f.size()));
+    f.append(char(crc & 0xFF));
+    f.append(char(crc >> 8));
+    return f;
+}
+
+QByteArray FrameHead(int target, const QByteArray &request)
+{
+    QByteArray head;
+    head += char(target & 0xFF);
+    head += char((target >> 8) & 0xFF);
+    return head + request;
+}

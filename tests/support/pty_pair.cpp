@@ -47,7 +47,8 @@ void PtyPair::send(const QByteArray &bytes)
 
 QByteArray PtyPair::receive(int count, int timeoutMs)
 {
-    QByteArray got = farEnd_->readAll();
+    QByteArray got = pending_ + farEnd_->readAll();
+    pending_.clear();
     QDeadlineTimer deadline(timeoutMs);
     while (got.size() < count && !deadline.hasExpired()) {
         // Let the tool's side run (its writes are event-driven) and poll ours.
@@ -55,6 +56,24 @@ QByteArray PtyPair::receive(int count, int timeoutMs)
         got += farEnd_->readAll();
     }
     return got;
+}
+
+QByteArray PtyPair::take(int count, int timeoutMs)
+{
+    QByteArray got = receive(count, timeoutMs);
+    if (got.size() > count) {
+        pending_ = got.mid(count);
+        got.truncate(count);
+    }
+    return got;
+}
+
+void PtyPair::drain()
+{
+    while (farEnd_->waitForReadyRead(0)) {
+    }
+    farEnd_->readAll();
+    pending_.clear();
 }
 
 void PtyPair::unplug()

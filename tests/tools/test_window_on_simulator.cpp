@@ -2,7 +2,6 @@
 // when the tool talks to a radio network over the virtual serial port or
 // over TCP to the gateway it found by discovery.
 
-#include "widgets/error_box.h"
 #include "app/tdual.h"
 #include "core/pending_reply.h"
 #include "session/radio_session.h"
@@ -17,6 +16,7 @@
 #include "tests/support/page_driver.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,8 +39,9 @@
 class TestWindowOnSimulator : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TDual> window;
-    QStringList errors;
+    WindowFixture fixture;
+    std::unique_ptr<TDual> &window = fixture.window;
+    QStringList &errors = fixture.errors;
     quint16 discoveryPort = 0;
 
     template <typename T = QWidget>
@@ -50,10 +51,7 @@ class TestWindowOnSimulator : public QObject {
     }
     void openSerialOn(const QString &path)
     {
-        auto *porta = child<QComboBox>("Porta");
-        porta->setEditText(path);
-        QMetaObject::invokeMethod(porta->lineEdit(), "editingFinished");
-        child<QPushButton>("Terminal")->click();
+        OpenSerialPort(*window, path);
     }
     QString terminalText() { return window->tx().toPlainText(); }
     // The page fills ran for the reply the page waited for.
@@ -62,7 +60,7 @@ class TestWindowOnSimulator : public QObject {
 private slots:
     void init()
     {
-        const QString config = UseFreshConfigDir();
+        const QString config = fixture.useFreshConfig();
         discoveryPort = SimProcess::FreeUdpPort();
         {
             QSettings ini(config + QStringLiteral("/vx204/TKM640_L.ini"), QSettings::IniFormat);
@@ -70,8 +68,7 @@ private slots:
             ini.setValue(QStringLiteral("Discovery/Port"), discoveryPort);
         }
         errors.clear();
-        ErrorBox::setRecorder([this](const QString &m) { errors << m; });
-        window = std::make_unique<TDual>();
+        fixture.openWindow();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
