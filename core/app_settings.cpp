@@ -116,6 +116,25 @@ bool SettingsFile::storeSerial(const SerialSettings &s)
     return fresh.status() == QSettings::NoError;
 }
 
+bool SettingsFile::loadFastAck()
+{
+    if (!QFileInfo::exists(path()))
+        return true;
+    QSettings ini(path(), QSettings::IniFormat);
+    const QString value = ini.value(QStringLiteral("ComPort1/FastAck")).toString().trimmed().toLower();
+    // Only a plain "off" turns it off; anything unreadable keeps the default.
+    return !(value == QLatin1String("false") || value == QLatin1String("0") || value == QLatin1String("no"));
+}
+
+bool SettingsFile::storeFastAck(bool on)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    QSettings ini(path(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("ComPort1/FastAck"), on);
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
 DiscoverySettings SettingsFile::loadDiscovery()
 {
     DiscoverySettings d;

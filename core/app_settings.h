@@ -40,6 +40,10 @@ public:
     // False when the file could not be written.
     static bool storeSerial(const SerialSettings &settings);
     static DiscoverySettings loadDiscovery();
+    // Fast acknowledgement while programming over the serial link (section
+    // ComPort1, key FastAck, default on).
+    static bool loadFastAck();
+    static bool storeFastAck(bool on);
     // How long a page waits for the reply to its read before the status
     // says "Sem resposta" (section Replies, key TimeoutMs, 1..600000 ms).
     static int loadReplyTimeoutMs(int defaultMs);

@@ -4,6 +4,7 @@
 #include "core/handler_error.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
+#include "core/app_settings.h"
 #include "core/pending_reply.h"
 #include "session/programming_run.h"
 #include "session/radio_session.h"
@@ -54,6 +55,15 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     programa_ = makeButton(QStringLiteral("programa"), QStringLiteral("Flash &Program"), downloader);
     QPushButton *cancela = makeButton(QStringLiteral("CANCELA"), QStringLiteral("CANCELA"), downloader);
     fwCp_ = makeCheck(QStringLiteral("FW_CP"), QStringLiteral("FW_CP"), false, downloader);
+    // A complete acknowledgement ends its block at once; off for a radio
+    // that answers in an unexpected way (every record then waits 40 ms).
+    fastAck_ = makeCheck(QStringLiteral("FastAck"), QStringLiteral("Ack rápido"), SettingsFile::loadFastAck(),
+                         downloader);
+    ctx.session.programmer().setFastAck(fastAck_->isChecked());
+    connect(fastAck_, &QCheckBox::toggled, this, [this](bool on) {
+        ctx.session.programmer().setFastAck(on);
+        SettingsFile::storeFastAck(on);
+    });
     andamento_ = new QProgressBar(downloader);
     andamento_->setObjectName(QStringLiteral("andamento"));
     andamento_->setRange(0, 100);
@@ -72,6 +82,7 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     dl->addWidget(fwCp_, 0, 2);
     dl->addWidget(makeLabel(QStringLiteral("LabelCRC"), QStringLiteral("FW CRC "), downloader), 0, 3);
     dl->addWidget(crcEdit_, 0, 4);
+    dl->addWidget(fastAck_, 0, 5);
     dl->addWidget(openFile_, 1, 0, 1, 2);
     dl->addWidget(programa_, 1, 2, 1, 2);
     dl->addWidget(cancela, 1, 4);
@@ -245,10 +256,14 @@ void LoaderPage::updateRunInfo()
     QString left = QStringLiteral("--:--");
     if (done > 0 && total >= done)
         left = MinutesSeconds(elapsed * (total - done) / done);
-    runInfo_->setText(QStringLiteral("Registros %1 de %2   Decorrido %3   Restante %4")
-                          .arg(done)
-                          .arg(total)
-                          .arg(MinutesSeconds(elapsed), left));
+    QString info = QStringLiteral("Registros %1 de %2   Decorrido %3   Restante %4")
+                       .arg(done)
+                       .arg(total)
+                       .arg(MinutesSeconds(elapsed), left);
+    const QString mode = ctx.session.programmer().ackModeText();
+    if (!mode.isEmpty())
+        info += QStringLiteral("   Ack ") + mode;
+    runInfo_->setText(info);
 }
 
 int LoaderPage::flashTarget() const

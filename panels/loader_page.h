@@ -74,6 +74,7 @@ private:
     QProgressBar *andamento_ = nullptr;
     QLabel *runInfo_ = nullptr;
     QLineEdit *crcEdit_ = nullptr;
+    QCheckBox *fastAck_ = nullptr;
     QString source_;
     uint32_t programTotalBytes_ = 0;
     int32_t crc_ = 0;

@@ -4,12 +4,14 @@
 
 #include "app/tdual.h"
 #include "core/pending_reply.h"
+#include "session/programming_run.h"
 #include "session/radio_session.h"
 #include "app/terminal_pane.h"
 #include "core/cipher_keys.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "firmware/firmware_encryptor.h"
+#include "link/serial_link.h"
 #include "link/tcp_link.h"
 #include "panels/loader_page.h"
 #include "tests/firmware/hex_test_support.h"
@@ -282,6 +284,56 @@ private slots:
         QCOMPARE(child<QComboBox>("NET")->currentIndex(), 16);
         QCOMPARE(child<QComboBox>("ID")->currentIndex(), 1);
         QVERIFY(errors.isEmpty());
+    }
+
+    // "Ack rápido" follows the settings file and is kept there; the run
+    // information and the closing lines name the mode used.
+    void fastAckCheckBoxSwitchesTheMode_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("no setting: on") << QString() << true;
+        QTest::newRow("stored off") << QStringLiteral("false") << false;
+        QTest::newRow("garbled: on") << QStringLiteral("maybe") << true;
+    }
+    void fastAckCheckBoxSwitchesTheMode()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, fast);
+        window.reset();
+        const QString ini = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+            + QStringLiteral("/vx204/TKM640_L.ini");
+        if (!stored.isEmpty())
+            QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("ComPort1/FastAck"), stored);
+        window = std::make_unique<TDual>();
+        auto *box = child<QCheckBox>("FastAck");
+        QCOMPARE(box->text(), QStringLiteral("Ack rápido"));
+        QCOMPARE(box->isChecked(), fast);
+        QCOMPARE(window->session().programmer().fastAck(), fast);
+        box->click();
+        QCOMPARE(window->session().programmer().fastAck(), !fast);
+        QCOMPARE(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("ComPort1/FastAck")).toBool(), !fast);
+
+        // A short run in the mode now chosen.
+        QTemporaryDir dir;
+        const QString hex = dir.filePath(QStringLiteral("app.hex"));
+        {
+            QFile f(hex);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(":020000040800F2\r\n:10100000000102030405060708090A0B0C0D0E0F68\r\n:00000001FF\r\n");
+        }
+        SimProcess sim;
+        QVERIFY(sim.ok());
+        openSerialOn(sim.serialLink());
+        auto *loader = child<LoaderPage>("TabSheet2");
+        loader->chooseFile = [hex] { return hex; };
+        child<QPushButton>("OpenFile")->click();
+        QSignalSpy finished(loader, &LoaderPage::programmingFinished);
+        child<QPushButton>("programa")->click();
+        QVERIFY(!finished.isEmpty() || finished.wait(60000));
+        QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminalText().right(1000)));
+        QVERIFY(terminalText().contains(!fast ? QStringLiteral("\nACK: rápido") : QStringLiteral("\nACK: silêncio de 40 ms")));
+        QCOMPARE(window->serial().acknowledgementsCutShort() > 0, !fast);
     }
 
     void readOfAnAbsentRadioEndsInSemResposta()
