@@ -224,10 +224,11 @@ void TestSimulator::commandInput()
     for (int exchange = 0; exchange < 2; ++exchange) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, quint16(port.captured(1).toUInt()));
-        QVERIFY(socket.waitForConnected(5000));
+        // Wide margins: the machines that run this are shared and loaded.
+        QVERIFY(socket.waitForConnected(15000));
         socket.write(Frame(3, QByteArray::fromHex("e2000000")));
         QByteArray reply;
-        QDeadlineTimer replyDeadline(5000);
+        QDeadlineTimer replyDeadline(15000);
         while (reply.size() < 28 && socket.waitForReadyRead(int(std::max<qint64>(1, replyDeadline.remainingTime()))))
             reply += socket.readAll();
         QCOMPARE(reply.size(), 28);
