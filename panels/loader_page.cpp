@@ -82,7 +82,7 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     dl->addWidget(fwCp_, 0, 2);
     dl->addWidget(makeLabel(QStringLiteral("LabelCRC"), QStringLiteral("FW CRC "), downloader), 0, 3);
     dl->addWidget(crcEdit_, 0, 4);
-    dl->addWidget(fastAck_, 0, 5);
+    dl->addWidget(fastAck_, 4, 0, 1, 3);
     dl->addWidget(openFile_, 1, 0, 1, 2);
     dl->addWidget(programa_, 1, 2, 1, 2);
     dl->addWidget(cancela, 1, 4);
