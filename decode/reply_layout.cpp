@@ -4,6 +4,7 @@
 #include "core/shared_state.h"
 #include "decode/buffered_pane.h"
 #include "firmware/ciphers.h"
+#include "link/radio_command.h"
 
 #include <QString>
 
@@ -30,35 +31,35 @@ QString Repeat(const char *text, int times)
 // Column titles that need nothing but the command code.
 QString ColumnTitles(uint8_t code, const uint8_t *block)
 {
-    switch (code) {
-    case 2:
+    switch (RadioCommand(code)) {
+    case RadioCommand::MeterReading:
         return QStringLiteral("FR ST CM ------ID------ ----PUL---- VB 55 ");
-    case 236:
+    case RadioCommand::ViralUpdate:
         return QStringLiteral("SC -ID-- ER HA ST -SEQ-");
-    case 213:
+    case RadioCommand::Rssi:
         return QStringLiteral("GWL GWM IDA VOL dFi dFv");
-    case 215:
+    case RadioCommand::RetryRssi:
         return QStringLiteral("GWL GWM RSi RSv REi REv RTi RTv HPi HPv -T(ms)- dFi dFv");
-    case 231:
+    case RadioCommand::Temperature:
         return QStringLiteral("---TEMP---- ----VCC---- -RESET- --POR-- --WDG-- RCC ----SEGUNDOS--- "
                               "--R-SEGUNDOS--- -STACK- STT V36 -----CID-OK---- -----ERR-CID--- "
                               "-fmL1-- -fmH1-- -max1e- -max2e- x55 vB1 vBm vB2 byp");
-    case 216:
+    case RadioCommand::Noise:
         return QStringLiteral("MIN MED MAX");
-    case 210:
+    case RadioCommand::Traceroute:
         return QStringLiteral("IDL IDM");
-    case 253:
-    case 3:
+    case RadioCommand::PimaQuery:
+    case RadioCommand::MeterEnergy:
         return QStringLiteral("SC ------ID------ ------ATIVA--- -----REATIVA-- DD MM HH MN BR 55 RS FO OK ");
-    case 136:
+    case RadioCommand::UpgradeControl:
         return QStringLiteral("SC C0 C0 c0 c0 F0 H0 C1 C1 c1 c1 F1 H1 HA -- -- -- -- -- -- -- -- ");
-    case 161: {
+    case RadioCommand::Rssi10: {
         QString titles = QStringLiteral("-V-");
         for (int i = 0; i < 10; ++i)
             titles += QString::asprintf(" --ID%d----R-", i);
         return titles;
     }
-    case 227:
+    case RadioCommand::RepeatTable:
         if (block[4] == 39)
             return QStringLiteral("9999- ") + Repeat("-GW---PT ", 16);
         else {
@@ -133,20 +134,20 @@ ReplyLayout::ReplyLayout(SharedState &state, BufferedPane &pane, const CipherKey
 bool ReplyLayout::PrintReplyLayout(uint8_t *block, int /*count*/)
 {
     const uint8_t code = block[2];
-    switch (code) {
-    case 195:
+    switch (RadioCommand(code)) {
+    case RadioCommand::SyncAnalysis:
         PrintStatisticsListing(block);
         return false;
-    case 196:
+    case RadioCommand::Histogram:
         PrintTurnaroundListing(block);
         return false;
-    case 140:
+    case RadioCommand::Tone:
         PrintSpectrumReport(block);
         return true;
-    case 228:
+    case RadioCommand::PanelBridge:
         PrintMemoryMapHeader(block);
         return false;
-    case 250:
+    case RadioCommand::MemoryRead:
         PrintMemoryBlock(block);
         return false;
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firmware/hex_record_reader.h"
+#include "link/radio_command.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -39,8 +40,8 @@ public:
     static constexpr int kWaiting = 0;
     static constexpr int kAcknowledged = 1;
     static constexpr int kTimedOut = 2;
-    static constexpr uint8_t kProgramCommand = 235;
-    static constexpr uint8_t kProgramCommandCoprocessor = 135;
+    static constexpr uint8_t kProgramCommand = CommandByte(RadioCommand::ProgramRecord);
+    static constexpr uint8_t kProgramCommandCoprocessor = CommandByte(RadioCommand::ProgramRecordCoprocessor);
 
     enum class Step {
         Send,     // send (or resend) frame(), then wait for the acknowledgement

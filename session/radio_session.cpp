@@ -11,8 +11,6 @@
 
 RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, QObject *parent)
     : QObject(parent),
-      terminal_(terminal),
-      echo_(echo),
       keys_(std::move(keys)),
       state_(std::make_unique<SharedState>()),
       pending_(std::make_unique<PendingReply>(*state_)),

@@ -43,8 +43,6 @@ public:
     TcpLink &tcp() { return *tcp_; }
     ProgrammingRun &programmer() { return *programmer_; }
     const CipherKeys &keys() const { return keys_; }
-    TextSink &terminal() { return terminal_; }
-    TextSink &echo() { return echo_; }
 
     // The link the next frame goes to, or nullptr.
     ByteLink *activeLink() const;
@@ -62,8 +60,6 @@ signals:
 private:
     void acknowledgeReceiverRecord(const QByteArray &bytes);
 
-    TextSink &terminal_;
-    TextSink &echo_;
     CipherKeys keys_;
     std::unique_ptr<SharedState> state_;
     std::unique_ptr<PendingReply> pending_;

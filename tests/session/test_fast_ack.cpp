@@ -8,11 +8,11 @@
 #include "link/serial_link.h"
 #include "session/programming_run.h"
 #include "session/radio_session.h"
+#include "tests/firmware/hex_test_support.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,16 +30,15 @@ class TestFastAck : public QObject {
         image->resize(kRecords * 16);
         for (char &c : *image)
             c = char(random.bounded(256));
-        QFile bin(dir.filePath(QStringLiteral("app.bin")));
-        if (!bin.open(QIODevice::WriteOnly) || bin.write(*image) != image->size())
-            return {};
-        bin.close();
+        const QString bin = dir.filePath(QStringLiteral("app.bin"));
         const QString hex = dir.filePath(QStringLiteral("app.hex"));
-        QProcess objcopy;
-        objcopy.start(QStringLiteral("objcopy"), {"-I", "binary", "-O", "ihex", "--change-addresses", "0x08001000",
-                                                  bin.fileName(), hex});
-        if (!objcopy.waitForFinished(20000) || objcopy.exitCode() != 0)
+        QString why;
+        if (!WriteFile(bin, *image)
+            || !RunTool(QStringLiteral("objcopy"),
+                        {"-I", "binary", "-O", "ihex", "--change-addresses", "0x08001000", bin, hex}, &why)) {
+            qWarning("%s", qPrintable(why));
             return {};
+        }
         return hex;
     }
 

@@ -35,6 +35,24 @@ QByteArray Frame(int target, const QByteArray &request, std::optional<int> relay
                              size_t(request.size()), relay);
 }
 
+// LOCAL READ of radio 3 through the simulated gateway on `port`: the reply
+// (28 bytes when all arrived), empty when no connection was made. The
+// connection is closed on return.
+QByteArray LocalReadOverTcp(quint16 port, int timeoutMs)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(timeoutMs))
+        return {};
+    socket.write(Frame(3, QByteArray::fromHex("e2000000")));
+    QByteArray reply;
+    QDeadlineTimer deadline(timeoutMs);
+    while (reply.size() < 28 && socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
+        reply += socket.readAll();
+    socket.close();
+    return reply;
+}
+
 bool CrcHolds(const QByteArray &reply)
 {
     if (reply.size() < 5)
@@ -222,16 +240,8 @@ void TestSimulator::commandInput()
     // Still serving: a LOCAL READ over TCP is answered, which takes the
     // simulator many turns of its event loop after the ready line.
     for (int exchange = 0; exchange < 2; ++exchange) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, quint16(port.captured(1).toUInt()));
         // Wide margins: the machines that run this are shared and loaded.
-        QVERIFY(socket.waitForConnected(15000));
-        socket.write(Frame(3, QByteArray::fromHex("e2000000")));
-        QByteArray reply;
-        QDeadlineTimer replyDeadline(15000);
-        while (reply.size() < 28 && socket.waitForReadyRead(int(std::max<qint64>(1, replyDeadline.remainingTime()))))
-            reply += socket.readAll();
-        QCOMPARE(reply.size(), 28);
+        QCOMPARE(LocalReadOverTcp(quint16(port.captured(1).toUInt()), 15000).size(), 28);
     }
     QVERIFY(finished.isEmpty());
     QCOMPARE(sim.state(), QProcess::Running);
@@ -422,14 +432,7 @@ void TestSimulator::tcpRoundTrip()
 {
     SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0")}, false);
     QVERIFY2(sim.ok(), qPrintable(sim.log()));
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, sim.tcpPort());
-    QVERIFY(socket.waitForConnected(5000));
-    socket.write(Frame(3, QByteArray::fromHex("e2000000")));
-    QByteArray reply;
-    QDeadlineTimer deadline(5000);
-    while (reply.size() < 28 && socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
-        reply += socket.readAll();
+    const QByteArray reply = LocalReadOverTcp(sim.tcpPort(), 5000);
     QCOMPARE(reply.size(), 28);
     QVERIFY(CrcHolds(reply));
     QCOMPARE(int(U8(reply, 0)), 3);
@@ -444,16 +447,8 @@ void TestSimulator::endsCleanlyRightAfterAClientLeaves()
     for (int round = 0; round < 10; ++round) {
         SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0")}, false);
         QVERIFY2(sim.ok(), qPrintable(sim.log()));
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, sim.tcpPort());
-        QVERIFY(socket.waitForConnected(5000));
-        socket.write(Frame(3, QByteArray::fromHex("e2000000")));
-        QByteArray reply;
-        QDeadlineTimer deadline(5000);
-        while (reply.size() < 28 && socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime()))))
-            reply += socket.readAll();
-        QCOMPARE(reply.size(), 28);
-        socket.close();
+        // The client has closed its end when the helper returns.
+        QCOMPARE(LocalReadOverTcp(sim.tcpPort(), 5000).size(), 28);
         QCOMPARE(sim.stop(), 0);
     }
 }
