@@ -12,6 +12,7 @@ packages=(
     fontconfig fonts-dejavu-core  # a font for the panes (also offscreen)
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer) and sanitizers
     hyperfine          # benchmarks
+    libcli11-dev tmux  # command-line parser of vx204-cli; tmux to watch its progress line
 )
 
 missing=()
