@@ -74,6 +74,7 @@ void TcpLink::TSConnect()
     connected_ = true;
     // One pass, so a "%" in the host text stays as it is.
     terminal_.PaneAddLine(QStringLiteral("Conectado ao IP %1 PORTA %2").arg(host_, QString::number(port_)));
+    emit connected();
 }
 
 void TcpLink::TSDisconnect()

@@ -42,6 +42,8 @@ public:
 
 signals:
     void blockReady(const QByteArray &block);
+    // The connection is up (after its "Conectado" line).
+    void connected();
     // The connection failed or broke; the link is closed already. `message`
     // is the socket layer's own text, for the standard error box.
     void failed(const QString &message);

@@ -14,6 +14,7 @@ check() { # description, then grep arguments; a match is a violation
 check "panels/ or widgets/ include app/" '#include "app/' panels widgets
 check "widgets/ includes panels/" '#include "panels/' widgets
 check "the core includes a widget layer" '#include "(app|panels|widgets)/' core link decode firmware session
+check "the command-line tool includes a widget layer" -e '#include "(app|panels|widgets)/' -e '#include <(QtWidgets/)?Q(Widget|Application|MainWindow)' cli
 check "app/ finds controls by name" 'findChild' app
 check "a std::function hook member in decode/" '^ *(const )?std::function<.*> +[A-Za-z_]+;' decode --include=*.h
 # A command byte written as a number where a request is sent or built.

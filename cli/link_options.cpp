@@ -1,0 +1,53 @@
+#include "cli/link_options.h"
+
+#include "core/app_settings.h"
+#include "core/cipher_keys.h"
+
+#include <CLI/CLI.hpp>
+
+void LinkOptions::addTo(CLI::App &app)
+{
+    app.add_option("--port", port, "Serial device of the radio (e.g. /dev/ttyUSB0)");
+    app.add_option("--tcp", tcp, "Gateway to connect to, as HOST:PORT");
+    app.add_option("--baud", baud, "Serial rate (default: the window's setting, else 9600)")
+        ->check(CLI::Range(1, 4000000));
+    app.add_option("--id", id, "Target radio, 0..2047 (default 0)")->check(CLI::Range(0, 2047));
+    app.add_option("--via", via, "Relay radio the frame goes through, 0..2047")->check(CLI::Range(0, 2047));
+    app.add_option("--keys", keys, "Key file (default: the window's key file)");
+    app.add_option("--timeout", timeoutMs, "How long to wait for each reply, in ms (default 3000)")
+        ->check(CLI::Range(1, 600000));
+    app.add_flag("--json", json, "Machine-readable output on stdout");
+}
+
+void LinkOptions::validate()
+{
+    if (port.empty() == tcp.empty())
+        throw UsageError{QStringLiteral("give exactly one of --port DEV or --tcp HOST:PORT")};
+    if (!tcp.empty()) {
+        const QString text = QString::fromStdString(tcp);
+        const int colon = text.lastIndexOf(QLatin1Char(':'));
+        bool ok = false;
+        const int number = colon > 0 ? text.mid(colon + 1).toInt(&ok) : 0;
+        if (colon <= 0 || !ok)
+            throw UsageError{QStringLiteral("--tcp wants HOST:PORT, got \"%1\"").arg(text)};
+        if (number < 1 || number > 65535)
+            throw UsageError{QStringLiteral("--tcp: port %1 is out of range 1..65535").arg(text.mid(colon + 1))};
+        tcpHost = text.left(colon);
+        tcpPort = number;
+    }
+}
+
+int LinkOptions::effectiveBaud() const
+{
+    return baud ? *baud : SettingsFile::loadSerial().effectiveBaudRate();
+}
+
+QString LinkOptions::keyFile() const
+{
+    return keys.empty() ? CipherKeys::defaultPath() : QString::fromStdString(keys);
+}
+
+QString LinkOptions::linkName() const
+{
+    return port.empty() ? QString::fromStdString(tcp) : QString::fromStdString(port);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace CLI {
+class App;
+}
+
+// The options every radio-talking subcommand shares: which link, which
+// radio, which keys, how long to wait, and how to print.
+struct LinkOptions {
+    std::string port;   // --port DEV
+    std::string tcp;    // --tcp HOST:PORT
+    std::optional<int> baud;
+    int id = 0;
+    std::optional<int> via;
+    std::string keys;   // --keys FILE; empty: the window's key file
+    int timeoutMs = 3000;
+    bool json = false;
+
+    // Filled by validate().
+    QString tcpHost;
+    int tcpPort = 0;
+
+    // Adds --port/--tcp/--baud/--id/--via/--keys/--timeout/--json to `app`.
+    void addTo(CLI::App &app);
+    // Checks what CLI11 cannot: exactly one of --port/--tcp, a well-formed
+    // HOST:PORT. Throws UsageError with a message for the user.
+    void validate();
+    // The serial rate: --baud, else the window's settings file, else 9600.
+    int effectiveBaud() const;
+    // The key file to load: --keys, else the window's.
+    QString keyFile() const;
+    // "/dev/ttyUSB0" or "host:port", for messages and reports.
+    QString linkName() const;
+};
+
+// A command line that cannot be carried out; exit status 2, nothing sent.
+struct UsageError {
+    QString message;
+};

@@ -1,0 +1,52 @@
+// vx204-cli: the configuration tool's protocol core without a window, for
+// production lines and scripts. Links Qt Core, Network and SerialPort only.
+
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/link_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vx204"));
+
+    CLI::App app{"VX204 Configuration on the command line: read, write and compare a radio's "
+                 "configuration, send requests, encrypt and program firmware, one radio or many.",
+                 "vx204-cli"};
+    app.require_subcommand(1);
+    app.set_help_all_flag("--help-all", "Help for every subcommand");
+
+    CommandRun run;
+    addPortsCommand(app, run);
+    addDiscoverCommand(app, run);
+    addReadConfigCommand(app, run);
+    addWriteConfigCommand(app, run);
+    addDiffCommand(app, run);
+    addSendCommand(app, run);
+    addEncryptCommand(app, run);
+    addProgramCommand(app, run);
+    addBatchCommand(app, run);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError &e) {
+        app.exit(e);
+        return ExitUsage;
+    }
+    try {
+        return run ? run() : ExitUsage;
+    } catch (const UsageError &e) {
+        std::fprintf(stderr, "vx204-cli: %s\n", qPrintable(e.message));
+        return ExitUsage;
+    }
+}

@@ -1,0 +1,82 @@
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+
+#include <CLI/CLI.hpp>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSerialPortInfo>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+// The stable /dev/serial/by-id/ name of a device, which survives re-plugging
+// into another USB socket; empty when udev made none.
+QString byIdName(const QString &devicePath)
+{
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    const QString target = QFileInfo(devicePath).canonicalFilePath();
+    for (const QFileInfo &link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        if (link.canonicalFilePath() == target)
+            return link.absoluteFilePath();
+    return {};
+}
+
+QString usbIds(const QSerialPortInfo &port)
+{
+    if (!port.hasVendorIdentifier() || !port.hasProductIdentifier())
+        return {};
+    return QStringLiteral("%1:%2")
+        .arg(port.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+        .arg(port.productIdentifier(), 4, 16, QLatin1Char('0'));
+}
+
+int listPorts(bool json)
+{
+    const auto ports = QSerialPortInfo::availablePorts();
+    if (json) {
+        QJsonArray list;
+        for (const QSerialPortInfo &port : ports) {
+            list.append(QJsonObject{{"device", port.systemLocation()},
+                                    {"by_id", byIdName(port.systemLocation())},
+                                    {"description", port.description()},
+                                    {"manufacturer", port.manufacturer()},
+                                    {"serial_number", port.serialNumber()},
+                                    {"usb_id", usbIds(port)}});
+        }
+        std::fputs(QJsonDocument(QJsonObject{{"ports", list}}).toJson(QJsonDocument::Indented).constData(), stdout);
+        return ExitDone;
+    }
+    QTextStream out(stdout);
+    if (ports.isEmpty())
+        out << "No serial ports found.\n";
+    for (const QSerialPortInfo &port : ports) {
+        out << port.systemLocation() << '\n';
+        const QString byId = byIdName(port.systemLocation());
+        if (!byId.isEmpty())
+            out << "  by-id:         " << byId << '\n';
+        if (!port.description().isEmpty())
+            out << "  description:   " << port.description() << '\n';
+        if (!port.manufacturer().isEmpty())
+            out << "  manufacturer:  " << port.manufacturer() << '\n';
+        if (!port.serialNumber().isEmpty())
+            out << "  serial number: " << port.serialNumber() << '\n';
+        if (!usbIds(port).isEmpty())
+            out << "  USB id:        " << usbIds(port) << '\n';
+    }
+    return ExitDone;
+}
+} // namespace
+
+void addPortsCommand(CLI::App &app, CommandRun &run)
+{
+    auto *ports = app.add_subcommand("ports", "List the serial ports: device, by-id name, description, maker, "
+                                              "serial number, USB vendor:product");
+    auto json = std::make_shared<bool>(false);
+    ports->add_flag("--json", *json, "Machine-readable output on stdout");
+    ports->callback([&run, json] { run = [json] { return listPorts(*json); }; });
+}
