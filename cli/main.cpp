@@ -33,6 +33,11 @@ int main(int argc, char *argv[])
     addProgramCommand(app, run);
     addBatchCommand(app, run);
 
+    // CLI11 would only say that a subcommand is required; name the word.
+    if (argc > 1 && argv[1][0] != '-' && !app.get_subcommand_no_throw(argv[1])) {
+        std::fprintf(stderr, "vx204-cli: unknown subcommand '%s'\nRun with --help for the list.\n", argv[1]);
+        return ExitUsage;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp &e) {
