@@ -34,7 +34,13 @@ int main(int argc, char *argv[])
     addBatchCommand(app, run);
 
     // CLI11 would only say that a subcommand is required; name the word.
-    if (argc > 1 && argv[1][0] != '-' && !app.get_subcommand_no_throw(argv[1])) {
+    const auto known = [&app](const char *name) {
+        for (const CLI::App *sub : app.get_subcommands({}))
+            if (sub->check_name(name))
+                return true;
+        return false;
+    };
+    if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
         std::fprintf(stderr, "vx204-cli: unknown subcommand '%s'\nRun with --help for the list.\n", argv[1]);
         return ExitUsage;
     }
