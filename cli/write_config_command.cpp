@@ -80,12 +80,13 @@ int writeConfig(WriteConfigOptions &options)
                 changes.append(row);
             unreported = unreported || row.outcome == Comparison::NotReported;
         }
+        const ConfigDocument radioBefore = ConfigDocument::fromReply(*before);
         QJsonArray changedJson;
         QString changedText;
         for (const Comparison &row : changes) {
             changedJson.append(QJsonObject{{QStringLiteral("field"), ConfigDocument::key(row.field)},
-                                           {QStringLiteral("from"), row.radioText},
-                                           {QStringLiteral("to"), row.fileText}});
+                                           {QStringLiteral("from"), radioBefore.value(row.field)},
+                                           {QStringLiteral("to"), file.value(row.field)}});
             changedText += QStringLiteral("%1: %2 -> %3\n").arg(ConfigDocument::key(row.field), row.radioText,
                                                                 row.fileText);
         }

@@ -179,6 +179,25 @@ private slots:
         QVERIFY2(d.exitCode == 0, qPrintable(describe(d)));
     }
 
+    void writeConfigReportsInJson()
+    {
+        SimLink s{Serial};
+        QVERIFY(s.sim.ok());
+        const QString path = writeFile(QStringLiteral("protocol.json"), R"({"format": 1, "protocol": 0, "bus": true})");
+        const CliResult w = RunCli(QStringList{QStringLiteral("write-config"), path, QStringLiteral("--id"),
+                                               QStringLiteral("1"), QStringLiteral("--json")}
+                                   << s.link);
+        QVERIFY2(w.exitCode == 0, qPrintable(describe(w)));
+        const QJsonObject expected{
+            {"written", true},
+            {"verified", true},
+            {"changed", QJsonArray{QJsonObject{{"field", "protocol"}, {"from", 1}, {"to", 0}}}},
+            {"not_held", QJsonArray{}},
+            {"not_reported", QJsonArray{"bus"}},
+        };
+        QCOMPARE(jsonOf(w.out), expected);
+    }
+
     void writeConfigWithNothingToChangeSendsNoWrite()
     {
         SimLink s{Serial};
