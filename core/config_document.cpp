@@ -13,7 +13,7 @@ using Field = ConfigDocument::Field;
 
 enum class Kind { Number, Flag, UniqueId, Speed, SerialRate };
 
-struct FieldSpec {
+struct FieldRule {
     Field field;
     const char *key;
     Kind kind;
@@ -26,7 +26,7 @@ struct FieldSpec {
 constexpr int kXtalTuneMin = -210;
 constexpr int kXtalTuneMax = 209;
 
-const FieldSpec kSpecs[ConfigDocument::kFieldCount] = {
+const FieldRule kRules[ConfigDocument::kFieldCount] = {
     {Field::Address, "address", Kind::Number, 0, 65535},
     {Field::Network, "network", Kind::Number, 0, 65535},
     {Field::UniqueId, "unique_id", Kind::UniqueId, 0, 0, true},
@@ -54,9 +54,9 @@ const FieldSpec kSpecs[ConfigDocument::kFieldCount] = {
     {Field::Bus, "bus", Kind::Flag, 0, 0, true},
 };
 
-const FieldSpec &specOf(Field field)
+const FieldRule &ruleOf(Field field)
 {
-    return kSpecs[int(field)];
+    return kRules[int(field)];
 }
 
 constexpr int kFirstNamedSpeed = 0;
@@ -147,11 +147,11 @@ std::optional<int> checkedNumber(const QString &key, const QJsonValue &value, in
 }
 
 // One member as the document keeps it, or nothing with `error` set.
-std::optional<QJsonValue> checkedValue(const FieldSpec &spec, const QJsonValue &value, QString *error)
+std::optional<QJsonValue> checkedValue(const FieldRule &rule, const QJsonValue &value, QString *error)
 {
-    const QString key = QString::fromLatin1(spec.key);
+    const QString key = QString::fromLatin1(rule.key);
     const QString got = jsonText(value);
-    switch (spec.kind) {
+    switch (rule.kind) {
     case Kind::Flag:
         if (value.isBool())
             return value;
@@ -170,12 +170,12 @@ std::optional<QJsonValue> checkedValue(const FieldSpec &spec, const QJsonValue &
             *error = QStringLiteral("\"%1\" must be \"72k\", \"50k\", \"38k\" or \"19k\" (or a speed code "
                                     "%2..%3), got %4")
                          .arg(key)
-                         .arg(spec.min)
-                         .arg(spec.max)
+                         .arg(rule.min)
+                         .arg(rule.max)
                          .arg(got);
             return std::nullopt;
         }
-        if (const auto code = checkedNumber(key, value, spec.min, spec.max, error))
+        if (const auto code = checkedNumber(key, value, rule.min, rule.max, error))
             return speedValue(*code);
         return std::nullopt;
     case Kind::SerialRate:
@@ -184,7 +184,7 @@ std::optional<QJsonValue> checkedValue(const FieldSpec &spec, const QJsonValue &
         *error = QStringLiteral("\"%1\" must be 9600 or 115200, got %2").arg(key, got);
         return std::nullopt;
     case Kind::Number:
-        if (const auto number = checkedNumber(key, value, spec.min, spec.max, error))
+        if (const auto number = checkedNumber(key, value, rule.min, rule.max, error))
             return QJsonValue(*number);
         return std::nullopt;
     }
@@ -197,8 +197,8 @@ const QList<ConfigDocument::Field> &ConfigDocument::fields()
 {
     static const QList<Field> all = [] {
         QList<Field> list;
-        for (const FieldSpec &spec : kSpecs)
-            list.append(spec.field);
+        for (const FieldRule &rule : kRules)
+            list.append(rule.field);
         return list;
     }();
     return all;
@@ -206,20 +206,20 @@ const QList<ConfigDocument::Field> &ConfigDocument::fields()
 
 QString ConfigDocument::key(Field field)
 {
-    return QString::fromLatin1(specOf(field).key);
+    return QString::fromLatin1(ruleOf(field).key);
 }
 
 std::optional<ConfigDocument::Field> ConfigDocument::fieldOfKey(const QString &key)
 {
-    for (const FieldSpec &spec : kSpecs)
-        if (key == QLatin1String(spec.key))
-            return spec.field;
+    for (const FieldRule &rule : kRules)
+        if (key == QLatin1String(rule.key))
+            return rule.field;
     return std::nullopt;
 }
 
 bool ConfigDocument::writable(Field field)
 {
-    return specOf(field).writable;
+    return ruleOf(field).writable;
 }
 
 ConfigDocument ConfigDocument::fromReply(const ConfigReply &r)
@@ -303,14 +303,14 @@ std::optional<ConfigDocument> ConfigDocument::parse(const QByteArray &json, QStr
         return std::nullopt;
     }
     ConfigDocument d;
-    for (const FieldSpec &spec : kSpecs) {
-        const QString key = QString::fromLatin1(spec.key);
+    for (const FieldRule &rule : kRules) {
+        const QString key = QString::fromLatin1(rule.key);
         if (!object.contains(key))
             continue;
-        const auto value = checkedValue(spec, object.value(key), &message);
+        const auto value = checkedValue(rule, object.value(key), &message);
         if (!value)
             return std::nullopt;
-        d.values_[size_t(spec.field)] = *value;
+        d.values_[size_t(rule.field)] = *value;
     }
     return d;
 }
@@ -318,9 +318,9 @@ std::optional<ConfigDocument> ConfigDocument::parse(const QByteArray &json, QStr
 QByteArray ConfigDocument::toJsonText() const
 {
     QString text = QStringLiteral("{\n    \"format\": %1").arg(kFormat);
-    for (const FieldSpec &spec : kSpecs)
-        if (has(spec.field))
-            text += QStringLiteral(",\n    \"%1\": %2").arg(QLatin1String(spec.key), jsonText(value(spec.field)));
+    for (const FieldRule &rule : kRules)
+        if (has(rule.field))
+            text += QStringLiteral(",\n    \"%1\": %2").arg(QLatin1String(rule.key), jsonText(value(rule.field)));
     text += QStringLiteral("\n}\n");
     return text.toUtf8();
 }
@@ -328,9 +328,9 @@ QByteArray ConfigDocument::toJsonText() const
 QJsonObject ConfigDocument::toJson() const
 {
     QJsonObject object{{QStringLiteral("format"), kFormat}};
-    for (const FieldSpec &spec : kSpecs)
-        if (has(spec.field))
-            object.insert(QLatin1String(spec.key), value(spec.field));
+    for (const FieldRule &rule : kRules)
+        if (has(rule.field))
+            object.insert(QLatin1String(rule.key), value(rule.field));
     return object;
 }
 
@@ -415,8 +415,8 @@ QList<ConfigDocument::Comparison> ConfigDocument::compare(const ConfigReply &rad
 {
     const ConfigDocument read = fromReply(radio);
     QList<Comparison> rows;
-    for (const FieldSpec &spec : kSpecs) {
-        const Field field = spec.field;
+    for (const FieldRule &rule : kRules) {
+        const Field field = rule.field;
         if (!has(field))
             continue;
         Comparison row{field, text(field), read.text(field), Comparison::Different};
