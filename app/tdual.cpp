@@ -4,6 +4,8 @@
 #include "core/app_settings.h"
 #include "core/handler_error.h"
 #include "core/pending_reply.h"
+#include "core/session_log.h"
+#include "core/session_log_paths.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
 #include "decode/windows1252_encoder.h"
@@ -82,6 +84,7 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     rx_->keyHook = [this](QKeyEvent *e) { return RxKeyPress(e); };
 
     FormCreate();
+    startSessionLog();
 
     resize(1124, 560);
     if (QScreen *screen = QApplication::primaryScreen())
@@ -184,6 +187,18 @@ void TDual::FormCreate()
         pg_->setTabVisible(pg_->indexOf(page), false);
 }
 
+void TDual::startSessionLog()
+{
+    const SessionLogSettings settings = SettingsFile::loadSessionLog();
+    if (!settings.enabled)
+        return;
+    QString error;
+    if (auto log = SessionLog::start(SessionLogPaths::folder(), settings.maxTotalMB * SessionLog::kBytesPerMB, &error))
+        session_->setSessionLog(std::move(log));
+    else
+        tx_->PaneAddLine(QStringLiteral("Log da sessão desligado: %1").arg(error));
+}
+
 bool TDual::Tx1KeyDown(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
@@ -209,7 +224,7 @@ bool TDual::Tx1KeyPress(const QString &typed)
             tx_->PaneAddLine(QString());
         return true;
     }
-    Guarded([&] { session_->serial().write(*bytes); });
+    Guarded([&] { session_->writeSerial(*bytes); });
     return false;
 }
 

@@ -55,6 +55,8 @@ public:
 private:
     void buildLayout();
     void FormCreate();
+    // The log of this run, as the settings file asks.
+    void startSessionLog();
     bool Tx1KeyDown(QKeyEvent *event);
     bool Tx1KeyPress(const QString &typed);
     bool RxKeyPress(QKeyEvent *event);

@@ -37,12 +37,14 @@ inline double CpuMs()
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-// A config folder holding only the development key file, so a benchmark
-// never reads or writes the user's own settings. Call before QApplication.
+// A config folder holding only the development key file, and an empty data
+// folder, so a benchmark never reads or writes the user's own settings or
+// session logs. Call before QApplication.
 inline void UseBenchConfigDir()
 {
     static QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("vx204")));
     QFile::copy(QStringLiteral(VX204_SOURCE_DIR "/dev/keys.ini"), dir.filePath(QStringLiteral("vx204/keys.ini")));
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
 }

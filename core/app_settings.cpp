@@ -185,3 +185,22 @@ int SettingsFile::loadScrollbackLines()
     const int lines = ini.value(QStringLiteral("Terminal/ScrollbackLines")).toString().trimmed().toInt(&ok);
     return ok && lines > 0 ? lines : DefaultScrollbackLines;
 }
+
+SessionLogSettings SettingsFile::loadSessionLog()
+{
+    SessionLogSettings log;
+    if (!QFileInfo::exists(path()))
+        return log;
+    QSettings ini(path(), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Log"));
+    const QString enabled = ini.value(QStringLiteral("Enabled")).toString().trimmed().toLower();
+    // As with FastAck, only a plain "off" turns it off: an engineer who
+    // mistyped the key still gets the log of the day.
+    if (enabled == QLatin1String("false") || enabled == QLatin1String("0") || enabled == QLatin1String("no"))
+        log.enabled = false;
+    bool ok = false;
+    const int megabytes = ini.value(QStringLiteral("MaxTotalMB")).toString().trimmed().toInt(&ok);
+    if (ok && megabytes > 0)
+        log.maxTotalMB = megabytes;
+    return log;
+}

@@ -28,6 +28,15 @@ struct DiscoverySettings {
     quint16 port = 1202;
 };
 
+// The log of every run (section Log): on unless Enabled is a plain "off"
+// (false, 0, no); the oldest logs go once all of them together pass
+// MaxTotalMB, a positive whole number of megabytes.
+struct SessionLogSettings {
+    static constexpr int DefaultMaxTotalMB = 200;
+    bool enabled = true;
+    int maxTotalMB = DefaultMaxTotalMB;
+};
+
 // The settings file TKM640_L.ini in <config>/vx204/. Read once at start;
 // the serial section is written on every successful open. A missing or
 // garbled file keeps the built-in values; a value that cannot be parsed is
@@ -56,4 +65,6 @@ public:
     // such a number) DefaultScrollbackLines.
     static int loadScrollbackLines();
     static constexpr int DefaultScrollbackLines = 100000;
+    // Section Log; a value that is not one of the above keeps its default.
+    static SessionLogSettings loadSessionLog();
 };

@@ -32,6 +32,8 @@ void UseScratchConfigDir()
     QDir().mkpath(root + QStringLiteral("/vx204"));
     QFile::copy(QStringLiteral(VX204_SOURCE_DIR "/dev/keys.ini"), root + QStringLiteral("/vx204/keys.ini"));
     qputenv("XDG_CONFIG_HOME", root.toLocal8Bit());
+    // The window's session logs stay in the scratch folder too.
+    qputenv("XDG_DATA_HOME", Scratch().filePath(QStringLiteral("data")).toLocal8Bit());
 }
 
 QString ScratchPath(const char *name)

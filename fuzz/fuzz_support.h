@@ -12,8 +12,8 @@ struct CipherKeys;
 // The development key file of the source tree (never production keys).
 const CipherKeys &DevelopmentKeys();
 
-// Points XDG_CONFIG_HOME at a fresh folder holding the development key file,
-// for targets that build the window.
+// Points XDG_CONFIG_HOME at a fresh folder holding the development key file
+// and XDG_DATA_HOME at one beside it, for targets that build the window.
 void UseScratchConfigDir();
 
 // Writes `size` bytes to a scratch file that lives for the whole run and

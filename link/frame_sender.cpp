@@ -5,8 +5,9 @@
 #include "link/command_frame.h"
 #include "link/transmit_echo.h"
 
-FrameSender::FrameSender(SharedState &state, TextSink &echoPane, TextSink &terminalPane)
-    : state_(state), echoPane_(echoPane), terminalPane_(terminalPane)
+FrameSender::FrameSender(SharedState &state, TextSink &echoPane, TextSink &terminalPane, QObject *parent)
+    : QObject(parent),
+      state_(state), echoPane_(echoPane), terminalPane_(terminalPane)
 {
 }
 
@@ -26,8 +27,10 @@ void FrameSender::SendFrame(int target, const uint8_t *request, unsigned count)
         return;
     frameBuffer_ = frame;
     lastFrameLength_ = int(frame.size());
-    if (ByteLink *link = ActiveLink())
+    if (ByteLink *link = ActiveLink()) {
         link->write(frame);
+        emit wrote(link, uint16_t(target & 0xFFFF), frame);
+    }
     EchoFrame(frame, state_.option(SharedState::Decimal), echoPane_, terminalPane_);
 }
 
@@ -48,5 +51,6 @@ bool FrameSender::WriteRaw(const QByteArray &bytes)
     if (!link)
         return false;
     link->write(bytes);
+    emit wrote(link, std::nullopt, bytes);
     return true;
 }

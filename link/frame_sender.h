@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -13,9 +14,10 @@ class TextSink;
 // is open, else the TCP link while connected, else nowhere. The relay prefix
 // is read from the shared state on every send. Every frame built
 // is echoed, sent or not, so the user always sees what would have gone out.
-class FrameSender {
+class FrameSender : public QObject {
+    Q_OBJECT
 public:
-    FrameSender(SharedState &state, TextSink &echoPane, TextSink &terminalPane);
+    FrameSender(SharedState &state, TextSink &echoPane, TextSink &terminalPane, QObject *parent = nullptr);
 
     void setLinks(ByteLink *serial, ByteLink *tcp) { serial_ = serial; tcp_ = tcp; }
 
@@ -35,6 +37,11 @@ public:
 
     const QByteArray &FrameBuffer() const { return frameBuffer_; }
     int LastFrameLength() const { return lastFrameLength_; }
+
+signals:
+    // `bytes` went to `link` as they are: a whole frame to the radio at
+    // `target` (its address), or raw bytes (no target).
+    void wrote(ByteLink *link, std::optional<uint16_t> target, const QByteArray &bytes);
 
 private:
     SharedState &state_;

@@ -62,6 +62,20 @@ SerialLink::~SerialLink()
         port_.close();
 }
 
+QString SerialLink::devicePath() const
+{
+    const QString name = port_.portName();
+#ifdef Q_OS_WIN
+    return name;
+#else
+    // QSerialPort keeps a device under /dev by its short name (ttyUSB0) and
+    // any other path as given, and opens it the same way.
+    const bool path = name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("./"))
+        || name.startsWith(QLatin1String("../"));
+    return path ? name : QStringLiteral("/dev/") + name;
+#endif
+}
+
 void SerialLink::open(const SerialSettings &s)
 {
     if (open_)

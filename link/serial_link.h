@@ -34,6 +34,8 @@ public:
     // Applies a new rate at once (also to the open port).
     void setBaudRate(int baud);
     QString portName() const { return port_.portName(); }
+    // The device as the system names it (/dev/ttyUSB0, a pty's path, COM3).
+    QString devicePath() const;
     // Bytes received and not yet handed over (waiting for the silence).
     int pendingCount() const { return accumulator_.count(); }
 

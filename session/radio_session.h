@@ -12,9 +12,11 @@ class PendingReply;
 class ProgrammingRun;
 class ReplyDecoder;
 class SerialLink;
+class SessionLog;
 class SharedState;
 class TcpLink;
 class TextSink;
+class TrafficRecorder;
 
 // Everything needed to talk to radios, without a window: the shared state,
 // the two links (the serial port while it is open, else the gateway
@@ -27,6 +29,10 @@ class TextSink;
 // -> the programming run's acknowledgement check -> printed into `terminal`
 // -> published as `replyDecoded` (and a typed signal while a reply is
 // pending).
+//
+// With a session log, every block is logged as it came off the link, with
+// the text the decoder printed for it on the way to `terminal`, and every
+// frame or raw write as it went onto a link.
 class RadioSession : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +58,16 @@ public:
     // HandlerError when the link refuses the write.
     void ask(int target, const QByteArray &request);
 
+    // Writes `bytes` as they are to the serial link (typed characters,
+    // receiver acknowledgements), logged like a frame without a target.
+    // Throws HandlerError as SerialLink::write does.
+    void writeSerial(const QByteArray &bytes);
+
+    // Logs every frame and block from now on into `log`; nothing stops
+    // logging. The session keeps the log until it is replaced.
+    void setSessionLog(std::unique_ptr<SessionLog> log);
+    const SessionLog *sessionLog() const;
+
 signals:
     // A failure met while handling a received block (a receiver
     // acknowledgement the serial port refused): for the standard error box.
@@ -59,10 +75,15 @@ signals:
 
 private:
     void acknowledgeReceiverRecord(const QByteArray &bytes);
+    void receive(ByteLink &link, const QByteArray &block);
+    // The serial device or host:port, as the log names a link.
+    QString linkName(const ByteLink &link) const;
 
     CipherKeys keys_;
     std::unique_ptr<SharedState> state_;
     std::unique_ptr<PendingReply> pending_;
+    // Before the decoder, which prints through it.
+    std::unique_ptr<TrafficRecorder> recorder_;
     std::unique_ptr<SerialLink> serial_;
     std::unique_ptr<TcpLink> tcp_;
     std::unique_ptr<FrameSender> sender_;

@@ -4,9 +4,11 @@
 #include "decode/reply_decoder.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
+#include "core/session_log_paths.h"
 #include "core/shared_state.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
+#include "tests/support/csv_reader.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/window_fixture.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -401,6 +404,8 @@ private slots:
             {"TKM640_L.ini", "Paradox", "PcPassword"},
             {"TKM640_L.ini", "Terminal", "ScrollbackLines"},
             {"TKM640_L.ini", "Replies", "TimeoutMs"},
+            {"TKM640_L.ini", "Log", "Enabled"},
+            {"TKM640_L.ini", "Log", "MaxTotalMB"},
             {"keys.ini", "Keys", "MemoryReadKey"},
             {"keys.ini", "Keys", "RadioPasswordKey"},
             {"keys.ini", "Keys", "Tea16KeyWords"},
@@ -481,6 +486,82 @@ private slots:
         QCOMPARE(errors.size(), 1);
         QVERIFY(!window->serial().isUp());
         QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Conectar"));
+    }
+
+    // The window logs the run as the settings say: what was typed, the frame
+    // sent and the reply, with the text the pane printed for it; the cap
+    // removes an older log; a log turned off writes and removes nothing.
+    void sessionLog_followsTheSettings_data()
+    {
+        QTest::addColumn<QByteArray>("logSection");
+        QTest::addColumn<bool>("logged");
+        QTest::addColumn<bool>("oldLogKept");
+        QTest::newRow("defaults") << QByteArray() << true << true;
+        QTest::newRow("Enabled=true") << QByteArray("Enabled=true\n") << true << true;
+        QTest::newRow("Enabled=false") << QByteArray("Enabled=false\n") << false << true;
+        QTest::newRow("Enabled=0") << QByteArray("Enabled=0\n") << false << true;
+        QTest::newRow("Enabled unreadable") << QByteArray("Enabled=maybe\n") << true << true;
+        QTest::newRow("MaxTotalMB=1") << QByteArray("MaxTotalMB=1\n") << true << false;
+        QTest::newRow("MaxTotalMB unreadable") << QByteArray("MaxTotalMB=-1\n") << true << true;
+        QTest::newRow("off with a cap") << QByteArray("Enabled=no\nMaxTotalMB=1\n") << false << true;
+    }
+    void sessionLog_followsTheSettings()
+    {
+        QFETCH(QByteArray, logSection);
+        QFETCH(bool, logged);
+        QFETCH(bool, oldLogKept);
+        window.reset();
+        {
+            QFile ini(SettingsFile::path());
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write("[Log]\n" + logSection);
+        }
+        const QString folder = SessionLogPaths::folder();
+        const QString oldLog = QStringLiteral("20200101-000000.csv");
+        {
+            // The window of init() logged its start already.
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(QDir().mkpath(folder));
+            QFile old(folder + QLatin1Char('/') + oldLog);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(1500000, 'x'));
+            QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+        }
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        newWindow();
+        openSerialOn(pty.toolSide());
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        window->tx().setFocus();
+        QTest::keyClicks(&window->tx(), QStringLiteral("A"));
+        QCOMPARE(pty.take(1), QByteArray("A"));
+        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QCOMPARE(pty.take(8), QByteArray::fromHex("0100E20000001469"));
+        QSignalSpy decoded(&window->decoder(), &ReplyDecoder::replyDecoded);
+        const QByteArray reply = QByteArray::fromHex("0100E210005A1021370501030700018300"
+                                                     "0C00012C01010201F951A3");
+        pty.send(reply);
+        QVERIFY(decoded.wait(5000));
+
+        QStringList files = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(files.removeAll(oldLog), oldLogKept ? 1 : 0);
+        if (!logged) {
+            QVERIFY2(files.isEmpty(), qPrintable(files.join(' ')));
+            return;
+        }
+        QCOMPARE(files.size(), 1);
+        QFile log(folder + QLatin1Char('/') + files[0]);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const auto rows = ReadCsv(log.readAll());
+        QVERIFY(rows);
+        QCOMPARE(rows->size(), 4);
+        QCOMPARE(rows->at(1).mid(1), (QStringList{"tx", pty.toolSide(), "", "41", ""}));
+        QCOMPARE(rows->at(2).mid(1), (QStringList{"tx", pty.toolSide(), "1", "01 00 E2 00 00 00 14 69", ""}));
+        QCOMPARE(rows->at(3).mid(1, 4),
+                 (QStringList{"rx", pty.toolSide(), "1", QString::fromLatin1(reply.toHex(' ').toUpper())}));
+        const QString printed = rows->at(3).at(5);
+        QVERIFY(printed.contains(QStringLiteral("IDL IDM COM")));
+        QVERIFY(window->tx().toPlainText().endsWith(printed));
     }
 
     void terminalKeys_goOutAsWindows1252_data()

@@ -20,5 +20,7 @@ QString UseFreshConfigDir(bool withDevelopmentKeys)
     if (withDevelopmentKeys)
         QFile::copy(DevelopmentKeyFile(), root + QStringLiteral("/vx204/keys.ini"));
     qputenv("XDG_CONFIG_HOME", root.toLocal8Bit());
+    QDir().mkpath(root + QStringLiteral("/data"));
+    qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toLocal8Bit());
     return root;
 }
