@@ -4,16 +4,24 @@
 #include "core/cipher_keys.h"
 #include "core/config_document.h"
 #include "core/handler_error.h"
+#include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
 #include "link/config_requests.h"
 #include "link/frame_sender.h"
+#include "panels/config_diff_dialog.h"
+#include "panels/encryption_panel.h"
 #include "session/radio_session.h"
 #include "widgets/leave_hook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +29,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QStatusBar>
 
 namespace {
@@ -37,6 +47,29 @@ void digitsOnly(QLineEdit *edit, int digits)
 int addressIndex(int address)
 {
     return address <= kLastAddress ? address : -1;
+}
+
+// The real dialogs. A save goes through the encryption group's dialog, whose
+// overwrite question is asked about the path that will be written; an open
+// starts in `folder`.
+QString ShowConfigFileDialog(QWidget *parent, const FileDialogRequest &request, const QString &folder)
+{
+    if (!request.mustExist)
+        return EncryptionPanel::ShowFileDialog(parent, request);
+    QFileDialog dialog(parent, request.title, folder);
+    dialog.setObjectName(request.name);
+    dialog.setNameFilter(request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString StartFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 } // namespace
 
@@ -76,6 +109,18 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     grid->addWidget(remoteRead, 3, 2, 1, 2);
     grid->addWidget(write, 4, 0, 1, 4);
 
+    QPushButton *saveFile = makeButton(QStringLiteral("SalvarConfig"), QStringLiteral("Salvar…"));
+    QPushButton *openFile = makeButton(QStringLiteral("AbrirConfig"), QStringLiteral("Abrir…"));
+    QPushButton *compareFile = makeButton(QStringLiteral("CompararConfig"), QStringLiteral("Comparar…"));
+    saveFile->setToolTip(QStringLiteral("Salva em arquivo a última configuração lida do rádio"));
+    openFile->setToolTip(QStringLiteral("Traz um arquivo para os campos gravados por WRITE CONFIG; nada é enviado"));
+    compareFile->setToolTip(QStringLiteral("Lê o rádio de ID e compara com um arquivo"));
+    auto *fileRow = new QHBoxLayout;
+    fileRow->setSpacing(4);
+    for (QPushButton *b : {saveFile, openFile, compareFile})
+        fileRow->addWidget(b);
+    grid->addLayout(fileRow, 5, 0, 1, 4);
+
     protocolo_ = makeCombo(QStringLiteral("Protocolo"),
                            {QStringLiteral("SURGARD com ACK"), QStringLiteral("SURGARD sem ACK"),
                             QStringLiteral("ZENTRAVIS com ACK"), QStringLiteral("ZENTRAVIS sem ACK")});
@@ -90,23 +135,23 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     serialBaud_->setPlaceholderText(QStringLiteral("9600 bps"));
     QLabel *protocolLabel = makeLabel(QStringLiteral("Label6"), QStringLiteral("Protocolo"));
     QLabel *speedLabel = makeLabel(QStringLiteral("Label33"), QStringLiteral("Velocidade"));
-    grid->addWidget(protocolLabel, 5, 0);
-    grid->addWidget(protocolo_, 5, 1);
-    grid->addWidget(speedLabel, 5, 2);
-    grid->addWidget(velocidade_, 5, 3);
-    grid->addWidget(new QLabel(QStringLiteral("BaudRate"), this), 6, 0);
-    grid->addWidget(serialBaud_, 6, 1);
+    grid->addWidget(protocolLabel, 6, 0);
+    grid->addWidget(protocolo_, 6, 1);
+    grid->addWidget(speedLabel, 6, 2);
+    grid->addWidget(velocidade_, 6, 3);
+    grid->addWidget(new QLabel(QStringLiteral("BaudRate"), this), 7, 0);
+    grid->addWidget(serialBaud_, 7, 1);
 
     senha_ = makeEdit(QStringLiteral("TSenha"), QStringLiteral("0"));
     digitsOnly(senha_, 9);
     senha_->setToolTip(QStringLiteral("Senha de no mínimo 4 caracteres"));
     new LeaveHook(senha_, [this] { commitPasswordText(); });
-    grid->addWidget(new QLabel(QStringLiteral("SENHA"), this), 7, 0);
-    grid->addWidget(senha_, 7, 1);
+    grid->addWidget(new QLabel(QStringLiteral("SENHA"), this), 8, 0);
+    grid->addWidget(senha_, 8, 1);
     QPushButton *gravaSenha = makeButton(QStringLiteral("Button66"), QStringLiteral("GRAVA SENHA"));
     QPushButton *senhaRf = makeButton(QStringLiteral("Button39"), QStringLiteral("SENHA VIA RF"));
-    grid->addWidget(gravaSenha, 7, 2);
-    grid->addWidget(senhaRf, 7, 3);
+    grid->addWidget(gravaSenha, 8, 2);
+    grid->addWidget(senhaRf, 8, 3);
 
     QGroupBox *bin = makeGroup(QStringLiteral("GroupBox8"), QStringLiteral("CONFIG BIN"));
     auto *binGrid = new QGridLayout(bin);
@@ -120,7 +165,7 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     binGrid->addWidget(b36v_, 0, 2);
     binGrid->addWidget(bcmd01_, 1, 0);
     binGrid->addWidget(barramento_, 1, 1);
-    grid->addWidget(bin, 8, 0, 1, 4);
+    grid->addWidget(bin, 9, 0, 1, 4);
 
     // The read-only display of the last configuration reply, two columns.
     struct Display {
@@ -137,7 +182,7 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
         {xFM_, "xFM", "BaudRate"},          {xXtalTune_, "xXtalTune", "XtalTune"},
         {fwl_, "FWL", "FWL"},
     };
-    int row = 9;
+    int row = 10;
     int column = 0;
     for (const Display &d : displays) {
         d.field = makeDisplay(QLatin1String(d.name));
@@ -185,8 +230,24 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     connect(write, &QPushButton::clicked, this, &ConfigPage::writeConfig);
     connect(gravaSenha, &QPushButton::clicked, this, &ConfigPage::writePassword);
     connect(senhaRf, &QPushButton::clicked, this, &ConfigPage::writePasswordViaRf);
+    connect(saveFile, &QPushButton::clicked, this, &ConfigPage::saveConfigFile);
+    connect(openFile, &QPushButton::clicked, this, &ConfigPage::openConfigFile);
+    connect(compareFile, &QPushButton::clicked, this, &ConfigPage::compareWithFile);
 
     connect(&ctx.decoder, &ReplyDecoder::configReplied, this, &ConfigPage::showConfigReply);
+    connect(&ctx.decoder, &ReplyDecoder::configReplied, this, &ConfigPage::finishComparison);
+    // A comparison lasts for its own read only: a wait that ends in another
+    // reply or in silence leaves no comparison behind for a later read.
+    connect(&ctx.decoder, &ReplyDecoder::replyDecoded, this, [this](const RadioReply &reply) {
+        if (reply.awaited)
+            comparison_.reset();
+    });
+    connect(&ctx.pending, &PendingReply::timedOut, this, [this] { comparison_.reset(); });
+
+    fileFolder_ = StartFolder();
+    pathProvider_ = [this](const FileDialogRequest &request) {
+        return ShowConfigFileDialog(window(), request, fileFolder_);
+    };
 
     showSharedList(id_, ctx.addressModel);
     showSharedList(net_, ctx.addressModel);
@@ -201,6 +262,11 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
 void ConfigPage::setUniqueIdWriteVisible(bool visible)
 {
     gravaId_->setVisible(visible);
+}
+
+void ConfigPage::setPathProvider(PathProvider provider)
+{
+    pathProvider_ = std::move(provider);
 }
 
 QLineEdit *ConfigPage::makeDisplay(const QString &name)
@@ -243,39 +309,68 @@ void ConfigPage::writeUniqueId()
 
 void ConfigPage::startRead(bool remote)
 {
+    comparison_.reset();
     ctx.session.ask(id_->currentIndex(), ConfigReadRequest(remote));
     ctx.state.setOption(SharedState::Hexa, true);
     clearConfigDisplay();
+    lastReply_.reset();
+}
+
+void ConfigPage::readConfig(bool remote)
+{
+    // The radio read remotely becomes the target of the test and panel
+    // pages; the loader keeps its own.
+    if (remote)
+        ctx.state.setTargetId(id_->currentIndex(), SharedState::TestList | SharedState::PanelLists);
+    startRead(remote);
 }
 
 void ConfigPage::readLocalConfig()
 {
-    Guarded([&] { startRead(false); });
+    Guarded([&] { readConfig(false); });
 }
 
 void ConfigPage::readRemoteConfig()
 {
-    Guarded([&] {
-        // The radio read remotely becomes the target of the test and panel
-        // pages; the loader keeps its own.
-        ctx.state.setTargetId(id_->currentIndex(), SharedState::TestList | SharedState::PanelLists);
-        startRead(true);
-    });
+    Guarded([&] { readConfig(true); });
+}
+
+ConfigWriteFields ConfigPage::writeFieldsFromControls() const
+{
+    ConfigWriteFields f;
+    const std::pair<QCheckBox *, uint8_t> bits[] = {{vbat_, ConfigReply::Vbat},
+                                                    {suspiro_, ConfigReply::Suspiro},
+                                                    {b36v_, ConfigReply::Supply36V},
+                                                    {bcmd01_, ConfigReply::Cmd01}};
+    for (const auto &[box, bit] : bits)
+        if (box->isChecked())
+            f.optionBits |= bit;
+    f.uniqueId = uniqueIdBytes_;
+    f.protocolIndex = protocolo_->currentIndex();
+    f.speedIndex = velocidade_->currentIndex();
+    f.serialRateIndex = serialBaud_->currentIndex();
+    f.bus = barramento_->isChecked();
+    return f;
+}
+
+void ConfigPage::showWriteFields(const ConfigWriteFields &f)
+{
+    vbat_->setChecked(f.optionBits & ConfigReply::Vbat);
+    suspiro_->setChecked(f.optionBits & ConfigReply::Suspiro);
+    b36v_->setChecked(f.optionBits & ConfigReply::Supply36V);
+    bcmd01_->setChecked(f.optionBits & ConfigReply::Cmd01);
+    uniqueIdBytes_ = f.uniqueId;
+    for (int k = 0; k < 4; ++k)
+        uniqueIdEdits_[k]->setText(QString::number(uniqueIdBytes_[k]));
+    SelectOrClear(protocolo_, f.protocolIndex);
+    SelectOrClear(velocidade_, f.speedIndex);
+    SelectOrClear(serialBaud_, f.serialRateIndex);
+    barramento_->setChecked(f.bus);
 }
 
 void ConfigPage::writeConfig()
 {
-    Guarded([&] {
-        ConfigWriteFields f;
-        f.optionBits = uint8_t((vbat_->isChecked() ? 1 : 0) | (suspiro_->isChecked() ? 2 : 0)
-                               | (b36v_->isChecked() ? 4 : 0) | (bcmd01_->isChecked() ? 8 : 0));
-        f.uniqueId = uniqueIdBytes_;
-        f.protocolIndex = protocolo_->currentIndex();
-        f.speedIndex = velocidade_->currentIndex();
-        f.serialRateIndex = serialBaud_->currentIndex();
-        f.bus = barramento_->isChecked();
-        ctx.sender.SendFrame(id_->currentIndex(), ConfigWriteRequest(f));
-    });
+    Guarded([&] { ctx.sender.SendFrame(id_->currentIndex(), ConfigWriteRequest(writeFieldsFromControls())); });
 }
 
 uint32_t ConfigPage::commitPassword()
@@ -425,4 +520,108 @@ void ConfigPage::showConfigReply(const ConfigReply &reply)
         xXtalTune_->setText(number(XtalTrimDisplay(*reply.xtalTrim)));
         ctx.state.setXtalTunePosition(XtalTrimPosition(*reply.xtalTrim));
     }
+    lastReply_ = reply;
+}
+
+QString ConfigPage::askForFile(FileDialogRequest request)
+{
+    request.filter = QStringLiteral("Configuração (*.json);;Todos (*)");
+    request.defaultSuffix = QStringLiteral("json");
+    const QString path = pathProvider_ ? pathProvider_(request) : QString();
+    if (!path.isEmpty())
+        fileFolder_ = QFileInfo(path).absolutePath();
+    return path;
+}
+
+ConfigDocument ConfigPage::readConfigFile(const QString &path) const
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw HandlerError(QStringLiteral("Arquivo %1 não pôde ser lido: %2").arg(name, file.errorString()));
+    QString error;
+    const auto document = ConfigDocument::parse(file.readAll(), &error);
+    if (!document)
+        throw HandlerError(QStringLiteral("Arquivo %1 recusado: %2").arg(name, error));
+    return *document;
+}
+
+void ConfigPage::saveConfigFile()
+{
+    Guarded([&] {
+        if (!lastReply_)
+            throw HandlerError(QStringLiteral("Nenhuma configuração lida do rádio: "
+                                              "leia-a com LOCAL READ ou REMOTE READ antes de salvar"));
+        const ConfigReply reply = *lastReply_;
+        const QString radio = reply.address ? QStringLiteral("radio%1").arg(*reply.address) : QStringLiteral("radio");
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        const QString proposed = QDir(fileFolder_).filePath(QStringLiteral("%1-%2.json").arg(radio, stamp));
+        const QString path = askForFile(
+            {QStringLiteral("SalvaConfigArq"), QStringLiteral("Salvar configuração"), {}, {}, proposed, false});
+        if (path.isEmpty())
+            return;
+        // A file is either the old one or the whole new one, never half.
+        QSaveFile file(path);
+        const QByteArray text = ConfigDocument::fromReply(reply).toJsonText();
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            throw HandlerError(QStringLiteral("Arquivo %1 não pôde ser gravado: %2")
+                                   .arg(QFileInfo(path).fileName(), file.errorString()));
+        ctx.terminal.PaneAddLine(QStringLiteral("Configuração salva em ") + QDir::toNativeSeparators(path));
+        ctx.terminal.PaneScrollToEnd();
+    });
+}
+
+void ConfigPage::openConfigFile()
+{
+    Guarded([&] {
+        const QString path = askForFile(
+            {QStringLiteral("AbreConfigArq"), QStringLiteral("Abrir configuração"), {}, {}, {}, true});
+        if (path.isEmpty())
+            return;
+        const ConfigDocument document = readConfigFile(path);
+        ConfigWriteFields fields = writeFieldsFromControls();
+        document.applyTo(fields);
+        showWriteFields(fields);
+
+        const QString name = QFileInfo(path).fileName();
+        QStringList kept;
+        for (ConfigDocument::Field field : ConfigDocument::fields())
+            if (document.has(field) && ConfigDocument::writable(field) && !document.canWrite(field))
+                kept << QStringLiteral("%1 %2").arg(ConfigDocument::key(field), document.text(field));
+        ctx.terminal.PaneAddLine(
+            QStringLiteral("Arquivo %1 carregado nos campos, nada enviado: WRITE CONFIG grava no rádio").arg(name));
+        if (!kept.isEmpty())
+            ctx.terminal.PaneAddLine(QStringLiteral("Sem item na página, campos mantidos: ")
+                                     + kept.join(QStringLiteral(", ")));
+        ctx.terminal.PaneScrollToEnd();
+    });
+}
+
+void ConfigPage::compareWithFile()
+{
+    Guarded([&] {
+        const QString path = askForFile(
+            {QStringLiteral("ComparaConfigArq"), QStringLiteral("Comparar com arquivo"), {}, {}, {}, true});
+        if (path.isEmpty())
+            return;
+        PendingComparison comparison{readConfigFile(path), path};
+        // Address 0 is the radio on the cable, read as LOCAL READ does; any
+        // other is reached over the mesh, as REMOTE READ does.
+        readConfig(id_->currentIndex() != 0);
+        comparison_ = std::move(comparison);
+    });
+}
+
+void ConfigPage::finishComparison(const ConfigReply &reply)
+{
+    if (!comparison_)
+        return;
+    const PendingComparison comparison = std::move(*comparison_);
+    comparison_.reset();
+    if (diffDialog_)
+        diffDialog_->close();
+    const QString radio = reply.address ? QStringLiteral("rádio %1").arg(*reply.address) : QStringLiteral("rádio");
+    diffDialog_ =
+        new ConfigDiffDialog(comparison.file.compare(reply), QFileInfo(comparison.path).fileName(), radio, this);
+    diffDialog_->show();
 }

@@ -1,24 +1,39 @@
 #pragma once
 
+#include "core/config_document.h"
 #include "decode/config_reply.h"
 #include "panels/page.h"
 
+#include <QPointer>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ConfigDiffDialog;
+struct FileDialogRequest;
 
 // CONFIG: reads and writes one radio's configuration (address, network,
 // unique ID, protocol, speeds, option bits, password) and owns the main
 // target list `ID`, whose user changes the other pages' target lists follow.
+// A configuration read from a radio can be kept in a file, a file brought
+// back into the fields that WRITE CONFIG sends, and a radio checked against
+// a file.
 class ConfigPage : public Page {
     Q_OBJECT
 public:
     ConfigPage(PageContext &context, QWidget *parent = nullptr);
+
+    // Answers the page's file questions, as the LOADER's encryption group
+    // does: the chosen path, or empty for "cancel". The default shows the
+    // real dialogs; tests install their own.
+    using PathProvider = std::function<QString(const FileDialogRequest &)>;
+    void setPathProvider(PathProvider provider);
 
     // The service keys "+" and "-" typed into `Rx` show and hide the
     // unique-ID write (`GravaIDUnica`), hidden at start.
@@ -36,6 +51,9 @@ public slots:
     void writePassword();      // `Button66`
     void writePasswordViaRf(); // `Button39`
     void clearConfigDisplay();
+    void saveConfigFile();  // `SalvarConfig`
+    void openConfigFile();  // `AbrirConfig`
+    void compareWithFile(); // `CompararConfig`
     // The decoder hands over a 212 or 226 reply while a panel read waits.
     void showConfigReply(const ConfigReply &reply);
 
@@ -44,6 +62,17 @@ private:
     void commitUniqueIdByte(int k);
     uint32_t commitPassword();
     void startRead(bool remote);
+    void readConfig(bool remote);
+    // What WRITE CONFIG would send now.
+    ConfigWriteFields writeFieldsFromControls() const;
+    void showWriteFields(const ConfigWriteFields &fields);
+    // A file's document; a file that cannot be read or is refused ends the
+    // handler with a message naming the file and the culprit.
+    ConfigDocument readConfigFile(const QString &path) const;
+    // Asks the path provider for a configuration file; remembers its folder.
+    QString askForFile(FileDialogRequest request);
+    // The reply of a comparison's read has come.
+    void finishComparison(const ConfigReply &reply);
     QLineEdit *makeDisplay(const QString &name);
 
     QPushButton *gravaId_;
@@ -64,4 +93,18 @@ private:
     std::array<uint8_t, 4> uniqueIdBytes_{};
     // RadioPassword: last value parsed from `TSenha`.
     uint32_t radioPassword_ = 0;
+
+    PathProvider pathProvider_;
+    // Where the file dialogs start: the folder of the last file used.
+    QString fileFolder_;
+    // What Salvar… saves: the configuration as the radio sent it, not as the
+    // fields now read. A read forgets it, as it blanks the display.
+    std::optional<ConfigReply> lastReply_;
+    // A comparison waiting for its radio's reply.
+    struct PendingComparison {
+        ConfigDocument file;
+        QString path;
+    };
+    std::optional<PendingComparison> comparison_;
+    QPointer<ConfigDiffDialog> diffDialog_;
 };
