@@ -225,8 +225,13 @@ void TestSimulator::commandInput()
     QVERIFY(sim.waitForStarted(10000));
     QByteArray ready;
     QDeadlineTimer deadline(10000);
-    while (!ready.contains('\n') && !deadline.hasExpired() && sim.waitForReadyRead(100))
+    // A loaded machine may take seconds to start it: wait for the line, not
+    // for the first quiet 100 ms.
+    while (!ready.contains('\n') && !deadline.hasExpired() && sim.state() != QProcess::NotRunning) {
+        sim.waitForReadyRead(100);
         ready += sim.readAllStandardOutput();
+    }
+    ready += sim.readAllStandardOutput();
     const auto port = QRegularExpression(QStringLiteral("^ready .*tcp=(\\d+)")).match(QString::fromLatin1(ready));
     QVERIFY2(port.hasMatch(), ready.constData());
 
