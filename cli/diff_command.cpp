@@ -1,18 +1,106 @@
 #include "cli/commands.h"
+#include "cli/config_document_file.h"
 #include "cli/exit_status.h"
+#include "cli/radio_exchange.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringList>
 
-// Not built yet.
+#include <cstdio>
+#include <memory>
+
+namespace {
+using Comparison = ConfigDocument::Comparison;
+
+struct DiffOptions {
+    LinkOptions link;
+    std::string file;
+    bool remote = false;
+};
+
+// Columns wide enough for their longest cell, two blanks between them.
+QString table(const QList<QStringList> &rows)
+{
+    QList<qsizetype> widths;
+    for (const QStringList &row : rows)
+        for (qsizetype k = 0; k < row.size(); ++k) {
+            if (widths.size() <= k)
+                widths.append(0);
+            widths[k] = std::max(widths[k], row[k].size());
+        }
+    QString text;
+    for (const QStringList &row : rows) {
+        QString line;
+        for (qsizetype k = 0; k < row.size(); ++k)
+            line += k + 1 < row.size() ? row[k].leftJustified(widths[k] + 2) : row[k];
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QJsonValue valueOrNull(const ConfigDocument &document, ConfigDocument::Field field)
+{
+    return document.has(field) ? document.value(field) : QJsonValue();
+}
+
+int diff(DiffOptions &options)
+{
+    const ConfigDocument file = LoadConfigDocument(QString::fromStdString(options.file));
+    return RadioExchange::run(options.link, [&](RadioExchange &exchange) {
+        const auto reply = exchange.readConfig(exchange.target(), options.remote);
+        if (!reply)
+            return exchange.fail();
+        const ConfigDocument radio = ConfigDocument::fromReply(*reply);
+        const QList<Comparison> rows = file.compare(*reply);
+        QList<QStringList> differences{{QStringLiteral("field"), QStringLiteral("file"), QStringLiteral("radio")}};
+        QJsonArray differencesJson;
+        QStringList notReported;
+        int compared = 0;
+        for (const Comparison &row : rows) {
+            const QString key = ConfigDocument::key(row.field);
+            if (row.outcome == Comparison::NotReported) {
+                notReported << key;
+                continue;
+            }
+            ++compared;
+            if (row.outcome != Comparison::Different)
+                continue;
+            differences.append({key, row.fileText, row.radioText.isEmpty() ? QStringLiteral("-") : row.radioText});
+            differencesJson.append(QJsonObject{{QStringLiteral("field"), key},
+                                               {QStringLiteral("file"), file.value(row.field)},
+                                               {QStringLiteral("radio"), valueOrNull(radio, row.field)}});
+        }
+        const bool equal = differencesJson.isEmpty();
+        if (options.link.json) {
+            const QJsonObject report{{QStringLiteral("equal"), equal},
+                                     {QStringLiteral("compared"), compared},
+                                     {QStringLiteral("differences"), differencesJson},
+                                     {QStringLiteral("not_reported"), QJsonArray::fromStringList(notReported)}};
+            std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+        } else {
+            QString text = equal ? QStringLiteral("Equal: the radio holds the %1 field(s) of the file.\n").arg(compared)
+                                 : table(differences);
+            for (const QString &key : notReported)
+                text += QStringLiteral("%1: not compared, the radio does not report it\n").arg(key);
+            std::fputs(text.toUtf8().constData(), stdout);
+        }
+        return int(equal ? ExitDone : ExitFailed);
+    });
+}
+} // namespace
+
 void addDiffCommand(CLI::App &app, CommandRun &run)
 {
-    auto *command = app.add_subcommand("diff", "(not available yet)");
-    command->callback([&run] {
-        run = [] {
-            std::fputs("vx204-cli: diff is not available yet\n", stderr);
-            return int(ExitFailed);
-        };
-    });
+    auto *command = app.add_subcommand(
+        "diff", "Compare a configuration file (from read-config --json) with the radio, field by field; prints the "
+                "fields that differ (field, file, radio) and exits with 1 when any does");
+    auto options = std::make_shared<DiffOptions>();
+    command->add_option("FILE", options->file, "Configuration file (JSON, format 1)")->required();
+    options->link.addTo(*command);
+    command->add_flag("--remote", options->remote, "Read with REMOTE READ (212) instead of LOCAL READ (226)");
+    command->callback([&run, options] { run = [options] { return diff(*options); }; });
 }

@@ -1,18 +1,104 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/interrupt_watch.h"
+#include "cli/link_options.h"
+#include "core/app_settings.h"
+#include "core/handler_error.h"
+#include "link/gateway_discovery.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
 
-// Not built yet.
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+struct DiscoverOptions {
+    std::optional<std::string> address;
+    std::optional<int> port;
+    int waitMs = 2000;
+    bool json = false;
+};
+
+int discover(DiscoverOptions &options)
+{
+    // The window's settings, then what the command line says.
+    DiscoverySettings settings = SettingsFile::loadDiscovery();
+    if (options.address)
+        settings.broadcastAddress = QString::fromStdString(*options.address);
+    if (options.port)
+        settings.port = quint16(*options.port);
+    if (QHostAddress(settings.broadcastAddress).protocol() != QAbstractSocket::IPv4Protocol)
+        throw UsageError{QStringLiteral("\"%1\" is not an IPv4 broadcast address").arg(settings.broadcastAddress)};
+
+    InterruptWatch &interrupts = InterruptWatch::instance();
+    GatewayDiscovery discovery(settings);
+    QList<GatewayReply> gateways;
+    QObject::connect(&discovery, &GatewayDiscovery::datagramArrived, [&gateways](const QByteArray &datagram) {
+        // Our own request comes back to the port too; it is no gateway's.
+        if (const auto reply = ParseDiscoveryReply(datagram))
+            gateways.append(*reply);
+    });
+    QEventLoop wait;
+    QTimer::singleShot(options.waitMs, &wait, &QEventLoop::quit);
+    QObject::connect(&interrupts, &InterruptWatch::interrupt, &wait, &QEventLoop::quit);
+    try {
+        discovery.broadcast(GatewayDiscovery::DiscoveryRequest());
+    } catch (const HandlerError &e) {
+        std::fprintf(stderr, "vx204-cli: %s\n", qPrintable(e.message()));
+        return ExitLinkError;
+    }
+    if (!interrupts.interrupted())
+        wait.exec();
+
+    if (options.json) {
+        QJsonArray list;
+        for (const GatewayReply &g : gateways)
+            list.append(QJsonObject{{QStringLiteral("mac"), g.mac}, {QStringLiteral("ip"), g.ip},
+                                    {QStringLiteral("port"), g.port}});
+        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("gateways"), list}}).toJson(QJsonDocument::Indented)
+                       .constData(),
+                   stdout);
+    } else {
+        qsizetype macWidth = 3, ipWidth = 2;
+        for (const GatewayReply &g : gateways) {
+            macWidth = std::max(macWidth, g.mac.size());
+            ipWidth = std::max(ipWidth, g.ip.size());
+        }
+        QString text;
+        if (!gateways.isEmpty())
+            text += QStringLiteral("MAC").leftJustified(macWidth + 2) + QStringLiteral("IP").leftJustified(ipWidth + 2)
+                + QStringLiteral("PORT\n");
+        for (const GatewayReply &g : gateways)
+            text += g.mac.leftJustified(macWidth + 2) + g.ip.leftJustified(ipWidth + 2) + g.port + QLatin1Char('\n');
+        std::fputs(text.toUtf8().constData(), stdout);
+    }
+    if (gateways.isEmpty()) {
+        std::fprintf(stderr, "vx204-cli: no gateway answered on %s port %u within %d ms\n",
+                     qPrintable(settings.broadcastAddress), unsigned(settings.port), options.waitMs);
+        return ExitFailed;
+    }
+    return ExitDone;
+}
+} // namespace
+
 void addDiscoverCommand(CLI::App &app, CommandRun &run)
 {
-    auto *command = app.add_subcommand("discover", "(not available yet)");
-    command->callback([&run] {
-        run = [] {
-            std::fputs("vx204-cli: discover is not available yet\n", stderr);
-            return int(ExitFailed);
-        };
-    });
+    auto *command = app.add_subcommand(
+        "discover", "List the gateways that answer the discovery datagram: MAC, IP, port. The broadcast address and "
+                    "port default to the window's settings (section Discovery), else 255.255.255.255:1202");
+    auto options = std::make_shared<DiscoverOptions>();
+    command->add_option("--address", options->address, "Broadcast address to send the discovery datagram to");
+    command->add_option("--port", options->port, "Discovery UDP port, 1..65535")->check(CLI::Range(1, 65535));
+    command->add_option("--wait", options->waitMs, "How long to listen for answers, in ms (default 2000)")
+        ->check(CLI::Range(1, 600000));
+    command->add_flag("--json", options->json, "Machine-readable output on stdout");
+    command->callback([&run, options] { run = [options] { return discover(*options); }; });
 }

@@ -1,18 +1,40 @@
 #include "cli/commands.h"
+#include "cli/config_document_file.h"
 #include "cli/exit_status.h"
+#include "cli/radio_exchange.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 
-// Not built yet.
+namespace {
+struct ReadConfigOptions {
+    LinkOptions link;
+    bool remote = false;
+};
+
+int readConfig(ReadConfigOptions &options)
+{
+    return RadioExchange::run(options.link, [&](RadioExchange &exchange) {
+        const auto reply = exchange.readConfig(exchange.target(), options.remote);
+        if (!reply)
+            return exchange.fail();
+        const ConfigDocument document = ConfigDocument::fromReply(*reply);
+        const QByteArray out = options.link.json ? document.toJsonText() : ConfigDocumentLines(document).toUtf8();
+        std::fputs(out.constData(), stdout);
+        return int(ExitDone);
+    });
+}
+} // namespace
+
 void addReadConfigCommand(CLI::App &app, CommandRun &run)
 {
-    auto *command = app.add_subcommand("read-config", "(not available yet)");
-    command->callback([&run] {
-        run = [] {
-            std::fputs("vx204-cli: read-config is not available yet\n", stderr);
-            return int(ExitFailed);
-        };
-    });
+    auto *command = app.add_subcommand(
+        "read-config", "Read the radio's configuration (LOCAL READ, or REMOTE READ with --remote) and print it as "
+                       "\"field: value\" lines, or with --json as a configuration file (format 1)");
+    auto options = std::make_shared<ReadConfigOptions>();
+    options->link.addTo(*command);
+    command->add_flag("--remote", options->remote, "Read with REMOTE READ (212) instead of LOCAL READ (226)");
+    command->callback([&run, options] { run = [options] { return readConfig(*options); }; });
 }

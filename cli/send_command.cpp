@@ -1,18 +1,105 @@
+#include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/radio_exchange.h"
+#include "core/shared_state.h"
+#include "link/command_frame.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 
-// Not built yet.
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+struct SendOptions {
+    LinkOptions link;
+    std::vector<std::string> bytes;
+    bool hex = false;
+    bool dec = false;
+    bool text = false;
+    bool noHeader = false;
+};
+
+// "E2 00 00 00", "E2000000", "0xE2 0 0 0": each word one or more bytes.
+QByteArray requestOf(const std::vector<std::string> &words)
+{
+    static const QRegularExpression word(QStringLiteral("^(0[xX])?([0-9A-Fa-f]+)$"));
+    QByteArray request;
+    for (const std::string &w : words) {
+        for (const QString &part : QString::fromStdString(w).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch m = word.match(part);
+            if (!m.hasMatch())
+                throw UsageError{QStringLiteral("\"%1\" is not a hexadecimal byte").arg(part)};
+            QString digits = m.captured(2);
+            if (digits.size() == 1)
+                digits.prepend(QLatin1Char('0'));
+            if (digits.size() % 2)
+                throw UsageError{QStringLiteral("\"%1\" has an odd number of hexadecimal digits").arg(part)};
+            request += QByteArray::fromHex(digits.toLatin1());
+        }
+    }
+    if (request.isEmpty())
+        throw UsageError{QStringLiteral("no request bytes given")};
+    return request;
+}
+
+int send(SendOptions &options)
+{
+    if (int(options.hex) + int(options.dec) + int(options.text) > 1)
+        throw UsageError{QStringLiteral("give at most one of --hex, --dec and --text")};
+    const QByteArray request = requestOf(options.bytes);
+    const auto *raw = reinterpret_cast<const uint8_t *>(request.constData());
+    if (BuildCommandFrame(options.link.id, raw, size_t(request.size()), options.link.via).isEmpty())
+        throw UsageError{QStringLiteral("%1 request bytes do not fit one frame of %2 bytes")
+                             .arg(request.size())
+                             .arg(FrameBufferSize)};
+    return RadioExchange::run(options.link, [&](RadioExchange &exchange) {
+        // The window's display options: numbers or text, and the base the
+        // numbers take when the column header does not choose it.
+        SharedState &state = exchange.session().radio().state();
+        state.setOption(SharedState::Hexa, !options.text);
+        state.setOption(SharedState::Decimal, !options.hex);
+        state.setOption(SharedState::Cabecalho, !options.noHeader);
+        if (exchange.ask(exchange.target(), request) != RadioExchange::Replied)
+            return exchange.fail();
+        QString text = exchange.replyText();
+        while (text.startsWith(QLatin1Char('\n')))
+            text.remove(0, 1);
+        if (!text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char('\n');
+        if (options.link.json) {
+            const RadioReply &reply = exchange.reply();
+            const QJsonObject report{{QStringLiteral("source"), reply.source},
+                                     {QStringLiteral("command"), reply.command},
+                                     {QStringLiteral("bytes"), QString::fromLatin1(reply.bytes.toHex(' '))},
+                                     {QStringLiteral("text"), text}};
+            std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+        } else {
+            std::fputs(text.toUtf8().constData(), stdout);
+        }
+        return int(ExitDone);
+    });
+}
+} // namespace
+
 void addSendCommand(CLI::App &app, CommandRun &run)
 {
-    auto *command = app.add_subcommand("send", "(not available yet)");
-    command->callback([&run] {
-        run = [] {
-            std::fputs("vx204-cli: send is not available yet\n", stderr);
-            return int(ExitFailed);
-        };
-    });
+    auto *command = app.add_subcommand(
+        "send", "Send one request (hexadecimal bytes after the target, e.g. E2 00 00 00) in a command frame and "
+                "print the decoded reply as the window's terminal pane does, column header on; exits with 1 when "
+                "no reply comes within --timeout");
+    auto options = std::make_shared<SendOptions>();
+    command->add_option("BYTES", options->bytes, "Request bytes in hexadecimal, command byte first")->required();
+    options->link.addTo(*command);
+    command->add_flag("--hex", options->hex, "Numbers in hexadecimal (where the column header does not choose)");
+    command->add_flag("--dec", options->dec, "Numbers in decimal (the default)");
+    command->add_flag("--text", options->text, "The reply as text instead of numbers");
+    command->add_flag("--no-header", options->noHeader,
+                      "No column header or field decoding: the raw bytes only, in the base --hex/--dec give");
+    command->callback([&run, options] { run = [options] { return send(*options); }; });
 }

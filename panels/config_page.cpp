@@ -2,6 +2,7 @@
 
 #include "widgets/error_box.h"
 #include "core/cipher_keys.h"
+#include "core/config_document.h"
 #include "core/handler_error.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
@@ -363,8 +364,8 @@ void ConfigPage::showConfigReply(const ConfigReply &reply)
     }
     if (reply.protocol) {
         xSquelch_->setText(number(*reply.protocol));
-        if (*reply.protocol < 4)
-            protocolo_->setCurrentIndex(*reply.protocol);
+        if (const int index = ProtocolListIndex(*reply.protocol); index >= 0)
+            protocolo_->setCurrentIndex(index);
     }
     if (reply.revision)
         xRevision_->setText(number(*reply.revision));
@@ -373,7 +374,7 @@ void ConfigPage::showConfigReply(const ConfigReply &reply)
     if (const auto code = reply.speedCode()) {
         const QString flag = reply.ssFlag() ? QStringLiteral("ON/") : QStringLiteral("OFF/");
         xSS_->setText(flag + RadioSpeedText(*code));
-        velocidade_->setCurrentIndex(3 - (*code & 3));
+        velocidade_->setCurrentIndex(SpeedListIndex(*code));
     }
     if (reply.optionBits) {
         // Only ticks: the bits that are clear stay unticked from the clearing.
@@ -401,7 +402,7 @@ void ConfigPage::showConfigReply(const ConfigReply &reply)
     if (id_->currentIndex() == 0) {
         if (reply.serialRateFlag == uint8_t(0)) {
             xFM_->setText(QStringLiteral("9600"));
-            serialBaud_->setCurrentIndex(0);
+            serialBaud_->setCurrentIndex(SerialRateListIndex(9600));
             if (reply.periodicTestTime) {
                 xTimeOutTX_->setText(number(*reply.periodicTestTime));
                 lgws_->setText(QStringLiteral("Teste Per"));
@@ -409,11 +410,11 @@ void ConfigPage::showConfigReply(const ConfigReply &reply)
         } else if (reply.serialRateFlag) {
             // The box shows the rate the text names.
             xFM_->setText(QStringLiteral("115200"));
-            serialBaud_->setCurrentIndex(3);
+            serialBaud_->setCurrentIndex(SerialRateListIndex(115200));
         }
     } else if (reply.address) {
         xFM_->setText(QStringLiteral("9600"));
-        serialBaud_->setCurrentIndex(0);
+        serialBaud_->setCurrentIndex(SerialRateListIndex(9600));
         if (reply.meshMask) {
             xTimeOutTX_->setText(number(*reply.meshMask));
             lgws_->setText(QStringLiteral("Gateway"));
