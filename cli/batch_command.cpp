@@ -1,5 +1,7 @@
 #include "cli/batch_devices.h"
 #include "cli/commands.h"
+#include "cli/config_document_file.h"
+#include "cli/config_job.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt_watch.h"
 #include "cli/link_options.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -176,6 +179,115 @@ void AddBatchProgram(CLI::App &batch, CommandRun &run)
     command->callback([&run, o] { run = [o] { return BatchProgram(*o); }; });
 }
 
+struct BatchConfigOptions {
+    LinkOptions link;
+    BatchDevices devices;
+    std::string file; // write-config only
+    bool remote = false;
+};
+
+// Reads (or writes and reads back) every device at once; one report.
+int BatchConfig(BatchConfigOptions &o, bool write)
+{
+    const std::vector<LinkOptions> links = DeviceLinks(o.link, o.devices);
+    std::optional<ConfigDocument> toWrite;
+    if (write)
+        toWrite = LoadConfigDocument(QString::fromStdString(o.file));
+
+    std::vector<std::unique_ptr<ConfigJob>> jobs;
+    for (const LinkOptions &link : links)
+        jobs.push_back(std::make_unique<ConfigJob>(link, toWrite, o.remote));
+    QEventLoop loop;
+    const auto allOver = [&jobs] {
+        return std::all_of(jobs.begin(), jobs.end(), [](const auto &job) { return job->over(); });
+    };
+    for (const auto &job : jobs)
+        QObject::connect(job.get(), &ConfigJob::finished, &loop, [&] {
+            if (allOver())
+                loop.quit();
+        });
+    bool interrupted = false;
+    QObject::connect(&InterruptWatch::instance(), &InterruptWatch::interrupt, &loop, [&] {
+        interrupted = true;
+        for (const auto &job : jobs)
+            job->interrupt();
+    });
+    for (const auto &job : jobs)
+        job->start();
+    if (!allOver())
+        loop.exec();
+
+    const int failed = int(std::count_if(jobs.begin(), jobs.end(), [](const auto &job) {
+        return job->result() != ConfigJob::Result::Succeeded;
+    }));
+    const int status = failed > 0 ? ExitFailed : ExitDone;
+    if (o.link.json) {
+        QJsonArray devices;
+        for (const auto &job : jobs)
+            devices.append(job->report());
+        const QJsonObject report{{"command", write ? "batch write-config" : "batch read-config"},
+                                 {"radio", o.link.id},
+                                 {"interrupted", interrupted},
+                                 {"devices", devices},
+                                 {"succeeded", int(jobs.size()) - failed},
+                                 {"failed", failed},
+                                 {"exit_status", status}};
+        WriteNow(stdout, QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented)));
+        return status;
+    }
+    int deviceWidth = int(QStringLiteral("device").size());
+    for (const auto &job : jobs)
+        deviceWidth = std::max(deviceWidth, int(job->device().size()));
+    QString text;
+    for (const auto &job : jobs) {
+        if (!write && job->configuration()) {
+            text += QStringLiteral("== %1 ==\n").arg(job->device()) + ConfigDocumentLines(*job->configuration());
+        } else if (write && !job->changes().isEmpty()) {
+            text += QStringLiteral("== %1 ==\n").arg(job->device());
+            for (const QString &change : job->changes())
+                text += change + QLatin1Char('\n');
+        }
+    }
+    text += QLatin1Char('\n') + QStringLiteral("device").leftJustified(deviceWidth)
+        + QStringLiteral("  result          time\n");
+    for (const auto &job : jobs) {
+        QString line = job->device().leftJustified(deviceWidth) + QStringLiteral("  ")
+            + ConfigJob::ResultName(job->result()).leftJustified(11)
+            + QString::asprintf("%.1f s", double(job->elapsedMs()) / 1000).rightJustified(9);
+        if (!job->message().isEmpty())
+            line += QStringLiteral("  ") + job->message();
+        text += line + QLatin1Char('\n');
+    }
+    if (interrupted)
+        text += QStringLiteral("Interrupted: every link is closed.\n");
+    text += QStringLiteral("%1 of %2 devices %3\n")
+                .arg(int(jobs.size()) - failed)
+                .arg(jobs.size())
+                .arg(write ? QStringLiteral("written and verified") : QStringLiteral("read"));
+    WriteNow(stdout, text);
+    return status;
+}
+
+void AddBatchConfig(CLI::App &batch, CommandRun &run, bool write)
+{
+    auto *command = write
+        ? batch.add_subcommand("write-config",
+                               "Write a configuration file to every listed device at once, as write-config does "
+                               "(read, change only the fields the file gives, write, read back). Exit 0 when every "
+                               "device holds every field of the file, 1 when any does not or Ctrl+C stopped the "
+                               "batch, 2 bad usage or a bad file (nothing sent).")
+        : batch.add_subcommand("read-config",
+                               "Read every listed device's configuration at once (LOCAL READ, or REMOTE READ with "
+                               "--remote); with --json one report whose devices each carry a configuration file "
+                               "(format 1). Exit 0 when every device answered, 1 otherwise.");
+    auto o = std::make_shared<BatchConfigOptions>();
+    if (write)
+        command->add_option("FILE", o->file, "Configuration file (JSON, format 1)")->required();
+    AddDeviceLinkOptions(*command, o->link, o->devices);
+    command->add_flag("--remote", o->remote, "Read with REMOTE READ (212) instead of LOCAL READ (226)");
+    command->callback([&run, o, write] { run = [o, write] { return BatchConfig(*o, write); }; });
+}
+
 } // namespace
 
 void addBatchCommand(CLI::App &app, CommandRun &run)
@@ -183,4 +295,6 @@ void addBatchCommand(CLI::App &app, CommandRun &run)
     auto *batch = app.add_subcommand("batch", "Run one operation on many devices at once, from one process");
     batch->require_subcommand(1);
     AddBatchProgram(*batch, run);
+    AddBatchConfig(*batch, run, false);
+    AddBatchConfig(*batch, run, true);
 }
