@@ -166,12 +166,11 @@ private slots:
         QTest::addColumn<QStringList>("extra"); // more arguments for the tool
         QTest::addColumn<QString>("damage");    // HexLine damage of line 3, or empty
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("sent"); // whether any frame reached the radio
+        QTest::addColumn<QString>("message"); // part of what stderr says
+        QTest::addColumn<bool>("sent");       // whether any frame reached the radio
 
-        QTest::newRow("no reply") << QStringList{"--silent-after", "5"} << QStringList{"--timeout", "20"} << QString()
-                                  << 1 << QStringLiteral("Erro de Transmissao - Time Out; Erro na carga do firmware")
-                                  << true;
+        QTest::newRow("no reply") << QStringList{"--silent-after", "5"} << QStringList{"--timeout", "50"} << QString()
+                                  << 1 << QStringLiteral("Erro de Transmissao - Time Out") << true;
         QTest::newRow("refused") << QStringList{"--ack-status-every", "1", "--ack-status", "4"} << QStringList{}
                                  << QString() << 1
                                  << QStringLiteral("Erro de Transmissao - Time Out; last acknowledgement: Erro: "
@@ -214,6 +213,8 @@ private slots:
         QVERIFY2(r.exitCode == status, r.err.constData());
         QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
         QVERIFY2(r.err.startsWith("vx204-cli: "), r.err.constData());
+        if (status == 1)
+            QVERIFY2(r.err.contains("Erro na carga do firmware ("), r.err.constData());
         QCOMPARE(sim.log().contains(QStringLiteral("rx ")), sent);
     }
 
