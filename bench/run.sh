@@ -13,7 +13,8 @@ build="${BENCH_BUILD_DIR:-build-bench}"
 export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j2 --target bench_startup bench_pane bench_encryptor bench_programmer bench_serial vx204-sim >/dev/null
+cmake --build "$build" -j2 --target bench_startup bench_pane bench_encryptor bench_programmer bench_serial bench_batch \
+    vx204-sim vx204-cli >/dev/null
 
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
@@ -23,6 +24,7 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_encryptor" "$runs" >>"$out"
 "$build/bench/bench_programmer" 512 "$(( runs < 3 ? runs : 3 ))" >>"$out"
 "$build/bench/bench_serial" 1 "$runs" >>"$out"
+"$build/bench/bench_batch" 512 "$(( runs < 3 ? runs : 3 ))" 8 3 >>"$out"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 v() { awk -v k="$1" '$1 == k { print $2 }' "$out"; }
@@ -51,4 +53,9 @@ printf '%-44s %14s %14s %8s %-10s %s\n' "1 MiB through a pty: bytes lost/dup/reo
     "$(v serial_bytes_lost)/$(v serial_bytes_duplicated)/$(v serial_bytes_reordered)" "" "" "0/0/0" \
     "$(verdict "$(( $(v serial_bytes_lost) + $(v serial_bytes_duplicated) + $(v serial_bytes_reordered) ))" 0 eq)"
 printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "  CPU time of the link's process / wall time" "$(v serial_cpu_ms)" "$(v serial_wall_ms)" "" "" ""
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "batch program 512 records: 8 radios vs 1" \
+    "$(v batch_paced_many_ms)" "$(v batch_paced_one_ms)" "$(v batch_paced_ratio)" "<= 1.25" \
+    "$(verdict "$(v batch_paced_ratio)" 1.25 le)"
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "  the same, simulator answering at once" \
+    "$(v batch_many_ms)" "$(v batch_one_ms)" "$(v batch_ratio)" "" ""
 printf '\nload average before: %s, after: %s (%s cores)\n' "$load_before" "$load_after" "$(nproc)"

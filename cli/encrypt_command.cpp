@@ -1,18 +1,132 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/interrupt_watch.h"
+#include "cli/link_options.h"
+
+#include "core/cipher_keys.h"
+#include "core/text_sink.h"
+#include "firmware/firmware_encryptor.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
-// Not built yet.
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct EncryptCommandOptions {
+    std::string input;
+    std::string output;
+    std::optional<int> hardwareCode;
+    bool bankB = false;
+    bool master = false;
+    bool noEncrypt = false;
+    bool keepLow = false;
+    std::string keys;
+    bool json = false;
+};
+
+// The codes the window's `Ver_HW` list can give: 9 with no item chosen,
+// otherwise the number its item starts with.
+bool IsOfferedHardwareCode(int code)
+{
+    if (code == HardwareCodeForItem(-1))
+        return true;
+    for (int item = 0; HardwareCodeForItem(item) <= 24; ++item)
+        if (HardwareCodeForItem(item) == code)
+            return true;
+    return false;
+}
+
+QString OfferedHardwareCodes()
+{
+    QStringList codes{QString::number(HardwareCodeForItem(-1))};
+    for (int item = 0; HardwareCodeForItem(item) <= 24; ++item)
+        codes << QString::number(HardwareCodeForItem(item));
+    return codes.join(QStringLiteral(", "));
+}
+
+// The last line the conversion wrote: its verdict on a failure.
+QString LastLine(const QString &text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.constLast().trimmed();
+}
+
+int Encrypt(const EncryptCommandOptions &o)
+{
+    const QString input = QString::fromStdString(o.input);
+    const QString output = QString::fromStdString(o.output);
+    if (o.hardwareCode && !IsOfferedHardwareCode(*o.hardwareCode))
+        throw UsageError{QStringLiteral("--hw %1 is no hardware code of the list (%2)")
+                             .arg(*o.hardwareCode)
+                             .arg(OfferedHardwareCodes())};
+
+    EncryptOptions options;
+    options.cpuL0xx = o.keepLow;
+    options.cript = !o.noEncrypt;
+    options.mestre = o.master;
+    options.nBCO = o.bankB;
+    options.hardwareCode = o.hardwareCode.value_or(HardwareCodeForItem(-1));
+
+    const QString keyPath = o.keys.empty() ? CipherKeys::defaultPath() : QString::fromStdString(o.keys);
+    const auto key = FirmwareCipherKey::fromKeys(CipherKeys::load(keyPath));
+
+    // A Ctrl+C is taken on the event loop, which does not turn during the
+    // conversion: the output is either complete or not there at all.
+    InterruptWatch::instance();
+
+    StringSink tx;
+    const EncryptResult result = EncryptHexFile(output, input, options, key, tx);
+    if (result.failed) {
+        const QString reason = LastLine(tx.text);
+        std::fprintf(stderr, "vx204-cli: %s\n", qPrintable(reason));
+        // Only a file that cannot be written is no fault of the input or
+        // the command line.
+        const bool outputFailed = reason == QStringLiteral("[%1] file not found").arg(output);
+        return outputFailed ? ExitFailed : ExitUsage;
+    }
+    if (o.json) {
+        const QJsonObject report{{"input", input},
+                                 {"output", output},
+                                 {"flash_checksum", QStringLiteral("%1").arg(result.flashChecksum, 4, 16, QLatin1Char('0')).toUpper()},
+                                 {"hardware_code", options.hardwareCode},
+                                 {"encrypted", options.cript},
+                                 {"bank_b", options.nBCO},
+                                 {"master", options.mestre},
+                                 {"keep_low", options.cpuL0xx}};
+        std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+    } else {
+        std::printf("%s\n%s\n", qPrintable(LastLine(tx.text)), qPrintable(QStringLiteral("Arquivo Criptografado: ") + output));
+    }
+    return ExitDone;
+}
+
+} // namespace
+
 void addEncryptCommand(CLI::App &app, CommandRun &run)
 {
-    auto *command = app.add_subcommand("encrypt", "(not available yet)");
-    command->callback([&run] {
-        run = [] {
-            std::fputs("vx204-cli: encrypt is not available yet\n", stderr);
-            return int(ExitFailed);
-        };
-    });
+    auto *command = app.add_subcommand(
+        "encrypt",
+        "Turn a plain Intel HEX build into an encrypted firmware file (.zvx), as the window's encryption group "
+        "does: the same options give the same bytes. Exit 2 when the input fails its checks (nothing written); "
+        "an existing output is replaced only by a complete conversion.");
+    auto o = std::make_shared<EncryptCommandOptions>();
+    command->add_option("IN", o->input, "Plain Intel HEX build")->required();
+    command->add_option("-o,--output", o->output, "Encrypted firmware file to write (never the input)")
+        ->required();
+    command->add_option("--hw", o->hardwareCode,
+                        "Hardware code of the header (the window's HW list: 5, 11..24; default 9, no item chosen)");
+    command->add_flag("--bank-b", o->bankB, "BANCO B: header type 1F and end record type 11");
+    command->add_flag("--master", o->master, "MESTRE: header flag byte 00 instead of FF");
+    command->add_flag("--no-encrypt", o->noEncrypt, "Leave the data blocks plain (cript unticked)");
+    command->add_flag("--keep-low", o->keepLow,
+                      "CPU STM32L0xx: header type 2F, blocks filled with 00, and data below 0x08001000 kept");
+    command->add_option("--keys", o->keys, "Key file (default: the window's key file)");
+    command->add_flag("--json", o->json, "Machine-readable output on stdout");
+    command->callback([&run, o] { run = [o] { return Encrypt(*o); }; });
 }

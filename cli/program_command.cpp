@@ -1,18 +1,121 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/interrupt_watch.h"
+#include "cli/link_options.h"
+#include "cli/program_job.h"
+#include "cli/program_file_options.h"
+#include "cli/progress_display.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
-// Not built yet.
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct ProgramCommandOptions {
+    LinkOptions link;
+    ProgramFileOptions file;
+};
+
+int ExitStatusOf(ProgramJob::Result result)
+{
+    switch (result) {
+    case ProgramJob::Result::Succeeded:
+        return ExitDone;
+    case ProgramJob::Result::LinkError:
+    case ProgramJob::Result::LinkLost:
+        return ExitLinkError;
+    default:
+        return ExitFailed;
+    }
+}
+
+void ReportHuman(const ProgramJob &job, int radio)
+{
+    const ProgramProgress p = job.progress();
+    const QString counts = QStringLiteral("%1 of %2 records, %3 retries, %4")
+                               .arg(p.recordsDone)
+                               .arg(p.recordsTotal)
+                               .arg(p.retries)
+                               .arg(ProgressDisplay::Duration(p.elapsedMs));
+    switch (job.result()) {
+    case ProgramJob::Result::Succeeded:
+        WriteNow(stdout, QStringLiteral("%1 (%2)\n").arg(job.message(), counts));
+        for (const QString &line : job.rateLines())
+            WriteNow(stdout, QStringLiteral("  %1\n").arg(line));
+        return;
+    case ProgramJob::Result::Interrupted:
+        WriteNow(stdout, QStringLiteral("Interrupted after %1 of %2 records (%3 retries, %4) to radio %5 over %6; "
+                                        "the link is closed. A new run starts again from the first record.\n")
+                             .arg(p.recordsDone)
+                             .arg(p.recordsTotal)
+                             .arg(p.retries)
+                             .arg(ProgressDisplay::Duration(p.elapsedMs))
+                             .arg(radio)
+                             .arg(job.device()));
+        return;
+    case ProgramJob::Result::LinkError:
+        WriteNow(stderr, QStringLiteral("vx204-cli: %1: %2\n").arg(job.device(), job.message()));
+        return;
+    default:
+        WriteNow(stderr, QStringLiteral("vx204-cli: %1: %2 (%3)\n").arg(job.device(), job.message(), counts));
+        return;
+    }
+}
+
+int Program(ProgramCommandOptions &o)
+{
+    o.link.validate();
+    const ProgramJob::Settings settings = o.file.prepare(o.link.timeoutMs);
+
+    ProgramJob job(o.link, settings);
+    ProgressDisplay display(ProgressDisplay::ModeFor(o.link.json), {&job});
+    QEventLoop loop;
+    QObject::connect(&job, &ProgramJob::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&InterruptWatch::instance(), &InterruptWatch::interrupt, &job, &ProgramJob::interrupt);
+    if (!o.link.json)
+        WriteNow(stdout, QStringLiteral("Programming %1 into radio %2 over %3\n")
+                             .arg(settings.file)
+                             .arg(o.link.id)
+                             .arg(job.device()));
+    job.start();
+    if (!job.over())
+        loop.exec();
+    display.close();
+
+    const int status = ExitStatusOf(job.result());
+    if (o.link.json) {
+        QJsonObject result = ProgressDisplay::ProgressEvent(job.device(), job.progress());
+        result[QStringLiteral("event")] = QStringLiteral("result");
+        result[QStringLiteral("result")] = ProgramJob::ResultName(job.result());
+        result[QStringLiteral("message")] = job.message();
+        result[QStringLiteral("rates")] = QJsonArray::fromStringList(job.rateLines());
+        result[QStringLiteral("exit_status")] = status;
+        WriteNow(stdout, QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+    } else {
+        ReportHuman(job, o.link.id);
+    }
+    return status;
+}
+
+} // namespace
+
 void addProgramCommand(CLI::App &app, CommandRun &run)
 {
-    auto *command = app.add_subcommand("program", "(not available yet)");
-    command->callback([&run] {
-        run = [] {
-            std::fputs("vx204-cli: program is not available yet\n", stderr);
-            return int(ExitFailed);
-        };
-    });
+    auto *command = app.add_subcommand(
+        "program",
+        "Program a radio's flash from a plain Intel HEX build or an encrypted firmware file, record by record, "
+        "with the window's programmer (same frames, retries and acknowledgement checks). --timeout is the "
+        "acknowledgement time-out. Exit 0 programmed, 1 the programmer gave up or Ctrl+C stopped the run, "
+        "2 the file failed its checks (nothing sent), 3 the link could not be opened or broke.");
+    auto o = std::make_shared<ProgramCommandOptions>();
+    o->file.addTo(*command);
+    o->link.addTo(*command);
+    command->callback([&run, o] { run = [o] { return Program(*o); }; });
 }

@@ -1,0 +1,42 @@
+#include "cli/program_file_options.h"
+
+#include "cli/link_options.h"
+#include "core/app_settings.h"
+#include "core/text_sink.h"
+#include "firmware/hex_pre_scan.h"
+
+#include <CLI/CLI.hpp>
+
+namespace {
+// The window starts with `CPU STM32L0xx` ticked, so its programmer passes
+// over an encrypted file's header record instead of refusing the file.
+constexpr bool kCpuL0xx = true;
+} // namespace
+
+void ProgramFileOptions::addTo(CLI::App &app)
+{
+    app.add_option("FILE", file, "Plain Intel HEX build or encrypted firmware file (.zvx)")->required();
+    app.add_flag("--no-fast-ack", noFastAck,
+                 "Let every acknowledgement wait for the serial link's 40 ms of silence "
+                 "(default: the window's \"Ack rápido\" setting)");
+    app.add_flag("--fw-cp", fwCp, "Program the co-processor (FW_CP: command 135 instead of 235)");
+}
+
+ProgramJob::Settings ProgramFileOptions::prepare(int ackTimeoutMs) const
+{
+    ProgramJob::Settings settings;
+    settings.file = QString::fromStdString(file);
+    StringSink scanText;
+    const HexPreScanResult scan = HexPreScan(settings.file, scanText, kCpuL0xx);
+    if (scan.failed) {
+        const QStringList lines = scanText.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QString reason = lines.isEmpty() ? QString() : lines.constLast().trimmed();
+        throw UsageError{reason.contains(settings.file) ? reason : QStringLiteral("%1: %2").arg(settings.file, reason)};
+    }
+    settings.options.fwCp = fwCp;
+    settings.options.cpuL0xx = kCpuL0xx;
+    settings.options.programTotalBytes = scan.programTotalBytes.value_or(1);
+    settings.ackTimeoutMs = ackTimeoutMs;
+    settings.fastAck = !noFastAck && SettingsFile::loadFastAck();
+    return settings;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "cli/link_options.h"
+#include "firmware/flash_programmer.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class CliSession;
+
+// Where a programming run stands, as the progress line shows it.
+struct ProgramProgress {
+    int percent = 0;
+    int recordsDone = 0;
+    int recordsTotal = 0;
+    int retries = 0;
+    qint64 elapsedMs = 0;
+    double bytesPerSecond = 0;
+    qint64 etaMs = -1; // unknown until a record is done
+};
+
+// One radio programmed over a link of its own: a CliSession and the
+// window's ProgrammingRun on it (same frames, retries, acknowledgement
+// checks and messages). `program` makes one, `batch program` one per
+// device, all on the one event loop: a job never waits on the stack, so a
+// slow or broken device holds up nobody else.
+class ProgramJob : public QObject {
+    Q_OBJECT
+public:
+    enum class Result {
+        Pending,     // not started
+        Running,
+        Succeeded,   // "Firmware carregado com sucesso"
+        Failed,      // the programmer gave up (no reply, refused, bad record)
+        LinkError,   // the link could not be opened
+        LinkLost,    // the link broke mid-run
+        Interrupted, // Ctrl+C
+    };
+
+    struct Settings {
+        QString file;
+        FlashProgrammer::Options options; // programTotalBytes from the pre-scan
+        int ackTimeoutMs = 3000;
+        bool fastAck = true;
+    };
+
+    ProgramJob(const LinkOptions &link, const Settings &settings, QObject *parent = nullptr);
+    ~ProgramJob() override;
+
+    // Opens the link and sends the first record. The job may be over when
+    // this returns (the link would not open): `finished` has then been
+    // emitted already.
+    void start();
+    // Stops where it stands: no more frames, the link closed.
+    void interrupt();
+
+    QString device() const { return device_; }
+    Result result() const { return result_; }
+    bool over() const { return result_ != Result::Pending && result_ != Result::Running; }
+    ProgramProgress progress() const;
+    // Why the job failed, or the programmer's closing line on success.
+    QString message() const { return message_; }
+    // The programmer's rate report (FILE/RF/ACK lines) of a completed run.
+    QStringList rateLines() const { return rateLines_; }
+    // What the window's terminal pane would hold for this run.
+    QString terminalText() const;
+
+    static QString ResultName(Result result);
+
+signals:
+    // A record went out or was acknowledged.
+    void progressed();
+    // The job is over; result() says how.
+    void finished();
+
+private:
+    void recordSent();
+    void runFinished(bool failed);
+    void conclude();
+    void linkLost(const QString &message);
+    void end(Result result, const QString &message);
+    void closeLink();
+    QString closingMessage() const;
+
+    QString device_;
+    Settings settings_;
+    LinkOptions link_;
+    std::unique_ptr<CliSession> session_;
+    Result result_ = Result::Pending;
+    QString message_;
+    QString refusal_;
+    QStringList rateLines_;
+    int runTextStart_ = 0;
+    int retries_ = 0;
+    int sends_ = 0;
+    int doneAtLastSend_ = 0;
+    QElapsedTimer clock_;
+    qint64 finalElapsedMs_ = 0;
+    bool runFailed_ = false;
+};

@@ -1,0 +1,171 @@
+#include "cli/progress_display.h"
+
+#include <QJsonDocument>
+
+#include <algorithm>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+constexpr int kRedrawIntervalMs = 100;
+constexpr int kBatchBarWidth = 10;
+constexpr int kDeviceColumnMax = 24;
+} // namespace
+
+void WriteNow(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+bool ProgressDisplay::StdoutIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stdout));
+#else
+    return ::isatty(fileno(stdout));
+#endif
+}
+
+ProgressDisplay::Mode ProgressDisplay::ModeFor(bool json)
+{
+    if (json)
+        return Mode::Json;
+    return StdoutIsTerminal() ? Mode::Terminal : Mode::Lines;
+}
+
+ProgressDisplay::ProgressDisplay(Mode mode, const QList<ProgramJob *> &jobs, QObject *parent)
+    : QObject(parent), mode_(mode), jobs_(jobs), shown_(jobs.size(), mode == Mode::Json ? -1 : 0)
+{
+    for (ProgramJob *job : jobs_)
+        deviceWidth_ = std::max(deviceWidth_, int(std::min<qsizetype>(job->device().size(), kDeviceColumnMax)));
+    for (int i = 0; i < jobs_.size(); ++i)
+        connect(jobs_[i], &ProgramJob::progressed, this, [this, i] { jobChanged(i); });
+    pendingDraw_.setSingleShot(true);
+    connect(&pendingDraw_, &QTimer::timeout, this, &ProgressDisplay::redraw);
+}
+
+QString ProgressDisplay::Duration(qint64 ms)
+{
+    const qint64 s = std::max<qint64>(ms, 0) / 1000;
+    if (s >= 3600)
+        return QString::asprintf("%lld:%02lld:%02lld", s / 3600, s / 60 % 60, s % 60);
+    return QString::asprintf("%lld:%02lld", s / 60, s % 60);
+}
+
+QString ProgressDisplay::Rate(double bytesPerSecond)
+{
+    if (bytesPerSecond >= 1000)
+        return QString::asprintf("%.1f kB/s", bytesPerSecond / 1000);
+    return QString::asprintf("%.0f B/s", bytesPerSecond);
+}
+
+QString ProgressDisplay::Line(const ProgramProgress &p, int barWidth, bool withEta)
+{
+    const int filled = barWidth * std::clamp(p.percent, 0, 100) / 100;
+    QString line = QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(barWidth - filled, QLatin1Char('.'))
+        + QStringLiteral("] %1%  %2/%3 records  %4  elapsed %5")
+              .arg(p.percent, 3)
+              .arg(p.recordsDone)
+              .arg(p.recordsTotal)
+              .arg(Rate(p.bytesPerSecond), Duration(p.elapsedMs));
+    if (withEta)
+        line += QStringLiteral("  ETA ") + (p.etaMs < 0 ? QStringLiteral("-:--") : Duration(p.etaMs));
+    if (p.retries > 0)
+        line += QStringLiteral("  retries %1").arg(p.retries);
+    return line;
+}
+
+QJsonObject ProgressDisplay::ProgressEvent(const QString &device, const ProgramProgress &p)
+{
+    return QJsonObject{{"event", "progress"},
+                       {"device", device},
+                       {"percent", p.percent},
+                       {"records_done", p.recordsDone},
+                       {"records_total", p.recordsTotal},
+                       {"retries", p.retries},
+                       {"bytes_per_second", qRound(p.bytesPerSecond)},
+                       {"elapsed_ms", p.elapsedMs},
+                       {"eta_ms", p.etaMs}};
+}
+
+QString ProgressDisplay::row(int index) const
+{
+    const ProgramJob &job = *jobs_[index];
+    QString text = Line(job.progress(), jobs_.size() > 1 ? kBatchBarWidth : 20, !job.over());
+    if (job.over())
+        text += QStringLiteral("  ") + ProgramJob::ResultName(job.result());
+    if (jobs_.size() == 1)
+        return text;
+    QString device = job.device();
+    if (device.size() > kDeviceColumnMax)
+        device = QStringLiteral("…") + device.right(kDeviceColumnMax - 1);
+    return device.leftJustified(deviceWidth_) + QStringLiteral("  ") + text;
+}
+
+void ProgressDisplay::jobChanged(int index)
+{
+    if (closed_)
+        return;
+    const ProgramJob &job = *jobs_[index];
+    const ProgramProgress p = job.progress();
+    switch (mode_) {
+    case Mode::Terminal:
+        if (!job.over() && drawn_ && sinceDraw_.elapsed() < kRedrawIntervalMs) {
+            if (!pendingDraw_.isActive())
+                pendingDraw_.start(int(kRedrawIntervalMs - sinceDraw_.elapsed()));
+            return;
+        }
+        redraw();
+        return;
+    case Mode::Lines:
+        if (p.percent / 10 > shown_[index]) {
+            shown_[index] = p.percent / 10;
+            WriteNow(stdout, row(index) + QLatin1Char('\n'));
+        }
+        return;
+    case Mode::Json:
+        if (p.percent != shown_[index]) {
+            shown_[index] = p.percent;
+            WriteNow(stdout, QString::fromUtf8(QJsonDocument(ProgressEvent(job.device(), p)).toJson(QJsonDocument::Compact))
+                                 + QLatin1Char('\n'));
+        }
+        return;
+    }
+}
+
+void ProgressDisplay::redraw()
+{
+    if (mode_ != Mode::Terminal || closed_)
+        return;
+    pendingDraw_.stop();
+    QString out;
+    if (jobs_.size() == 1) {
+        out = QLatin1Char('\r') + row(0) + QStringLiteral("\x1b[K");
+    } else {
+        if (drawn_)
+            out = QStringLiteral("\x1b[%1A").arg(jobs_.size());
+        for (int i = 0; i < jobs_.size(); ++i)
+            out += QLatin1Char('\r') + row(i) + QStringLiteral("\x1b[K\n");
+    }
+    WriteNow(stdout, out);
+    drawn_ = true;
+    sinceDraw_.start();
+}
+
+void ProgressDisplay::close()
+{
+    if (closed_)
+        return;
+    if (mode_ == Mode::Terminal) {
+        redraw();
+        if (jobs_.size() == 1)
+            WriteNow(stdout, QStringLiteral("\n"));
+    }
+    closed_ = true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "cli/program_job.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <cstdio>
+
+// How programming runs show their progress on stdout:
+// - Terminal: a live line per run, redrawn in place (one run: `\r`; several:
+//   the block of lines is redrawn with the cursor moved back up), at most
+//   ten times a second;
+// - Lines: stdout is a file or a pipe, so one line per 10 % per run;
+// - Json: JSON lines, one progress event per percent per run.
+class ProgressDisplay : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Terminal, Lines, Json };
+
+    // Json when asked for, else Terminal when stdout is a terminal, else Lines.
+    static Mode ModeFor(bool json);
+    static bool StdoutIsTerminal();
+
+    ProgressDisplay(Mode mode, const QList<ProgramJob *> &jobs, QObject *parent = nullptr);
+
+    Mode mode() const { return mode_; }
+    // Leaves the cursor below the live lines; call once every job is over.
+    void close();
+
+    // "[#####.....]  50%  256/512 records  1.9 kB/s  elapsed 0:12  ETA 0:12"
+    static QString Line(const ProgramProgress &progress, int barWidth = 20, bool withEta = true);
+    static QJsonObject ProgressEvent(const QString &device, const ProgramProgress &progress);
+    // 75 s → "1:15"; an hour or more → "1:02:03".
+    static QString Duration(qint64 ms);
+    static QString Rate(double bytesPerSecond);
+
+private:
+    void jobChanged(int index);
+    void redraw();
+    QString row(int index) const;
+
+    Mode mode_;
+    QList<ProgramJob *> jobs_;
+    QList<int> shown_; // per job: last decile (Lines) or percent (Json) printed
+    QElapsedTimer sinceDraw_;
+    QTimer pendingDraw_;
+    int deviceWidth_ = 0;
+    bool drawn_ = false;
+    bool closed_ = false;
+};
+
+// Writes `text` to `stream` at once: progress must be seen as it happens
+// even when stdout is a pipe.
+void WriteNow(FILE *stream, const QString &text);
