@@ -137,7 +137,9 @@ void TDual::buildLayout()
     // Each page is born inside the page control, so its controls take the
     // 8-point font as they are made: a page made elsewhere and then added
     // would change font under all its controls at once (and every combo box
-    // builds its popup list to follow the change).
+    // builds its popup list to follow the change). A page makes its
+    // controls as it is first shown (Page::ensureBuilt): the first one as
+    // it is added, the others when the user turns to them.
     conn_ = new ConnPage(ctx, pg_);
     config_ = new ConfigPage(ctx, pg_);
     cal_ = new CalPage(ctx, pg_);

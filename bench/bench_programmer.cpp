@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 #include <cstdio>
@@ -69,6 +70,8 @@ struct RunResult {
 RunResult Program(TDual &window, const QString &file)
 {
     auto *page = window.findChild<LoaderPage *>(QStringLiteral("TabSheet2"));
+    // The user turns to the LOADER page, which makes its controls.
+    window.findChild<QTabWidget *>(QStringLiteral("PG"))->setCurrentWidget(page);
     page->chooseFile = [file] { return file; };
     window.findChild<QPushButton *>(QStringLiteral("OpenFile"))->click();
     window.findChild<QComboBox *>(QStringLiteral("IDFLASH"))->setCurrentIndex(1);

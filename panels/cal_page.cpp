@@ -19,6 +19,16 @@
 
 CalPage::CalPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("Debug"), context, parent)
 {
+    // A configuration reply moves the track bar, also while the page has
+    // never been shown.
+    connect(&ctx.state, &SharedState::xtalTunePositionChanged, this, [this](int position) {
+        ensureBuilt();
+        xtalTune_->setValue(position);
+    });
+}
+
+void CalPage::buildControls()
+{
     auto *grid = new QGridLayout(this);
 
     QGroupBox *carrierBox = makeGroup(QStringLiteral("GroupBoxPtt"), QStringLiteral("PTT"));
@@ -55,8 +65,6 @@ CalPage::CalPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("D
     xtalTune_->setTickInterval(10);
     xtalTune_->setTickPosition(QSlider::TicksBelow);
     xtalTune_->setToolTip(QStringLiteral("Carrier Offset"));
-    // A configuration reply moves the track bar.
-    connect(&ctx.state, &SharedState::xtalTunePositionChanged, xtalTune_, &QSlider::setValue);
     tdesvio_ = makeEdit(QStringLiteral("Tdesvio"), QStringLiteral("0 kHz"), offsetBox);
     tdesvio_->setEnabled(false);
     radio460_ = makeCheck(QStringLiteral("Radio460"), QStringLiteral("460MHz"), true, offsetBox);

@@ -42,19 +42,22 @@ public slots:
     void stopTone();                // `Button12`
     void playTone();                // `Button29`: the frequency in `nTom`
 
+protected:
+    void buildControls() override;
+
 private:
     // Everything goes to the main target but channel and power, which
     // follow the TEST page's target.
     void sendToMainTarget(const QByteArray &request);
     void showToggle(bool running);
 
-    QPushButton *pttrepete_;
-    QComboBox *canal1_;
-    QComboBox *pot_;
-    QSlider *xtalTune_;
-    QLineEdit *tdesvio_;
-    QCheckBox *radio460_;
-    QComboBox *nTom_;
-    QTimer *timer2_;
+    QPushButton *pttrepete_ = nullptr;
+    QComboBox *canal1_ = nullptr;
+    QComboBox *pot_ = nullptr;
+    QSlider *xtalTune_ = nullptr;
+    QLineEdit *tdesvio_ = nullptr;
+    QCheckBox *radio460_ = nullptr;
+    QComboBox *nTom_ = nullptr;
+    QTimer *timer2_ = nullptr;
     bool pttTogglePhase_ = true;
 };

@@ -75,6 +75,26 @@ QString StartFolder()
 
 ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("Rede"), context, parent)
 {
+    // A configuration reply may answer another page's read: it fills this
+    // page whether or not it was ever shown.
+    connect(&ctx.decoder, &ReplyDecoder::configReplied, this, &ConfigPage::showConfigReply);
+    connect(&ctx.decoder, &ReplyDecoder::configReplied, this, &ConfigPage::finishComparison);
+    // A comparison lasts for its own read only: a wait that ends in another
+    // reply or in silence leaves no comparison behind for a later read.
+    connect(&ctx.decoder, &ReplyDecoder::replyDecoded, this, [this](const RadioReply &reply) {
+        if (reply.awaited)
+            comparison_.reset();
+    });
+    connect(&ctx.pending, &PendingReply::timedOut, this, [this] { comparison_.reset(); });
+
+    fileFolder_ = StartFolder();
+    pathProvider_ = [this](const FileDialogRequest &request) {
+        return ShowConfigFileDialog(window(), request, fileFolder_);
+    };
+}
+
+void ConfigPage::buildControls()
+{
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 0);
     grid->setHorizontalSpacing(4);
@@ -211,17 +231,15 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     status->setObjectName(QStringLiteral("Status"));
     status->setSizeGripEnabled(false);
     grid->addWidget(status, row, 0, 1, 4);
-    connect(&ctx.state, &SharedState::statusTextChanged, status, [status](const QString &text) {
+    const auto showStatus = [status](const QString &text) {
         if (text.isEmpty())
             status->clearMessage();
         else
             status->showMessage(text);
-    });
+    };
+    showStatus(ctx.state.statusText());
+    connect(&ctx.state, &SharedState::statusTextChanged, status, showStatus);
 
-    // `ID` always mirrors into the shared state; only a user's choice
-    // carries over into the other pages' lists.
-    connect(id_, &QComboBox::currentIndexChanged, &ctx.state,
-            [this](int index) { ctx.state.setTargetId(index, SharedState::MirrorOnly); });
     connect(id_, &QComboBox::activated, this, &ConfigPage::propagateTargetId);
     connect(gravaId_, &QPushButton::clicked, this, &ConfigPage::writeUniqueId);
     connect(infos, &QPushButton::clicked, this, &ConfigPage::readInfos);
@@ -234,34 +252,27 @@ ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLite
     connect(openFile, &QPushButton::clicked, this, &ConfigPage::openConfigFile);
     connect(compareFile, &QPushButton::clicked, this, &ConfigPage::compareWithFile);
 
-    connect(&ctx.decoder, &ReplyDecoder::configReplied, this, &ConfigPage::showConfigReply);
-    connect(&ctx.decoder, &ReplyDecoder::configReplied, this, &ConfigPage::finishComparison);
-    // A comparison lasts for its own read only: a wait that ends in another
-    // reply or in silence leaves no comparison behind for a later read.
-    connect(&ctx.decoder, &ReplyDecoder::replyDecoded, this, [this](const RadioReply &reply) {
-        if (reply.awaited)
-            comparison_.reset();
-    });
-    connect(&ctx.pending, &PendingReply::timedOut, this, [this] { comparison_.reset(); });
-
-    fileFolder_ = StartFolder();
-    pathProvider_ = [this](const FileDialogRequest &request) {
-        return ShowConfigFileDialog(window(), request, fileFolder_);
-    };
-
     showSharedList(id_, ctx.addressModel);
     showSharedList(net_, ctx.addressModel);
-    id_->setCurrentIndex(0);
+    // The shared state has mirrored `ID` since start (radio 0 until then).
+    id_->setCurrentIndex(ctx.state.targetId());
     net_->setCurrentIndex(0);
+    // `ID` always mirrors into the shared state; only a user's choice
+    // carries over into the other pages' lists.
+    connect(id_, &QComboBox::currentIndexChanged, &ctx.state,
+            [this](int index) { ctx.state.setTargetId(index, SharedState::MirrorOnly); });
     // Service controls, and fields the radio no longer takes from here.
-    for (QWidget *w : std::initializer_list<QWidget *>{gravaId_, protocolLabel, protocolo_, speedLabel, velocidade_,
-                                                       bin, flashLabel, infos})
+    for (QWidget *w : std::initializer_list<QWidget *>{protocolLabel, protocolo_, speedLabel, velocidade_, bin,
+                                                       flashLabel, infos})
         w->setVisible(false);
+    gravaId_->setVisible(uniqueIdWriteVisible_);
 }
 
 void ConfigPage::setUniqueIdWriteVisible(bool visible)
 {
-    gravaId_->setVisible(visible);
+    uniqueIdWriteVisible_ = visible;
+    if (isBuilt())
+        gravaId_->setVisible(visible);
 }
 
 void ConfigPage::setPathProvider(PathProvider provider)
@@ -428,6 +439,7 @@ void ConfigPage::clearConfigDisplay()
 
 void ConfigPage::showConfigReply(const ConfigReply &reply)
 {
+    ensureBuilt();
     // A short reply fills only the fields whose bytes it carries.
     const auto number = [](int v) { return QString::number(v); };
 

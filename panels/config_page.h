@@ -36,7 +36,8 @@ public:
     void setPathProvider(PathProvider provider);
 
     // The service keys "+" and "-" typed into `Rx` show and hide the
-    // unique-ID write (`GravaIDUnica`), hidden at start.
+    // unique-ID write (`GravaIDUnica`), hidden at start. Typed before the
+    // page is first shown, they decide how it starts.
     void setUniqueIdWriteVisible(bool visible);
 
 public slots:
@@ -57,6 +58,9 @@ public slots:
     // The decoder hands over a 212 or 226 reply while a panel read waits.
     void showConfigReply(const ConfigReply &reply);
 
+protected:
+    void buildControls() override;
+
 private:
     // Leaving one of `ID0`..`ID3`.
     void commitUniqueIdByte(int k);
@@ -75,19 +79,20 @@ private:
     void finishComparison(const ConfigReply &reply);
     QLineEdit *makeDisplay(const QString &name);
 
-    QPushButton *gravaId_;
-    QComboBox *id_;
-    QComboBox *net_;
+    QPushButton *gravaId_ = nullptr;
+    QComboBox *id_ = nullptr;
+    QComboBox *net_ = nullptr;
     std::array<QLineEdit *, 4> uniqueIdEdits_{};
-    QComboBox *protocolo_;
-    QComboBox *velocidade_;
-    QComboBox *serialBaud_;
-    QLineEdit *senha_;
+    QComboBox *protocolo_ = nullptr;
+    QComboBox *velocidade_ = nullptr;
+    QComboBox *serialBaud_ = nullptr;
+    QLineEdit *senha_ = nullptr;
     QCheckBox *vbat_, *suspiro_, *b36v_, *bcmd01_, *barramento_;
     QLineEdit *xHW_, *xSquelch_, *xVersao_, *xRevision_, *xCanal_, *xSS_, *xDI_, *xCliente_, *bm_,
         *xNivelSync_, *xTimeOutTX_, *xFM_, *xMMI_, *xMMV_, *xXtalTune_, *fwl_;
-    QLabel *lgws_;
-    QLabel *tmm_;
+    QLabel *lgws_ = nullptr;
+    QLabel *tmm_ = nullptr;
+    bool uniqueIdWriteVisible_ = false;
 
     // UniqueIdBytes: what the unique-ID and configuration writes send.
     std::array<uint8_t, 4> uniqueIdBytes_{};

@@ -18,6 +18,10 @@ constexpr int FirstKeyButton = 42;
 
 DtmfPage::DtmfPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("DTMF"), context, parent)
 {
+}
+
+void DtmfPage::buildControls()
+{
     auto *grid = new QGridLayout(this);
     QPushButton *offHook = makeButton(QStringLiteral("Button40"), QStringLiteral("Tira Gancho"));
     QPushButton *onHook = makeButton(QStringLiteral("Button41"), QStringLiteral("Poe Gancho"));

@@ -22,8 +22,11 @@ public slots:
     void selectPulsedTone();     // `Button60`
     void sendDigitString();      // `Button61`: the text of `sDTMF`
 
+protected:
+    void buildControls() override;
+
 private:
     void sendToMainTarget(const QByteArray &request);
 
-    QLineEdit *sDTMF_;
+    QLineEdit *sDTMF_ = nullptr;
 };

@@ -17,6 +17,10 @@
 
 FwPage::FwPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("FIRMWARE"), context, parent)
 {
+}
+
+void FwPage::buildControls()
+{
     auto *grid = new QGridLayout(this);
 
     QPushButton *readFlash = makeButton(QStringLiteral("Button19"), QStringLiteral("le flash"));

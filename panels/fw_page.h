@@ -34,18 +34,21 @@ public slots:
     void cancelViralUpdate();      // `Button64`
     void queryFirmwareCrc();       // `Button65`
 
+protected:
+    void buildControls() override;
+
 private:
     void sendMemoryRead(bool printedAsReceived);
     void sendViralUpdate(ViralUpdateStep step);
 
-    QComboBox *tipoMem_;
-    QComboBox *registro_;
-    QLineEdit *endMem_;
-    QComboBox *idCanal_;
-    QComboBox *idCanal1_;
-    QComboBox *canal2_;
-    QComboBox *canal3_;
-    QLineEdit *xTempoC_;
+    QComboBox *tipoMem_ = nullptr;
+    QComboBox *registro_ = nullptr;
+    QLineEdit *endMem_ = nullptr;
+    QComboBox *idCanal_ = nullptr;
+    QComboBox *idCanal1_ = nullptr;
+    QComboBox *canal2_ = nullptr;
+    QComboBox *canal3_ = nullptr;
+    QLineEdit *xTempoC_ = nullptr;
     int memoryAddress_ = 0;
     int channelTime_ = 60;
 };

@@ -17,6 +17,12 @@
 
 GpioPage::GpioPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("TabSheet4"), context, parent)
 {
+    connect(&ctx.state, &SharedState::targetIdChanged, this, &GpioPage::followTarget);
+    connect(&ctx.decoder, &ReplyDecoder::gpioReplied, this, &GpioPage::showGpioReply);
+}
+
+void GpioPage::buildControls()
+{
     auto *grid = new QGridLayout(this);
 
     idGpio_ = makeAddressCombo(QStringLiteral("IDGPIO"));
@@ -63,18 +69,18 @@ GpioPage::GpioPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     connect(configRead, &QPushButton::clicked, this, &GpioPage::readPinConfig);
     connect(pinWrite, &QPushButton::clicked, this, &GpioPage::writePin);
     connect(configure, &QPushButton::clicked, this, &GpioPage::configurePin);
-    connect(&ctx.state, &SharedState::targetIdChanged, this, &GpioPage::followTarget);
 
-    connect(&ctx.decoder, &ReplyDecoder::gpioReplied, this, &GpioPage::showGpioReply);
-
-    // Start-up state: the first radio targeted.
+    // Start-up state: the radio `ID` passed on last (the first one at start).
     showSharedList(idGpio_, ctx.addressModel);
-    idGpio_->setCurrentIndex(0);
+    idGpio_->setCurrentIndex(targetAtBuild_);
 }
 
 void GpioPage::followTarget(int index)
 {
-    idGpio_->setCurrentIndex(index);
+    if (isBuilt())
+        idGpio_->setCurrentIndex(index);
+    else
+        targetAtBuild_ = index;
 }
 
 void GpioPage::send(const QByteArray &request)
@@ -112,6 +118,7 @@ void GpioPage::configurePin()
 
 void GpioPage::showGpioReply(const GpioReply &reply)
 {
+    ensureBuilt();
     if (reply.failed()) {
         error_->setChecked(true);
         return;

@@ -25,15 +25,20 @@ public slots:
     void writePin();        // `Button151` "ESCREVE PINO"
     void configurePin();    // `Button156` "CONFIG PINO"
 
+protected:
+    void buildControls() override;
+
 private:
     void send(const QByteArray &request);
     void followTarget(int index);
 
-    QComboBox *idGpio_;
-    QComboBox *pin_;
-    QComboBox *pull_;
-    QComboBox *mode_;
-    QComboBox *level_;
-    QLineEdit *adValue_;
-    QCheckBox *error_;
+    QComboBox *idGpio_ = nullptr;
+    QComboBox *pin_ = nullptr;
+    QComboBox *pull_ = nullptr;
+    QComboBox *mode_ = nullptr;
+    QComboBox *level_ = nullptr;
+    QLineEdit *adValue_ = nullptr;
+    QCheckBox *error_ = nullptr;
+    // What the target list starts from when the page is first shown.
+    int targetAtBuild_ = 0;
 };

@@ -44,7 +44,33 @@ QString MinutesSeconds(qint64 ms)
 } // namespace
 
 LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
-    : Page(QStringLiteral("TabSheet2"), context, parent)
+    : Page(QStringLiteral("TabSheet2"), context, parent), fastAckAtStart_(SettingsFile::loadFastAck())
+{
+    ctx.session.programmer().setFastAck(fastAckAtStart_);
+    // A remote read or a configuration reply leaves the flash target alone.
+    connect(&ctx.state, &SharedState::targetIdChanged, this, [this](int index) {
+        if (!(ctx.state.targetReach() & SharedState::LoaderList))
+            return;
+        if (isBuilt())
+            idFlash_->setCurrentIndex(index);
+        else
+            flashTargetAtBuild_ = index;
+    });
+
+    // The page shows every run of the session's programmer.
+    ProgrammingRun &run = ctx.session.programmer();
+    connect(&run, &ProgrammingRun::recordSent, this, &LoaderPage::updateRunInfo);
+    connect(&run, &ProgrammingRun::recordAcknowledged, this, [this](int percent) {
+        ensureBuilt();
+        andamento_->setValue(percent);
+    });
+    connect(&run, &ProgrammingRun::finished, this, &LoaderPage::runFinished);
+    connect(&run, &ProgrammingRun::linkRefused, this, &ErrorBox::show);
+
+    chooseFile = [this] { return chooseWithDialog(); };
+}
+
+void LoaderPage::buildControls()
 {
     auto *grid = new QGridLayout(this);
 
@@ -57,9 +83,7 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     fwCp_ = makeCheck(QStringLiteral("FW_CP"), QStringLiteral("FW_CP"), false, downloader);
     // A complete acknowledgement ends its block at once; off for a radio
     // that answers in an unexpected way (every record then waits 40 ms).
-    fastAck_ = makeCheck(QStringLiteral("FastAck"), QStringLiteral("Ack rápido"), SettingsFile::loadFastAck(),
-                         downloader);
-    ctx.session.programmer().setFastAck(fastAck_->isChecked());
+    fastAck_ = makeCheck(QStringLiteral("FastAck"), QStringLiteral("Ack rápido"), fastAckAtStart_, downloader);
     connect(fastAck_, &QCheckBox::toggled, this, [this](bool on) {
         ctx.session.programmer().setFastAck(on);
         SettingsFile::storeFastAck(on);
@@ -118,7 +142,7 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     }
     grid->addWidget(slotGroup, 1, 0);
 
-    encryption_ = new EncryptionPanel(context, this);
+    encryption_ = new EncryptionPanel(ctx, this);
     connect(encryption_, &EncryptionPanel::conversionStarting, this, [this] { andamento_->setValue(0); });
     grid->addWidget(encryption_, 2, 0);
     grid->setRowStretch(3, 1);
@@ -130,30 +154,18 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     // Only the user's choice travels on to `IDDest`; a change made by the
     // CONFIG page's propagation stops here.
     connect(idFlash_, &QComboBox::activated, this, &LoaderPage::shareFlashTarget);
-    // A remote read or a configuration reply leaves the flash target alone.
-    connect(&ctx.state, &SharedState::targetIdChanged, idFlash_, [this](int index) {
-        if (ctx.state.targetReach() & SharedState::LoaderList)
-            idFlash_->setCurrentIndex(index);
-    });
 
-    ProgrammingRun &run = ctx.session.programmer();
-    connect(&run, &ProgrammingRun::recordSent, this, &LoaderPage::updateRunInfo);
-    connect(&run, &ProgrammingRun::recordAcknowledged, andamento_, &QProgressBar::setValue);
-    connect(&run, &ProgrammingRun::finished, this, &LoaderPage::runFinished);
-    connect(&run, &ProgrammingRun::linkRefused, this, &ErrorBox::show);
-
-    chooseFile = [this] { return chooseWithDialog(); };
-
-    // Start-up state: the first radio targeted, the encryption group out of
-    // sight until its service key sequence.
+    // The encryption group stays out of sight until its service key sequence.
     showSharedList(idFlash_, ctx.addressModel);
-    idFlash_->setCurrentIndex(0);
-    encryption_->setVisible(false);
+    idFlash_->setCurrentIndex(flashTargetAtBuild_);
+    encryption_->setVisible(encryptionGroupShown_);
 }
 
 void LoaderPage::showEncryptionGroup()
 {
-    encryption_->setVisible(true);
+    encryptionGroupShown_ = true;
+    if (isBuilt())
+        encryption_->setVisible(true);
 }
 
 LoaderPage::~LoaderPage() = default;
@@ -235,6 +247,7 @@ void LoaderPage::shareFlashTarget()
 
 void LoaderPage::runFinished(bool failed)
 {
+    ensureBuilt();
     andamento_->setValue(0);
     runInfo_->clear();
     setRunControls(true);
@@ -249,6 +262,7 @@ void LoaderPage::setRunControls(bool enabled)
 
 void LoaderPage::updateRunInfo()
 {
+    ensureBuilt();
     const FlashProgrammer &programmer = ctx.session.programmer().programmer();
     const int done = programmer.recordsDone();
     const int total = programmer.recordsTotal();

@@ -42,7 +42,8 @@ public:
     uint32_t programTotalBytes() const { return programTotalBytes_; }
     int32_t crcValue() const { return crc_; }
 
-    // The service key sequence "wq4" in `Rx`: shows the encryption group.
+    // The service key sequence "wq4" in `Rx`: shows the encryption group
+    // (at once, or as the page is first shown).
     void showEncryptionGroup();
 
 signals:
@@ -58,6 +59,9 @@ public slots:
     void activateSlot(FirmwareRequests::SlotAction action);
     void eraseBank();          // "Apaga Banco"
     void controlUpgrade(FirmwareRequests::UpgradeAction action);
+
+protected:
+    void buildControls() override;
 
 private:
     QString chooseWithDialog();
@@ -75,6 +79,12 @@ private:
     QLabel *runInfo_ = nullptr;
     QLineEdit *crcEdit_ = nullptr;
     QCheckBox *fastAck_ = nullptr;
+    // The settings file's choice at start; the programmer takes it then.
+    bool fastAckAtStart_;
+    // What `IDFLASH` and the encryption group start from when the page is
+    // first shown.
+    int flashTargetAtBuild_ = 0;
+    bool encryptionGroupShown_ = false;
     QString source_;
     uint32_t programTotalBytes_ = 0;
     int32_t crc_ = 0;

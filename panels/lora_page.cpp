@@ -26,6 +26,14 @@ QComboBox *Unselected(QComboBox *box, const QString &shownText)
 
 LoraPage::LoraPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("FSK_ck"), context, parent)
 {
+    connect(&ctx.state, &SharedState::targetIdChanged, this, &LoraPage::followTarget);
+    connect(&ctx.decoder, &ReplyDecoder::loraReplied, this, &LoraPage::showLoraReply);
+    // The TRANSP page listens to the same command for its own item.
+    connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &LoraPage::showClassReply);
+}
+
+void LoraPage::buildControls()
+{
     auto *grid = new QGridLayout(this);
 
     loraId_ = makeAddressCombo(QStringLiteral("LORAID"));
@@ -93,21 +101,20 @@ LoraPage::LoraPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     connect(write, &QPushButton::clicked, this, &LoraPage::writeLora);
     connect(classWrite, &QPushButton::clicked, this, &LoraPage::writeClass);
     connect(classRead, &QPushButton::clicked, this, &LoraPage::readClass);
-    connect(&ctx.state, &SharedState::targetIdChanged, this, &LoraPage::followTarget);
 
-    connect(&ctx.decoder, &ReplyDecoder::loraReplied, this, &LoraPage::showLoraReply);
-    // The TRANSP page listens to the same command for its own item.
-    connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &LoraPage::showClassReply);
-
-    // Start-up state: the first radio targeted, no channel chosen.
+    // Start-up state: the radio `ID` passed on last (the first one at
+    // start), no channel chosen.
     showSharedList(loraId_, ctx.addressModel);
     fillNumbers(channel, 0, 59);
-    loraId_->setCurrentIndex(0);
+    loraId_->setCurrentIndex(targetAtBuild_);
 }
 
 void LoraPage::followTarget(int index)
 {
-    loraId_->setCurrentIndex(index);
+    if (isBuilt())
+        loraId_->setCurrentIndex(index);
+    else
+        targetAtBuild_ = index;
 }
 
 void LoraPage::send(const QByteArray &request, bool awaitReply)
@@ -147,6 +154,7 @@ void LoraPage::readClass()
 
 void LoraPage::showLoraReply(const LoraReply &reply)
 {
+    ensureBuilt();
     if (reply.address)
         SelectOrClear(loraId_, *reply.address);
     if (reply.power)
@@ -168,6 +176,7 @@ void LoraPage::showClassReply(const ClassReply &reply)
 {
     if (!reply.isDeviceClass())
         return;
+    ensureBuilt();
     if (reply.first)
         SelectOrClear(deviceClass_, *reply.first);
     if (reply.second)

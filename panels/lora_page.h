@@ -25,16 +25,21 @@ public slots:
     void writeClass(); // `Button71` "PROGRAMA CLASSE"
     void readClass();  // `Button157` "VERIFICA CLASSE"
 
+protected:
+    void buildControls() override;
+
 private:
     void send(const QByteArray &request, bool awaitReply);
     void followTarget(int index);
 
-    QComboBox *loraId_;
-    QComboBox *power_;
-    QComboBox *bandwidth_;
-    QComboBox *spreadingFactor_;
-    QComboBox *codingRate_;
-    QCheckBox *fsk_;
-    QComboBox *deviceClass_;
-    QComboBox *window_;
+    QComboBox *loraId_ = nullptr;
+    QComboBox *power_ = nullptr;
+    QComboBox *bandwidth_ = nullptr;
+    QComboBox *spreadingFactor_ = nullptr;
+    QComboBox *codingRate_ = nullptr;
+    QCheckBox *fsk_ = nullptr;
+    QComboBox *deviceClass_ = nullptr;
+    QComboBox *window_ = nullptr;
+    // What the target list starts from when the page is first shown.
+    int targetAtBuild_ = 0;
 };

@@ -15,6 +15,10 @@
 MessagePage::MessagePage(PageContext &context, QWidget *parent)
     : Page(QStringLiteral("TS_LoRaTESTE"), context, parent)
 {
+}
+
+void MessagePage::buildControls()
+{
     auto *grid = new QGridLayout(this);
     // Both lists ("1".."2047", "12".."127") show a number until the user
     // picks one; only a picked item counts.

@@ -16,10 +16,13 @@ public:
 public slots:
     void sendMessage(); // `BT_EnviarLoRa` "Enviar"
 
+protected:
+    void buildControls() override;
+
 private:
-    QComboBox *address_;
-    QComboBox *command_;
-    QLineEdit *message_;
+    QComboBox *address_ = nullptr;
+    QComboBox *command_ = nullptr;
+    QLineEdit *message_ = nullptr;
     // "1".."2047": no other list starts at 1, so this one is not shared.
     QStringListModel addressModel_;
 };

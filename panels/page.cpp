@@ -2,6 +2,7 @@
 
 #include "core/shared_state.h"
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,6 +14,51 @@ Page::Page(const QString &objectName, PageContext &context, QWidget *parent)
     : QWidget(parent), ctx(context)
 {
     setObjectName(objectName);
+}
+
+void Page::ensureBuilt()
+{
+    if (built_ || building_)
+        return;
+    building_ = true;
+    QWidget *top = window();
+    QWidget *lastBefore = top->previousInFocusChain();
+    buildControls();
+    if (top != this)
+        moveControlsToPageInFocusChain(lastBefore);
+    building_ = false;
+    built_ = true;
+}
+
+void Page::moveControlsToPageInFocusChain(QWidget *lastBefore)
+{
+    // A widget made inside a window joins the end of its focus chain.
+    QWidget *top = window();
+    QList<QWidget *> made;
+    for (QWidget *w = lastBefore->nextInFocusChain(); w != top; w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus && isAncestorOf(w))
+            made << w;
+    QWidget *previous = previousInFocusChain();
+    while (previous != top && (previous->focusPolicy() == Qt::NoFocus || isAncestorOf(previous)))
+        previous = previous->previousInFocusChain();
+    if (previous == top)
+        return;
+    for (QWidget *w : std::as_const(made)) {
+        setTabOrder(previous, w);
+        previous = w;
+    }
+}
+
+void Page::setVisible(bool visible)
+{
+    if (visible)
+        ensureBuilt();
+    QWidget::setVisible(visible);
+}
+
+int Page::addressListIndex(int index) const
+{
+    return index >= 0 && index < ctx.addressModel->rowCount() ? index : -1;
 }
 
 QPushButton *Page::makeButton(const QString &name, const QString &caption, QWidget *parent)

@@ -16,12 +16,31 @@ class QPushButton;
 
 // Base of the pages of `PG`: holds the context and small factories that give
 // every control its objectName, so tests and the window find it by name.
+//
+// Making every page's controls at start was most of the window's start-up,
+// so a page makes them once, on first need: as the page control first shows
+// it, or as something that it shows arrives before that (a reply, a step of
+// a programming run). Until then the page object exists, empty, and keeps
+// what its controls would have followed: the shared state holds most of it,
+// the page itself the rest, and its controls start from that.
 class Page : public QWidget {
     Q_OBJECT
 public:
     Page(const QString &objectName, PageContext &context, QWidget *parent = nullptr);
 
+    void ensureBuilt();
+    bool isBuilt() const { return built_; }
+    // The page control shows a page through this: the controls are made
+    // first, so they are shown along with their page.
+    void setVisible(bool visible) override;
+
 protected:
+    // Makes the controls, their lists and start values. A page that builds
+    // in its constructor leaves it empty.
+    virtual void buildControls() {}
+    // What an address list (PageContext::addressModel) shows after
+    // setCurrentIndex(index): that item, or none when out of range.
+    int addressListIndex(int index) const;
     QPushButton *makeButton(const QString &name, const QString &caption, QWidget *parent = nullptr);
     QCheckBox *makeCheck(const QString &name, const QString &caption, bool checked = false,
                          QWidget *parent = nullptr);
@@ -54,4 +73,13 @@ protected:
     };
 
     PageContext &ctx;
+
+private:
+    // Made controls come last in the window's focus chain; this puts them
+    // back where the page stands, so Tab walks the page's controls between
+    // the tab bar and the panes, as it does when they are made at start.
+    void moveControlsToPageInFocusChain(QWidget *lastBefore);
+
+    bool built_ = false;
+    bool building_ = false;
 };

@@ -15,7 +15,15 @@
 #include <QPushButton>
 
 ParadoxPage::ParadoxPage(PageContext &context, QWidget *parent)
-    : Page(QStringLiteral("TabSheet3"), context, parent)
+    : Page(QStringLiteral("TabSheet3"), context, parent),
+      // Read at start like every other setting, however late the page is
+      // first shown.
+      passwordAtStart_(SettingsFile::loadPanelPassword()),
+      panelPcPassword_(uint16_t(passwordAtStart_.toInt()))
+{
+}
+
+void ParadoxPage::buildControls()
 {
     auto *grid = new QGridLayout(this);
     pid_ = makeAddressCombo(QStringLiteral("PID"));
@@ -25,7 +33,7 @@ ParadoxPage::ParadoxPage(PageContext &context, QWidget *parent)
     // error box rather than being taken as a password.
     psenha_ = makeEdit(QStringLiteral("psenha"));
     psenha_->setInputMask(QStringLiteral("0000"));
-    psenha_->setText(SettingsFile::loadPanelPassword());
+    psenha_->setText(passwordAtStart_);
     QPushButton *login = makeButton(QStringLiteral("Button67"), QStringLiteral("LOGIN"));
     grid->addWidget(psenha_, 1, 0);
     grid->addWidget(login, 1, 1);

@@ -26,6 +26,9 @@ public slots:
     void readSystemStatus(); // `Button69`
     void readZoneStatus();   // `Button70`
 
+protected:
+    void buildControls() override;
+
 private:
     // Reads `psenha` as a decimal number, keeps its low 16 bits as the
     // panel's PC password and shows the number back. Throws HandlerError
@@ -33,9 +36,11 @@ private:
     void loadPassword();
     void send(PanelBridgeRequest request);
 
-    QComboBox *pid_;
-    QLineEdit *psenha_;
-    QComboBox *pAction_;
-    QComboBox *p0a32_;
+    QComboBox *pid_ = nullptr;
+    QLineEdit *psenha_ = nullptr;
+    QComboBox *pAction_ = nullptr;
+    QComboBox *p0a32_ = nullptr;
+    // What `psenha` starts with (the settings file's one to four digits).
+    QString passwordAtStart_;
     uint16_t panelPcPassword_ = 0;
 };

@@ -24,6 +24,9 @@
 #include <algorithm>
 
 namespace {
+// What `IDDest` shows at start.
+constexpr int kFirstTestTarget = 1;
+
 // Intervals of `TRepete`, by item index.
 constexpr int kRepeatIntervalsMs[] = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1500, 2000, 3000, 5000, 10000};
 
@@ -36,6 +39,33 @@ void digitsOnly(QLineEdit *edit, int digits)
 } // namespace
 
 TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("Comandos"), context, parent)
+{
+    // The shared state mirrors `IDDest` and the relay from start on; until
+    // the page is first shown it holds them alone, and `IDDest` starts from
+    // there.
+    ctx.state.setTestTargetId(kFirstTestTarget);
+    ctx.state.setRelay(std::nullopt);
+    // `IDDest` follows a user's change of `ID` and a remote read.
+    connect(&ctx.state, &SharedState::targetIdChanged, this, [this](int index) {
+        if (!(ctx.state.targetReach() & SharedState::TestList))
+            return;
+        if (isBuilt())
+            idDest_->setCurrentIndex(index);
+        else
+            ctx.state.setTestTargetId(addressListIndex(index));
+    });
+    connect(&ctx.state, &SharedState::testTargetIdRequested, this, [this](int index) {
+        if (isBuilt() && idDest_->currentIndex() != index)
+            idDest_->setCurrentIndex(index);
+    });
+    // "Resposta Auto" re-sends the command the page shows.
+    connect(&ctx.decoder, &ReplyDecoder::testCommandResendRequested, this, [this] {
+        ensureBuilt();
+        sendTestCommand();
+    });
+}
+
+void TestPage::buildControls()
 {
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
@@ -205,28 +235,6 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     connect(rdNumProd, &QPushButton::clicked, this, &TestPage::readProductionNumber);
     connect(geraEvento, &QPushButton::clicked, this, &TestPage::generateEvent);
 
-    // `IDDest` follows a user's change of `ID` and a remote read, and is
-    // mirrored into the shared state for the pages that send to it.
-    connect(&ctx.state, &SharedState::targetIdChanged, idDest_, [this](int index) {
-        if (ctx.state.targetReach() & SharedState::TestList)
-            idDest_->setCurrentIndex(index);
-    });
-    connect(&ctx.state, &SharedState::testTargetIdRequested, idDest_, [this](int index) {
-        if (idDest_->currentIndex() != index)
-            idDest_->setCurrentIndex(index);
-    });
-    connect(idDest_, &QComboBox::currentIndexChanged, &ctx.state, &SharedState::setTestTargetId);
-
-    connect(&ctx.decoder, &ReplyDecoder::testCommandResendRequested, this, &TestPage::sendTestCommand);
-
-    // Every frame of every page goes through the relay chosen here.
-    const auto publishRelay = [this] {
-        ctx.state.setRelay(via_->isChecked() ? std::optional<int>(idVia_->currentIndex()) : std::nullopt);
-    };
-    connect(via_, &QCheckBox::toggled, this, publishRelay);
-    connect(idVia_, &QComboBox::currentIndexChanged, this, publishRelay);
-    publishRelay();
-
     showSharedList(idDest_, ctx.addressModel);
     showSharedList(idVia_, ctx.addressModel);
     showSharedList(mmi_, ctx.hexAddressModel);
@@ -234,19 +242,37 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     fm_->setCurrentIndex(3);
     mmi_->setCurrentIndex(0);
     mmv_->setCurrentIndex(0);
-    idDest_->setCurrentIndex(1);
+    idDest_->setCurrentIndex(ctx.state.testTargetId());
+    // Mirrored into the shared state for the pages that send to it.
+    connect(idDest_, &QComboBox::currentIndexChanged, &ctx.state, &SharedState::setTestTargetId);
+
+    // Every frame of every page goes through the relay chosen here.
+    const auto publishRelay = [this] {
+        ctx.state.setRelay(via_->isChecked() ? std::optional<int>(idVia_->currentIndex()) : std::nullopt);
+    };
+    connect(via_, &QCheckBox::toggled, this, publishRelay);
+    connect(idVia_, &QComboBox::currentIndexChanged, this, publishRelay);
+
     // Service controls; the communication-test options stay hidden even
     // should their group be shown.
     for (QWidget *w : std::initializer_list<QWidget *>{alarme, m39, ackSurgard, surgard, atenuador_,
-                                                       outboundLabel, returnLabel, evento, producao, bfm_, fm_,
-                                                       mmi_, mmv_})
+                                                       outboundLabel, returnLabel, evento, producao})
         w->setVisible(false);
+    for (QWidget *w : meshControls())
+        w->setVisible(meshControlsShown_);
+}
+
+std::array<QWidget *, 4> TestPage::meshControls() const
+{
+    return {bfm_, fm_, mmi_, mmv_};
 }
 
 void TestPage::showMeshControls()
 {
-    for (QWidget *w : std::initializer_list<QWidget *>{bfm_, fm_, mmi_, mmv_})
-        w->setVisible(true);
+    meshControlsShown_ = true;
+    if (isBuilt())
+        for (QWidget *w : meshControls())
+            w->setVisible(true);
 }
 
 int TestPage::commitNumber(QLineEdit *edit, int lowest, int highest)

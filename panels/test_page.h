@@ -2,6 +2,7 @@
 
 #include "panels/page.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -20,7 +21,8 @@ public:
     TestPage(PageContext &context, QWidget *parent = nullptr);
 
     // The service key sequence "kqk" typed into `Rx` shows the mesh factor
-    // and mask controls (`bfm`, `FM`, `MMI`, `MMV`), hidden at start.
+    // and mask controls (`bfm`, `FM`, `MMI`, `MMV`), hidden at start (at
+    // once, or as the page is first shown).
     void showMeshControls();
 
 public slots:
@@ -38,28 +40,33 @@ public slots:
     void commitEventCode();        // leaving `evn`
     void commitEventZone();        // leaving `zona`
 
+protected:
+    void buildControls() override;
+
 private:
+    std::array<QWidget *, 4> meshControls() const;
     void sendSelectedCommand();
     void sendGeneratorTestFrame(int target);
     // Parses `edit` as a decimal integer, clamps it and shows it back.
     static int commitNumber(QLineEdit *edit, int lowest, int highest);
 
-    QComboBox *comando_;
-    QComboBox *idDest_;
-    QCheckBox *via_;
-    QComboBox *idVia_;
-    QCheckBox *repete_;
-    QComboBox *tRepete_;
-    QTimer *timer1_;
-    QLineEdit *tNumBytes_;
+    QComboBox *comando_ = nullptr;
+    QComboBox *idDest_ = nullptr;
+    QCheckBox *via_ = nullptr;
+    QComboBox *idVia_ = nullptr;
+    QCheckBox *repete_ = nullptr;
+    QComboBox *tRepete_ = nullptr;
+    QTimer *timer1_ = nullptr;
+    QLineEdit *tNumBytes_ = nullptr;
     QCheckBox *led1_, *led2_, *led3_;
-    QPushButton *bfm_;
+    QPushButton *bfm_ = nullptr;
     QComboBox *fm_, *mmi_, *mmv_;
-    QCheckBox *atenuador_;
-    QLineEdit *numProd_;
+    QCheckBox *atenuador_ = nullptr;
+    QLineEdit *numProd_ = nullptr;
     QLineEdit *evn_, *zona_;
-    QCheckBox *zseq_;
+    QCheckBox *zseq_ = nullptr;
 
+    bool meshControlsShown_ = false;
     int nBytesCount_ = 10;          // NBytesCount, 0..500
     uint8_t generatorTestSeq_ = 0;  // GeneratorTestSeq, wraps
     int productionNumber_ = 0;      // ProductionNumber, 0..65535

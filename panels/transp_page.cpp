@@ -16,6 +16,13 @@
 
 TranspPage::TranspPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("TabSheet1"), context, parent)
 {
+    connect(&ctx.state, &SharedState::targetIdChanged, this, &TranspPage::followTarget);
+    // The LORA page listens to the same command for its own item.
+    connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &TranspPage::showClassReply);
+}
+
+void TranspPage::buildControls()
+{
     auto *grid = new QGridLayout(this);
     transpId_ = makeAddressCombo(QStringLiteral("TRANSPID"));
     grid->addWidget(makeLabel(QStringLiteral("LabelTRANSPID"), QStringLiteral("ID")), 0, 0);
@@ -41,19 +48,18 @@ TranspPage::TranspPage(PageContext &context, QWidget *parent) : Page(QStringLite
 
     connect(read, &QPushButton::clicked, this, &TranspPage::readTransparentCommand);
     connect(write, &QPushButton::clicked, this, &TranspPage::writeTransparentCommand);
-    connect(&ctx.state, &SharedState::targetIdChanged, this, &TranspPage::followTarget);
 
-    // The LORA page listens to the same command for its own item.
-    connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &TranspPage::showClassReply);
-
-    // Start-up state: the first radio targeted.
+    // Start-up state: the radio `ID` passed on last (the first one at start).
     showSharedList(transpId_, ctx.addressModel);
-    transpId_->setCurrentIndex(0);
+    transpId_->setCurrentIndex(targetAtBuild_);
 }
 
 void TranspPage::followTarget(int index)
 {
-    transpId_->setCurrentIndex(index);
+    if (isBuilt())
+        transpId_->setCurrentIndex(index);
+    else
+        targetAtBuild_ = index;
 }
 
 void TranspPage::send(const QByteArray &request, bool awaitReply)
@@ -79,6 +85,8 @@ void TranspPage::writeTransparentCommand()
 void TranspPage::showClassReply(const ClassReply &reply)
 {
     // Numbers below 15 wrap to the top of the byte, outside the list.
-    if (reply.isTransparentCommand() && reply.first)
-        SelectOrClear(command_, *reply.transparentCommandIndex());
+    if (!reply.isTransparentCommand() || !reply.first)
+        return;
+    ensureBuilt();
+    SelectOrClear(command_, *reply.transparentCommandIndex());
 }

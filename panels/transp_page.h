@@ -20,10 +20,15 @@ public slots:
     void readTransparentCommand();  // `Button159` "VERIF"
     void writeTransparentCommand(); // `Button158` "CONFIG"
 
+protected:
+    void buildControls() override;
+
 private:
     void send(const QByteArray &request, bool awaitReply);
     void followTarget(int index);
 
-    QComboBox *transpId_;
-    QComboBox *command_;
+    QComboBox *transpId_ = nullptr;
+    QComboBox *command_ = nullptr;
+    // What the target list starts from when the page is first shown.
+    int targetAtBuild_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "link/serial_link.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/test_env.h"
+#include "tests/support/window_fixture.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>
@@ -39,6 +40,7 @@ void TestReceiverAckOverSerial::cleanupTestCase()
 void TestReceiverAckOverSerial::twoRecordsGetTwoAcknowledgements()
 {
     TDual window;
+    BuildEveryPage(window);
     SerialSettings settings;
     settings.port = pty_->toolSide();
     window.serial().open(settings);

@@ -127,6 +127,7 @@ void TestParadoxPage::passwordComesFromTheSettingsFile()
         ini.setValue(QStringLiteral("Paradox/PcPassword"), QStringLiteral("4821"));
     }
     window = std::make_unique<TDual>();
+    BuildEveryPage(*window);
     window->rx().Clear();
 
     QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("psenha"))->text(), QStringLiteral("4821"));

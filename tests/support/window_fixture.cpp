@@ -1,5 +1,6 @@
 #include "tests/support/window_fixture.h"
 
+#include "panels/page.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/test_env.h"
 #include "widgets/error_box.h"
@@ -24,10 +25,18 @@ bool WindowFixture::startRadio()
     return radio_->ok();
 }
 
-TDual &WindowFixture::openWindow()
+void BuildEveryPage(TDual &window)
+{
+    for (Page *page : window.findChildren<Page *>())
+        page->ensureBuilt();
+}
+
+TDual &WindowFixture::openWindow(PageBuilding building)
 {
     window.reset();
     window = std::make_unique<TDual>();
+    if (building == PageBuilding::AllAtOnce)
+        BuildEveryPage(*window);
     if (radio_) {
         OpenSerialPort(*window, radio_->toolSide());
         radio_->drain();

@@ -7,6 +7,14 @@
 #include <QStringList>
 #include <memory>
 
+// A page makes its controls as it is first shown. Page tests find every
+// control by name from the start, so their windows have every page made at
+// once; the tests of the start-up itself leave that to the showing.
+enum class PageBuilding { AllAtOnce, AsShown };
+
+// Makes the controls of every page of `window` that has not made them yet.
+void BuildEveryPage(TDual &window);
+
 // What every window test sets up the same way: a fresh config folder, the
 // error box recording into `errors` instead of opening a modal box, a fresh
 // main window per test and, for pages that talk to a radio, a far-end radio
@@ -32,7 +40,7 @@ public:
     // test that needs focus shows it and waits as it needs). With a radio,
     // the window's serial link is open on it and whatever the opening put on
     // the line is drained.
-    TDual &openWindow();
+    TDual &openWindow(PageBuilding building = PageBuilding::AllAtOnce);
     void closeWindow() { window.reset(); }
 
     std::unique_ptr<TDual> window;

@@ -306,6 +306,7 @@ private slots:
         if (!stored.isEmpty())
             QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("ComPort1/FastAck"), stored);
         window = std::make_unique<TDual>();
+        BuildEveryPage(*window);
         auto *box = child<QCheckBox>("FastAck");
         QCOMPARE(box->text(), QStringLiteral("Ack rápido"));
         QCOMPARE(box->isChecked(), fast);
@@ -346,6 +347,7 @@ private slots:
                   QSettings::IniFormat)
             .setValue(QStringLiteral("Replies/TimeoutMs"), 300);
         window = std::make_unique<TDual>();
+        BuildEveryPage(*window);
         window->show();
         SimProcess sim;
         QVERIFY(sim.ok());
