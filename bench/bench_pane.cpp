@@ -1,10 +1,19 @@
-// 100,000 mixed replies decoded into the real terminal pane `Tx` of the main
-// window (offscreen, shown), handed over as the links hand them, with the
-// event loop turning between blocks. Reports replies/s, the time of the last
-// 10,000 over the first 10,000 (goal <= 1.2: the cost of a reply must not grow
-// with the pane) and the peak memory. Runs longer than 100,000 replies also
-// report the replies/s and the peak memory of their first 100,000, the
-// yardsticks of a pane that is trimming by then.
+// Mixed replies (100,000 unless told) decoded into the real terminal pane
+// `Tx` of the main window (offscreen, shown), handed over as the links hand
+// them, with the event loop turning between blocks. Reports replies/s, the
+// time of the last 10,000 over the first 10,000 (goal <= 1.2: the cost of a
+// reply must not grow with the pane) and the peak memory.
+//
+// Runs longer than 100,000 replies stand for a night of printing with the
+// scroll-back limit in force; against their own first 100,000 replies they
+// also report (goals in bench/run.sh):
+//   - how far the peak memory rose after those (goal <= 20 MiB),
+//   - replies/s of the whole run over replies/s of those (goal >= 0.9).
+// Both the wall-clock and the CPU-time forms are printed: the machine is
+// shared, and CPU time is the steadier of the two when others load it.
+// The peak memory is the process's own high-water mark, so the rise is taken
+// from the first run only: a later run's first 100,000 start above it.
+// Per 10,000 replies the CPU time goes to stderr, to see a trend at a glance.
 //
 //   bench_pane [replies] [runs] [scroll-back lines]
 //
@@ -66,7 +75,9 @@ int main(int argc, char **argv)
     const std::vector<QByteArray> replies = MixedReplies(count);
     const int slice = 10000;
 
-    std::vector<double> rates, growth, cpuGrowth, peaks, yardstickRates, yardstickPeaks;
+    std::vector<double> rates, growth, cpuGrowth, peaks, yardstickRates, yardstickCpuRates, wholeOverYardstick,
+        wholeOverYardstickCpu;
+    double firstRunPeakAtYardstick = 0, firstRunPeakRise = 0;
     for (int run = 0; run < runs; ++run) {
         const double rssBefore = PeakRssMiB();
         TDual window;
@@ -75,12 +86,21 @@ int main(int argc, char **argv)
         QElapsedTimer total, part;
         total.start();
         part.start();
+        const double cpuStart = CpuMs();
         double first = 0, last = 0, firstCpu = 0, lastCpu = 0;
-        double cpuMark = CpuMs();
+        double yardstickSeconds = 0, yardstickCpuMs = 0, yardstickPeak = 0;
+        int yardstickLines = 0;
+        double cpuMark = cpuStart, sliceMark = cpuStart;
+        std::vector<double> sliceCpu;
         for (int i = 0; i < count; ++i) {
             window.decoder().DecodeReply(replies[size_t(i)]);
             if (i % 50 == 49)
                 QApplication::processEvents(); // lets the pane lay out and paint as it would
+            if (i % slice == slice - 1) {
+                const double now = CpuMs();
+                sliceCpu.push_back(now - sliceMark);
+                sliceMark = now;
+            }
             if (i == slice - 1) {
                 first = part.nsecsElapsed() / 1e6;
                 firstCpu = CpuMs() - cpuMark;
@@ -90,14 +110,17 @@ int main(int argc, char **argv)
                 cpuMark = CpuMs();
             }
             if (i == yardstick - 1 && count > yardstick) {
-                yardstickRates.push_back(yardstick / (total.nsecsElapsed() / 1e9));
-                yardstickPeaks.push_back(PeakRssMiB());
+                yardstickSeconds = total.nsecsElapsed() / 1e9;
+                yardstickCpuMs = CpuMs() - cpuStart;
+                yardstickPeak = PeakRssMiB();
+                yardstickLines = window.tx().blockCount();
             }
         }
         QApplication::processEvents();
         last = part.nsecsElapsed() / 1e6;
         lastCpu = CpuMs() - cpuMark;
         const double seconds = total.nsecsElapsed() / 1e9;
+        const double cpuMs = CpuMs() - cpuStart;
         rates.push_back(count / seconds);
         growth.push_back(last / first);
         cpuGrowth.push_back(lastCpu / firstCpu);
@@ -106,17 +129,37 @@ int main(int argc, char **argv)
                              "pane %d lines, peak RSS %.0f MiB (%.0f before)\n",
                      run, count / seconds, first, firstCpu, last, lastCpu, window.tx().blockCount(), PeakRssMiB(),
                      rssBefore);
-        if (count > yardstick)
-            std::fprintf(stderr, "       first 100k: %.0f replies/s, peak RSS %.0f MiB\n", yardstickRates.back(),
-                         yardstickPeaks.back());
+        std::fprintf(stderr, "       CPU ms per 10k replies:");
+        for (const double ms : sliceCpu)
+            std::fprintf(stderr, " %.0f", ms);
+        std::fprintf(stderr, "\n");
+        if (count > yardstick) {
+            yardstickRates.push_back(yardstick / yardstickSeconds);
+            yardstickCpuRates.push_back(yardstick / (yardstickCpuMs / 1e3));
+            // Replies/s over replies/s is the inverse of the time per reply.
+            wholeOverYardstick.push_back((yardstickSeconds / yardstick) / (seconds / count));
+            wholeOverYardstickCpu.push_back((yardstickCpuMs / yardstick) / (cpuMs / count));
+            if (run == 0) {
+                firstRunPeakAtYardstick = yardstickPeak;
+                firstRunPeakRise = PeakRssMiB() - yardstickPeak;
+            }
+            std::fprintf(stderr, "       first 100k: %.0f replies/s, pane %d lines, peak RSS %.0f MiB\n",
+                         yardstickRates.back(), yardstickLines, yardstickPeak);
+        }
     }
     std::printf("pane_replies_per_s %.0f\npane_last_over_first %.2f\npane_peak_rss_mib %.0f\n", Median(rates),
                 Median(growth), Median(peaks));
     // The same ratio in CPU time: on a shared machine, steadier than the clock.
     std::printf("pane_last_over_first_cpu %.2f\n", Median(cpuGrowth));
     std::printf("pane_scrollback_lines %d\n", SettingsFile::loadScrollbackLines());
-    if (count > yardstick)
-        std::printf("pane_first_100k_replies_per_s %.0f\npane_peak_rss_at_100k_mib %.0f\n", Median(yardstickRates),
-                    Median(yardstickPeaks));
+    if (count > yardstick) {
+        std::printf("pane_replies %d\n", count);
+        std::printf("pane_first_100k_replies_per_s %.0f\npane_first_100k_replies_per_cpu_s %.0f\n",
+                    Median(yardstickRates), Median(yardstickCpuRates));
+        std::printf("pane_whole_over_first_100k %.2f\npane_whole_over_first_100k_cpu %.2f\n",
+                    Median(wholeOverYardstick), Median(wholeOverYardstickCpu));
+        std::printf("pane_peak_rss_at_100k_mib %.0f\npane_peak_rss_rise_after_100k_mib %.0f\n",
+                    firstRunPeakAtYardstick, firstRunPeakRise);
+    }
     return 0;
 }

@@ -20,7 +20,9 @@ out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_startup" "$runs" >>"$out"
-"$build/bench/bench_pane" 100000 "$runs" >>"$out"
+# One night of printing with the default scroll-back limit; one run, as the
+# peak memory is the process's own and 300,000 replies take a minute or two.
+"$build/bench/bench_pane" 300000 1 >>"$out"
 "$build/bench/bench_encryptor" "$runs" >>"$out"
 "$build/bench/bench_programmer" 512 "$(( runs < 3 ? runs : 3 ))" >>"$out"
 "$build/bench/bench_serial" 1 "$runs" >>"$out"
@@ -28,7 +30,7 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 v() { awk -v k="$1" '$1 == k { print $2 }' "$out"; }
-verdict() { awk -v x="$1" -v g="$2" -v op="$3" 'BEGIN { ok = (op == "le") ? x <= g : x == g; print ok ? "met" : "NOT met" }'; }
+verdict() { awk -v x="$1" -v g="$2" -v op="$3" 'BEGIN { ok = (op == "le") ? x <= g : (op == "ge") ? x >= g : x == g; print ok ? "met" : "NOT met" }'; }
 
 printf '\n%-44s %14s %14s %8s %-10s\n' "measure (median of runs)" "tool" "reference" "ratio" "goal"
 printf '%s\n' "------------------------------------------------------------------------------------------------"
@@ -36,10 +38,17 @@ printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "start-up to idle window vs empty 
     "$(v startup_tool_ms)" "$(v startup_empty_ms)" "$(v startup_ratio)" "<= 1.5" "$(verdict "$(v startup_ratio)" 1.5 le)"
 printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "  the same vs a QMainWindow with one label" \
     "$(v startup_tool_ms)" "$(v startup_label_ms)" "$(v startup_label_ratio)" "" ""
-printf '%-44s %14s %14s %8s %-10s %s\n' "100k mixed replies into Tx: replies/s" "$(v pane_replies_per_s)" "" "" "" ""
+printf '%-44s %14s %14s %8s %-10s %s\n' "300k mixed replies into Tx, limit $(v pane_scrollback_lines)" "" "" "" "" ""
+printf '%-44s %14s %14s %8s %-10s %s\n' "  replies/s: whole run vs its first 100k" \
+    "$(v pane_replies_per_s)" "$(v pane_first_100k_replies_per_s)" "$(v pane_whole_over_first_100k)" ">= 0.9" \
+    "$(verdict "$(v pane_whole_over_first_100k)" 0.9 ge)"
+printf '%-44s %14s %14s %8s %-10s %s\n' "    the same in CPU time" "" "" "$(v pane_whole_over_first_100k_cpu)" "" ""
 printf '%-44s %14s %14s %8s %-10s %s\n' "  time(last 10k) / time(first 10k)" "" "" "$(v pane_last_over_first)" "<= 1.2" \
     "$(verdict "$(v pane_last_over_first)" 1.2 le)"
-printf '%-44s %10s MiB %14s %8s %-10s %s\n' "  peak memory (whole process)" "$(v pane_peak_rss_mib)" "" "" "" ""
+printf '%-44s %14s %14s %8s %-10s %s\n' "    the same in CPU time" "" "" "$(v pane_last_over_first_cpu)" "" ""
+printf '%-44s %10s MiB %10s MiB %8s %-10s %s\n' "  peak memory: at 300k vs at 100k (rise MiB)" \
+    "$(v pane_peak_rss_mib)" "$(v pane_peak_rss_at_100k_mib)" "$(v pane_peak_rss_rise_after_100k_mib)" "<= 20" \
+    "$(verdict "$(v pane_peak_rss_rise_after_100k_mib)" 20 le)"
 printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "encrypt 1 MiB HEX vs srec_cat copy" \
     "$(v encrypt_ms)" "$(v srec_cat_ms)" "$(v encrypt_ratio)" "<= 1.0" "$(verdict "$(v encrypt_ratio)" 1.0 le)"
 printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "program 512 records, pty, fast ack: vs line" \
