@@ -30,7 +30,8 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 v() { awk -v k="$1" '$1 == k { print $2 }' "$out"; }
-verdict() { awk -v x="$1" -v g="$2" -v op="$3" 'BEGIN { ok = (op == "le") ? x <= g : (op == "ge") ? x >= g : x == g; print ok ? "met" : "NOT met" }'; }
+# A measure that did not come out (a benchmark that failed) is "no figure", never "met".
+verdict() { awk -v x="$1" -v g="$2" -v op="$3" 'BEGIN { if (x == "") { print "no figure"; exit } ok = (op == "le") ? x <= g : (op == "ge") ? x >= g : x == g; print ok ? "met" : "NOT met" }'; }
 
 printf '\n%-44s %14s %14s %8s %-10s\n' "measure (median of runs)" "tool" "reference" "ratio" "goal"
 printf '%s\n' "------------------------------------------------------------------------------------------------"
