@@ -1,7 +1,6 @@
 #include "cli/radio_job.h"
 
 #include "cli/cli_session.h"
-#include "cli/exit_status.h"
 #include "cli/interrupt_watch.h"
 #include "core/handler_error.h"
 #include "core/pending_reply.h"
@@ -75,19 +74,6 @@ QString RadioJob::message() const
 {
     const QString prefix = device_ + QStringLiteral(": ");
     return message_.startsWith(prefix) ? message_.mid(prefix.size()) : message_;
-}
-
-int RadioJob::exitStatus() const
-{
-    switch (result_) {
-    case Result::Succeeded:
-        return ExitDone;
-    case Result::LinkError:
-    case Result::LinkLost:
-        return ExitLinkError;
-    default:
-        return ExitFailed;
-    }
 }
 
 int RadioJob::reportFailure() const
@@ -166,25 +152,4 @@ void RadioJob::closeLink()
         session_->radio().serial().CloseSerialPort();
     if (session_->radio().tcp().isUp())
         session_->radio().tcp().close();
-}
-
-QString RadioJob::ResultName(Result result)
-{
-    switch (result) {
-    case Result::Pending:
-        return QStringLiteral("pending");
-    case Result::Running:
-        return QStringLiteral("running");
-    case Result::Succeeded:
-        return QStringLiteral("ok");
-    case Result::Failed:
-        return QStringLiteral("failed");
-    case Result::LinkError:
-        return QStringLiteral("link error");
-    case Result::LinkLost:
-        return QStringLiteral("link lost");
-    case Result::Interrupted:
-        return QStringLiteral("interrupted");
-    }
-    return {};
 }

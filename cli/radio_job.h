@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/job_result.h"
 #include "cli/link_options.h"
 #include "decode/config_reply.h"
 #include "decode/reply_decoder.h"
@@ -21,7 +22,7 @@ class CliSession;
 class RadioJob : public QObject {
     Q_OBJECT
 public:
-    enum class Result { Pending, Running, Succeeded, Failed, LinkError, LinkLost, Interrupted };
+    using Result = JobResult;
 
     ~RadioJob() override;
 
@@ -48,12 +49,12 @@ public:
     const QString &replyText() const { return replyText_; }
 
     // What a command for one radio returns for this result.
-    int exitStatus() const;
+    int exitStatus() const { return JobExitStatus(result_); }
     // Prints why the job did not succeed on stderr, as a command for one
     // radio does, and returns exitStatus().
     int reportFailure() const;
 
-    static QString ResultName(Result result);
+    static QString ResultName(Result result) { return JobResultName(result); }
 
 signals:
     void finished();
