@@ -1,84 +1,71 @@
 #pragma once
 
-#include "cli/link_options.h"
+#include "cli/radio_job.h"
 #include "core/config_document.h"
-#include "decode/config_reply.h"
 
-#include <QElapsedTimer>
 #include <QJsonObject>
-#include <QObject>
+#include <QList>
 #include <QStringList>
-#include <memory>
 #include <optional>
 
-class CliSession;
-struct RadioReply;
-
-// One device's configuration read, or write with read-back, for a batch:
-// the same steps as `read-config` and `write-config` (LOCAL or REMOTE READ,
-// the write of the fields the file changes, the read-back that proves
-// them), driven by the replies and time-outs of its own session instead of
-// waiting on the stack, so that every device of a batch moves at once.
-class ConfigJob : public QObject {
+// A radio's configuration read (LOCAL or REMOTE READ), or a file written
+// with the read before and the read-back after: read, check that the write
+// can bring the radio to the file, write only when something differs, read
+// back and check that every field of the file holds. `read-config`, `diff`
+// and `write-config` run one; `batch read-config`/`write-config` one per
+// device.
+class ConfigJob : public RadioJob {
     Q_OBJECT
 public:
-    enum class Result { Pending, Running, Succeeded, Failed, LinkError, LinkLost, Interrupted };
-
     // `toWrite`: the file to write; none reads only.
     ConfigJob(const LinkOptions &link, std::optional<ConfigDocument> toWrite, bool remote, QObject *parent = nullptr);
-    ~ConfigJob() override;
 
-    // Opens the link and sends the first read; the job may be over when this
-    // returns (the link would not open).
-    void start();
-    // Stops where it stands and closes the link.
-    void interrupt();
-
-    QString device() const { return device_; }
-    Result result() const { return result_; }
-    bool over() const { return result_ != Result::Pending && result_ != Result::Running; }
-    QString message() const { return message_; }
-    qint64 elapsedMs() const { return elapsedMs_; }
-    // The configuration last read from the radio (after a write: the read-back).
+    // The configuration reply last read from the radio (after a write: the
+    // read-back), and the same as a document.
+    std::optional<ConfigReply> lastRead() const { return lastRead_; }
     std::optional<ConfigDocument> configuration() const { return configuration_; }
-    // Write: "field: from -> to" per field the file changed.
+    // The radio's configuration before the write.
+    std::optional<ConfigDocument> configurationBefore() const { return before_; }
+
+    // Write: the fields the file changed, and the same as
+    // "field: from -> to" lines.
+    QList<ConfigDocument::Field> changedFields() const { return changedFields_; }
     QStringList changes() const { return changes_; }
     bool written() const { return written_; }
+    // The write was read back, and what the read-back did not prove: keys
+    // holding another value, keys the radio does not report.
+    bool readBack() const { return readBack_; }
+    QStringList notHeld() const { return notHeld_; }
+    QStringList notReported() const { return notReported_; }
 
     // The device's part of a batch report.
     QJsonObject report() const;
-    static QString ResultName(Result result);
 
-signals:
-    void finished();
+protected:
+    void begin() override;
+    void answered(Outcome outcome) override;
+    QString interruptedMessage() const override;
 
 private:
     enum class Step { ReadBefore, Write, ReadAfter };
 
-    void ask(Step step, const QByteArray &request);
-    void replied(const RadioReply &reply);
-    void timedOut();
-    void stepEnded(bool replied);
+    void askStep(Step step, const QByteArray &request);
+    // The read's failure as the step it belongs to tells it; the result
+    // that goes with it.
+    void readFailed(Outcome outcome, const QString &reason);
     void readBeforeEnded();
     void readAfterEnded();
-    void end(Result result, const QString &message);
-    void closeLink();
 
-    QString device_;
-    LinkOptions link_;
     std::optional<ConfigDocument> toWrite_;
     bool remote_ = false;
-    std::unique_ptr<CliSession> session_;
     Step step_ = Step::ReadBefore;
-    bool waiting_ = false;
-    std::optional<ConfigReply> reply_;
+    std::optional<ConfigReply> lastRead_;
     std::optional<ConfigDocument> configuration_;
+    std::optional<ConfigDocument> before_;
+    QList<ConfigDocument::Field> changedFields_;
     QStringList changes_;
     QStringList notHeld_;
     QStringList notReported_;
     bool written_ = false;
-    Result result_ = Result::Pending;
-    QString message_;
-    QElapsedTimer clock_;
-    qint64 elapsedMs_ = 0;
+    bool readBack_ = false;
 };

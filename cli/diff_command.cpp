@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 #include "cli/config_document_file.h"
+#include "cli/config_job.h"
 #include "cli/exit_status.h"
-#include "cli/radio_exchange.h"
 
 #include <CLI/CLI.hpp>
 
@@ -50,46 +50,46 @@ QJsonValue valueOrNull(const ConfigDocument &document, ConfigDocument::Field fie
 int diff(DiffOptions &options)
 {
     const ConfigDocument file = LoadConfigDocument(QString::fromStdString(options.file));
-    return RadioExchange::run(options.link, [&](RadioExchange &exchange) {
-        const auto reply = exchange.readConfig(exchange.target(), options.remote);
-        if (!reply)
-            return exchange.fail();
-        const ConfigDocument radio = ConfigDocument::fromReply(*reply);
-        const QList<Comparison> rows = file.compare(*reply);
-        QList<QStringList> differences{{QStringLiteral("field"), QStringLiteral("file"), QStringLiteral("radio")}};
-        QJsonArray differencesJson;
-        QStringList notReported;
-        int compared = 0;
-        for (const Comparison &row : rows) {
-            const QString key = ConfigDocument::key(row.field);
-            if (row.outcome == Comparison::NotReported) {
-                notReported << key;
-                continue;
-            }
-            ++compared;
-            if (row.outcome != Comparison::Different)
-                continue;
-            differences.append({key, row.fileText, row.radioText.isEmpty() ? QStringLiteral("-") : row.radioText});
-            differencesJson.append(QJsonObject{{QStringLiteral("field"), key},
-                                               {QStringLiteral("file"), file.value(row.field)},
-                                               {QStringLiteral("radio"), valueOrNull(radio, row.field)}});
+    options.link.validate();
+    ConfigJob job(options.link, std::nullopt, options.remote);
+    job.runToEnd();
+    if (job.result() != ConfigJob::Result::Succeeded)
+        return job.reportFailure();
+    const ConfigDocument radio = *job.configuration();
+    const QList<Comparison> rows = file.compare(*job.lastRead());
+    QList<QStringList> differences{{QStringLiteral("field"), QStringLiteral("file"), QStringLiteral("radio")}};
+    QJsonArray differencesJson;
+    QStringList notReported;
+    int compared = 0;
+    for (const Comparison &row : rows) {
+        const QString key = ConfigDocument::key(row.field);
+        if (row.outcome == Comparison::NotReported) {
+            notReported << key;
+            continue;
         }
-        const bool equal = differencesJson.isEmpty();
-        if (options.link.json) {
-            const QJsonObject report{{QStringLiteral("equal"), equal},
-                                     {QStringLiteral("compared"), compared},
-                                     {QStringLiteral("differences"), differencesJson},
-                                     {QStringLiteral("not_reported"), QJsonArray::fromStringList(notReported)}};
-            std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
-        } else {
-            QString text = equal ? QStringLiteral("Equal: the radio holds the %1 field(s) of the file.\n").arg(compared)
-                                 : table(differences);
-            for (const QString &key : notReported)
-                text += QStringLiteral("%1: not compared, the radio does not report it\n").arg(key);
-            std::fputs(text.toUtf8().constData(), stdout);
-        }
-        return int(equal ? ExitDone : ExitFailed);
-    });
+        ++compared;
+        if (row.outcome != Comparison::Different)
+            continue;
+        differences.append({key, row.fileText, row.radioText.isEmpty() ? QStringLiteral("-") : row.radioText});
+        differencesJson.append(QJsonObject{{QStringLiteral("field"), key},
+                                           {QStringLiteral("file"), file.value(row.field)},
+                                           {QStringLiteral("radio"), valueOrNull(radio, row.field)}});
+    }
+    const bool equal = differencesJson.isEmpty();
+    if (options.link.json) {
+        const QJsonObject report{{QStringLiteral("equal"), equal},
+                                 {QStringLiteral("compared"), compared},
+                                 {QStringLiteral("differences"), differencesJson},
+                                 {QStringLiteral("not_reported"), QJsonArray::fromStringList(notReported)}};
+        std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+    } else {
+        QString text = equal ? QStringLiteral("Equal: the radio holds the %1 field(s) of the file.\n").arg(compared)
+                             : table(differences);
+        for (const QString &key : notReported)
+            text += QStringLiteral("%1: not compared, the radio does not report it\n").arg(key);
+        std::fputs(text.toUtf8().constData(), stdout);
+    }
+    return int(equal ? ExitDone : ExitFailed);
 }
 } // namespace
 

@@ -23,19 +23,6 @@ struct ProgramCommandOptions {
     ProgramFileOptions file;
 };
 
-int ExitStatusOf(ProgramJob::Result result)
-{
-    switch (result) {
-    case ProgramJob::Result::Succeeded:
-        return ExitDone;
-    case ProgramJob::Result::LinkError:
-    case ProgramJob::Result::LinkLost:
-        return ExitLinkError;
-    default:
-        return ExitFailed;
-    }
-}
-
 void ReportHuman(const ProgramJob &job, int radio)
 {
     const ProgramProgress p = job.progress();
@@ -89,7 +76,7 @@ int Program(ProgramCommandOptions &o)
         loop.exec();
     display.close();
 
-    const int status = ExitStatusOf(job.result());
+    const int status = JobExitStatus(job.result());
     if (o.link.json) {
         QJsonObject result = ProgressDisplay::ProgressEvent(job.device(), job.progress());
         result[QStringLiteral("event")] = QStringLiteral("result");

@@ -191,24 +191,3 @@ ProgramProgress ProgramJob::progress() const
         p.etaMs = p.elapsedMs * (p.recordsTotal - p.recordsDone) / p.recordsDone;
     return p;
 }
-
-QString ProgramJob::ResultName(Result result)
-{
-    switch (result) {
-    case Result::Pending:
-        return QStringLiteral("pending");
-    case Result::Running:
-        return QStringLiteral("running");
-    case Result::Succeeded:
-        return QStringLiteral("ok");
-    case Result::Failed:
-        return QStringLiteral("failed");
-    case Result::LinkError:
-        return QStringLiteral("link error");
-    case Result::LinkLost:
-        return QStringLiteral("link lost");
-    case Result::Interrupted:
-        return QStringLiteral("interrupted");
-    }
-    return {};
-}

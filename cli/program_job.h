@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/job_result.h"
 #include "cli/link_options.h"
 #include "firmware/flash_programmer.h"
 
@@ -29,15 +30,7 @@ struct ProgramProgress {
 class ProgramJob : public QObject {
     Q_OBJECT
 public:
-    enum class Result {
-        Pending,     // not started
-        Running,
-        Succeeded,   // "Firmware carregado com sucesso"
-        Failed,      // the programmer gave up (no reply, refused, bad record)
-        LinkError,   // the link could not be opened
-        LinkLost,    // the link broke mid-run
-        Interrupted, // Ctrl+C
-    };
+    using Result = JobResult;
 
     struct Settings {
         QString file;
@@ -67,7 +60,7 @@ public:
     // What the window's terminal pane would hold for this run.
     QString terminalText() const;
 
-    static QString ResultName(Result result);
+    static QString ResultName(Result result) { return JobResultName(result); }
 
 signals:
     // A record went out or was acknowledged.

@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 #include "cli/config_document_file.h"
+#include "cli/config_job.h"
 #include "cli/exit_status.h"
-#include "cli/radio_exchange.h"
 
 #include <CLI/CLI.hpp>
 
@@ -16,15 +16,15 @@ struct ReadConfigOptions {
 
 int readConfig(ReadConfigOptions &options)
 {
-    return RadioExchange::run(options.link, [&](RadioExchange &exchange) {
-        const auto reply = exchange.readConfig(exchange.target(), options.remote);
-        if (!reply)
-            return exchange.fail();
-        const ConfigDocument document = ConfigDocument::fromReply(*reply);
-        const QByteArray out = options.link.json ? document.toJsonText() : ConfigDocumentLines(document).toUtf8();
-        std::fputs(out.constData(), stdout);
-        return int(ExitDone);
-    });
+    options.link.validate();
+    ConfigJob job(options.link, std::nullopt, options.remote);
+    job.runToEnd();
+    if (job.result() != ConfigJob::Result::Succeeded)
+        return job.reportFailure();
+    const ConfigDocument &document = *job.configuration();
+    const QByteArray out = options.link.json ? document.toJsonText() : ConfigDocumentLines(document).toUtf8();
+    std::fputs(out.constData(), stdout);
+    return int(ExitDone);
 }
 } // namespace
 

@@ -1,8 +1,6 @@
-#include "cli/cli_session.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "cli/radio_exchange.h"
-#include "core/shared_state.h"
+#include "cli/send_job.h"
 #include "link/command_frame.h"
 
 #include <CLI/CLI.hpp>
@@ -58,32 +56,29 @@ int send(SendOptions &options)
         throw UsageError{QStringLiteral("%1 request bytes do not fit one frame of %2 bytes")
                              .arg(request.size())
                              .arg(FrameBufferSize)};
-    return RadioExchange::run(options.link, [&](RadioExchange &exchange) {
-        // The window's display options: numbers or text, and the base the
-        // numbers take when the column header does not choose it.
-        SharedState &state = exchange.session().radio().state();
-        state.setOption(SharedState::Hexa, !options.text);
-        state.setOption(SharedState::Decimal, !options.hex);
-        state.setOption(SharedState::Cabecalho, !options.noHeader);
-        if (exchange.ask(exchange.target(), request) != RadioExchange::Replied)
-            return exchange.fail();
-        QString text = exchange.replyText();
-        while (text.startsWith(QLatin1Char('\n')))
-            text.remove(0, 1);
-        if (!text.endsWith(QLatin1Char('\n')))
-            text += QLatin1Char('\n');
-        if (options.link.json) {
-            const RadioReply &reply = exchange.reply();
-            const QJsonObject report{{QStringLiteral("source"), reply.source},
-                                     {QStringLiteral("command"), reply.command},
-                                     {QStringLiteral("bytes"), QString::fromLatin1(reply.bytes.toHex(' '))},
-                                     {QStringLiteral("text"), text}};
-            std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
-        } else {
-            std::fputs(text.toUtf8().constData(), stdout);
-        }
-        return int(ExitDone);
-    });
+    options.link.validate();
+    // The window's display options: numbers or text, and the base the
+    // numbers take when the column header does not choose it.
+    SendJob job(options.link, request, {!options.text, !options.hex, !options.noHeader});
+    job.runToEnd();
+    if (job.result() != SendJob::Result::Succeeded)
+        return job.reportFailure();
+    QString text = job.replyText();
+    while (text.startsWith(QLatin1Char('\n')))
+        text.remove(0, 1);
+    if (!text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    if (options.link.json) {
+        const RadioReply &reply = job.reply();
+        const QJsonObject report{{QStringLiteral("source"), reply.source},
+                                 {QStringLiteral("command"), reply.command},
+                                 {QStringLiteral("bytes"), QString::fromLatin1(reply.bytes.toHex(' '))},
+                                 {QStringLiteral("text"), text}};
+        std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+    } else {
+        std::fputs(text.toUtf8().constData(), stdout);
+    }
+    return int(ExitDone);
 }
 } // namespace
 

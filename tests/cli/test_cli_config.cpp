@@ -11,10 +11,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -310,6 +312,91 @@ private slots:
         QVERIFY2(r.finished && r.exitCode == 1, qPrintable(describe(r)));
         QVERIFY2(r.err.contains("no reply from radio 40 within 400 ms"), r.err.constData());
         QVERIFY(!s.sim.log().contains(QStringLiteral("command 202")));
+    }
+
+    // What the user is told depends on how far the write got: nothing
+    // sent, the write sent but not known to be held, or written and not
+    // read back.
+    void writeConfigLinkFaults_data()
+    {
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("framesHeard"); // by the simulator: read, write, read-back
+        QTest::newRow("unplugged at the first read") << QStringList{"--unplug-after", "1"} << 3
+                                                     << QStringLiteral("vx204-cli: ") << 1;
+        QTest::newRow("unplugged at the write")
+            << QStringList{"--unplug-after", "2"} << 3
+            << QStringLiteral(" after the write was sent; read the radio to see what it holds\n") << 2;
+        QTest::newRow("silent after the first read")
+            << QStringList{"--silent-after", "1"} << 1
+            << QStringLiteral("vx204-cli: written, but the read-back failed: no reply from radio 1 within 400 ms\n")
+            << 3;
+    }
+    void writeConfigLinkFaults()
+    {
+        QFETCH(QStringList, faults);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        QFETCH(int, framesHeard);
+        SimProcess sim(faults);
+        QVERIFY2(sim.ok(), qPrintable(sim.log()));
+        const QString path = writeFile(QStringLiteral("vbat.json"), R"({"format": 1, "vbat": true})");
+        const CliResult r = RunCli({QStringLiteral("write-config"), path, QStringLiteral("--id"), QStringLiteral("1"),
+                                    QStringLiteral("--timeout"), QStringLiteral("400"), QStringLiteral("--port"),
+                                    sim.serialLink(), QStringLiteral("--keys"), DevelopmentKeyFile()});
+        QVERIFY2(r.finished && r.exitCode == exitCode, qPrintable(describe(r)));
+        QVERIFY2(r.err.startsWith("vx204-cli: ") && r.err.contains(message.toUtf8()), r.err.constData());
+        // "the write was sent", "written, but": nothing of the sort before it went.
+        QCOMPARE(r.err.contains("writ"), framesHeard > 1);
+        QTRY_COMPARE(sim.log().count(QStringLiteral("rx ")), framesHeard);
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // Ctrl+C ends the wait for a reply at once, and says whether the
+    // write had gone out.
+    void interruptEndsTheWait_data()
+    {
+        QTest::addColumn<QStringList>("command"); // FILE stands for a configuration file
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<QString>("waitingFor"); // in the simulator's log once the awaited frame is in
+        QTest::addColumn<QString>("message");
+        QTest::newRow("read-config, radio not in the mesh")
+            << QStringList{"read-config", "--id", "40"} << QStringList{}
+            << QStringLiteral("radio 40 is not in the mesh") << QStringLiteral("vx204-cli: interrupted\n");
+        QTest::newRow("send, radio not in the mesh")
+            << QStringList{"send", "E2", "00", "00", "00", "--id", "40"} << QStringList{}
+            << QStringLiteral("radio 40 is not in the mesh") << QStringLiteral("vx204-cli: interrupted\n");
+        QTest::newRow("write-config, the write unanswered")
+            << QStringList{"write-config", "FILE", "--id", "1"} << QStringList{"--silent-after", "1"}
+            << QStringLiteral("fault: silent")
+            << QStringLiteral(
+                   "vx204-cli: interrupted after the write was sent; read the radio to see what it holds\n");
+    }
+    void interruptEndsTheWait()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(QStringList, faults);
+        QFETCH(QString, waitingFor);
+        QFETCH(QString, message);
+        SimProcess sim(faults);
+        QVERIFY2(sim.ok(), qPrintable(sim.log()));
+        command.replaceInStrings(QStringLiteral("FILE"),
+                                 writeFile(QStringLiteral("vbat.json"), R"({"format": 1, "vbat": true})"));
+        // A time-out far beyond the test's own waits: only Ctrl+C ends it.
+        command << QStringLiteral("--timeout") << QStringLiteral("120000") << QStringLiteral("--port")
+                << sim.serialLink() << QStringLiteral("--keys") << DevelopmentKeyFile();
+        QProcess cli;
+        QSignalSpy finished(&cli, &QProcess::finished);
+        cli.start(CliProgram(), command);
+        QVERIFY(cli.waitForStarted(10000));
+        QVERIFY2(sim.waitForLog(waitingFor, 30000), qPrintable(sim.log()));
+        QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), message);
+        QVERIFY(cli.readAllStandardOutput().isEmpty());
     }
 
     // Refused before any link is opened: the simulator hears nothing.

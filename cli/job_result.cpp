@@ -1,0 +1,23 @@
+#include "cli/job_result.h"
+
+#include "cli/exit_status.h"
+
+QString JobResultName(JobResult result)
+{
+    // In the order of the enumeration.
+    static const char *const names[] = {"pending", "running", "ok", "failed", "link error", "link lost", "interrupted"};
+    return QString::fromLatin1(names[int(result)]);
+}
+
+int JobExitStatus(JobResult result)
+{
+    switch (result) {
+    case JobResult::Succeeded:
+        return ExitDone;
+    case JobResult::LinkError:
+    case JobResult::LinkLost:
+        return ExitLinkError;
+    default:
+        return ExitFailed;
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where one device's job stands, or how it ended: the same words for a
+// programming run and a configuration exchange, in batch tables and reports.
+enum class JobResult {
+    Pending,     // not started
+    Running,
+    Succeeded,   // done as asked
+    Failed,      // no reply, refused, the programmer gave up, a read-back that does not hold
+    LinkError,   // the link could not be opened
+    LinkLost,    // the link broke mid-run
+    Interrupted, // Ctrl+C
+};
+
+// "ok", "failed", "link error", ...
+QString JobResultName(JobResult result);
+// What a command for one device returns for `result` (an ExitStatus).
+int JobExitStatus(JobResult result);
