@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -92,6 +93,39 @@ void PrintTable(const std::vector<std::unique_ptr<ProgramJob>> &jobs)
     WriteNow(stdout, table);
 }
 
+// Starts every job and runs the one event loop until each is over, so the
+// devices work side by side; Ctrl+C interrupts them all. `finished` sees each
+// job as it ends. True when interrupted.
+template <typename Job>
+bool RunSideBySide(const std::vector<std::unique_ptr<Job>> &jobs,
+                   const std::function<void(const Job &)> &finished = {})
+{
+    QEventLoop loop;
+    const auto allOver = [&jobs] {
+        return std::all_of(jobs.begin(), jobs.end(), [](const auto &job) { return job->over(); });
+    };
+    for (const auto &job : jobs) {
+        const Job *j = job.get();
+        QObject::connect(j, &Job::finished, &loop, [&, j] {
+            if (finished)
+                finished(*j);
+            if (allOver())
+                loop.quit();
+        });
+    }
+    bool interrupted = false;
+    QObject::connect(&InterruptWatch::instance(), &InterruptWatch::interrupt, &loop, [&] {
+        interrupted = true;
+        for (const auto &job : jobs)
+            job->interrupt();
+    });
+    for (const auto &job : jobs)
+        job->start();
+    if (!allOver())
+        loop.exec();
+    return interrupted;
+}
+
 int BatchProgram(BatchProgramOptions &o)
 {
     const std::vector<LinkOptions> links = DeviceLinks(o.link, o.devices);
@@ -104,38 +138,18 @@ int BatchProgram(BatchProgramOptions &o)
         shown << jobs.back().get();
     }
     ProgressDisplay display(ProgressDisplay::ModeFor(o.link.json), shown);
-    QEventLoop loop;
-    const auto allOver = [&jobs] {
-        return std::all_of(jobs.begin(), jobs.end(), [](const auto &job) { return job->over(); });
-    };
-    for (const auto &job : jobs) {
-        ProgramJob *j = job.get();
-        QObject::connect(j, &ProgramJob::finished, &loop, [&, j] {
-            // Without a live line, a device that gives up says so at once.
-            if (display.mode() == ProgressDisplay::Mode::Lines && j->result() != ProgramJob::Result::Succeeded
-                && j->result() != ProgramJob::Result::Interrupted)
-                WriteNow(stdout, QStringLiteral("%1: %2: %3\n")
-                                     .arg(j->device(), ProgramJob::ResultName(j->result()), j->message()));
-            if (allOver())
-                loop.quit();
-        });
-    }
-    bool interrupted = false;
-    QObject::connect(&InterruptWatch::instance(), &InterruptWatch::interrupt, &loop, [&] {
-        interrupted = true;
-        for (const auto &job : jobs)
-            job->interrupt();
-    });
-
     if (!o.link.json)
         WriteNow(stdout, QStringLiteral("Programming %1 into radio %2 on %3 devices\n")
                              .arg(settings.file)
                              .arg(o.link.id)
                              .arg(jobs.size()));
-    for (const auto &job : jobs)
-        job->start();
-    if (!allOver())
-        loop.exec();
+    const bool interrupted = RunSideBySide<ProgramJob>(jobs, [&display](const ProgramJob &j) {
+        // Without a live line, a device that gives up says so at once.
+        if (display.mode() == ProgressDisplay::Mode::Lines && j.result() != ProgramJob::Result::Succeeded
+            && j.result() != ProgramJob::Result::Interrupted)
+            WriteNow(stdout, QStringLiteral("%1: %2: %3\n")
+                                 .arg(j.device(), ProgramJob::ResultName(j.result()), j.message()));
+    });
     display.close();
 
     const int failed = int(std::count_if(jobs.begin(), jobs.end(), [](const auto &job) {
@@ -197,25 +211,7 @@ int BatchConfig(BatchConfigOptions &o, bool write)
     std::vector<std::unique_ptr<ConfigJob>> jobs;
     for (const LinkOptions &link : links)
         jobs.push_back(std::make_unique<ConfigJob>(link, toWrite, o.remote));
-    QEventLoop loop;
-    const auto allOver = [&jobs] {
-        return std::all_of(jobs.begin(), jobs.end(), [](const auto &job) { return job->over(); });
-    };
-    for (const auto &job : jobs)
-        QObject::connect(job.get(), &ConfigJob::finished, &loop, [&] {
-            if (allOver())
-                loop.quit();
-        });
-    bool interrupted = false;
-    QObject::connect(&InterruptWatch::instance(), &InterruptWatch::interrupt, &loop, [&] {
-        interrupted = true;
-        for (const auto &job : jobs)
-            job->interrupt();
-    });
-    for (const auto &job : jobs)
-        job->start();
-    if (!allOver())
-        loop.exec();
+    const bool interrupted = RunSideBySide(jobs);
 
     const int failed = int(std::count_if(jobs.begin(), jobs.end(), [](const auto &job) {
         return job->result() != ConfigJob::Result::Succeeded;

@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -27,20 +26,7 @@ constexpr int kDataRecords = 40;
 
 QString WriteBuild(const QTemporaryDir &dir, QByteArray *image)
 {
-    QRandomGenerator random(11);
-    image->resize(kDataRecords * 16);
-    for (char &c : *image)
-        c = char(random.bounded(256));
-    const QString bin = dir.filePath(QStringLiteral("app.bin"));
-    const QString hex = dir.filePath(QStringLiteral("app.hex"));
-    QString why;
-    if (!WriteFile(bin, *image)
-        || !RunTool(QStringLiteral("objcopy"),
-                    {"-I", "binary", "-O", "ihex", "--change-addresses", "0x08001000", bin, hex}, &why)) {
-        qWarning("%s", qPrintable(why));
-        return {};
-    }
-    return hex;
+    return WriteObjcopyBuild(dir.path(), kDataRecords, 11, image);
 }
 
 // Every record of the build but the end record goes to the radio.

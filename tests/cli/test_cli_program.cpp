@@ -10,7 +10,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,20 +25,7 @@ constexpr int kRecords = 40;
 // written by objcopy; `image` gets its bytes.
 QString WriteBuild(const QTemporaryDir &dir, QByteArray *image, quint32 seed = 7)
 {
-    QRandomGenerator random(seed);
-    image->resize(kRecords * 16);
-    for (char &c : *image)
-        c = char(random.bounded(256));
-    const QString bin = dir.filePath(QStringLiteral("app.bin"));
-    const QString hex = dir.filePath(QStringLiteral("app.hex"));
-    QString why;
-    if (!WriteFile(bin, *image)
-        || !RunTool(QStringLiteral("objcopy"),
-                    {"-I", "binary", "-O", "ihex", "--change-addresses", "0x08001000", bin, hex}, &why)) {
-        qWarning("%s", qPrintable(why));
-        return {};
-    }
-    return hex;
+    return WriteObjcopyBuild(dir.path(), kRecords, seed, image);
 }
 
 QStringList LinkArguments(const SimProcess &sim, bool tcp)

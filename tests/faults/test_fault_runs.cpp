@@ -158,18 +158,7 @@ class TestFaultRuns : public QObject {
     // bytes at the application's flash address.
     QString writeHexFile(const QTemporaryDir &dir, int records, QByteArray *image)
     {
-        *image = RandomBytes(quint32(records), records * 16);
-        const QString bin = dir.filePath(QStringLiteral("app.bin"));
-        const QString hex = dir.filePath(QStringLiteral("app.hex"));
-        if (!WriteFile(bin, *image))
-            return {};
-        QString why;
-        if (!RunTool(QStringLiteral("objcopy"),
-                     {"-I", "binary", "-O", "ihex", "--change-addresses", "0x08001000", bin, hex}, &why)) {
-            qWarning("%s", qPrintable(why));
-            return {};
-        }
-        return hex;
+        return WriteObjcopyBuild(dir.path(), records, quint32(records), image);
     }
     LoaderPage *chooseFirmware(const QString &hex)
     {

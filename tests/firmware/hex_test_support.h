@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,27 @@ inline QByteArray ReadFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A plain build as objcopy writes one: `records` Intel HEX records of 16
+// random bytes (from `seed`) at the application's flash address, in
+// `dir`/app.hex; `image` gets the bytes. Empty when the tool failed.
+inline QString WriteObjcopyBuild(const QString &dir, int records, quint32 seed, QByteArray *image)
+{
+    image->resize(records * 16);
+    QRandomGenerator random(seed);
+    for (char &c : *image)
+        c = char(random.bounded(256));
+    const QString bin = dir + QStringLiteral("/app.bin");
+    const QString hex = dir + QStringLiteral("/app.hex");
+    QString why;
+    if (!WriteFile(bin, *image)
+        || !RunTool(QStringLiteral("objcopy"),
+                    {"-I", "binary", "-O", "ihex", "--change-addresses", "0x08001000", bin, hex}, &why)) {
+        qWarning("%s", qPrintable(why));
+        return {};
+    }
+    return hex;
 }
 
 // A firmware file made as a user makes one: srec_cat writes the build from

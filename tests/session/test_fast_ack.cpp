@@ -13,7 +13,6 @@
 #include "tests/support/test_env.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,20 +25,7 @@ class TestFastAck : public QObject {
     // A build of `kRecords` 16-byte records written by objcopy.
     static QString writeHex(const QTemporaryDir &dir, QByteArray *image)
     {
-        QRandomGenerator random(17);
-        image->resize(kRecords * 16);
-        for (char &c : *image)
-            c = char(random.bounded(256));
-        const QString bin = dir.filePath(QStringLiteral("app.bin"));
-        const QString hex = dir.filePath(QStringLiteral("app.hex"));
-        QString why;
-        if (!WriteFile(bin, *image)
-            || !RunTool(QStringLiteral("objcopy"),
-                        {"-I", "binary", "-O", "ihex", "--change-addresses", "0x08001000", bin, hex}, &why)) {
-            qWarning("%s", qPrintable(why));
-            return {};
-        }
-        return hex;
+        return WriteObjcopyBuild(dir.path(), kRecords, 17, image);
     }
 
 private slots:
