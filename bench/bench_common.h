@@ -9,8 +9,22 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdint>
 #include <sys/resource.h>
 #include <vector>
+
+// One Intel HEX record line, checksum and line end included.
+inline QByteArray HexRecordText(uint8_t type, uint16_t address, const QByteArray &data)
+{
+    QByteArray b;
+    b.append(char(data.size())).append(char(address >> 8)).append(char(address & 0xFF)).append(char(type));
+    b.append(data);
+    uint8_t sum = 0;
+    for (char c : b)
+        sum = uint8_t(sum + uint8_t(c));
+    b.append(char(uint8_t(-sum)));
+    return ':' + b.toHex().toUpper() + "\r\n";
+}
 
 inline double Median(std::vector<double> v)
 {

@@ -35,18 +35,6 @@ namespace {
 constexpr int kBaud = 115200;
 constexpr int kAckBytes = 9;
 
-QByteArray HexRecordText(uint8_t type, uint16_t address, const QByteArray &data)
-{
-    QByteArray b;
-    b.append(char(data.size())).append(char(address >> 8)).append(char(address & 0xFF)).append(char(type));
-    b.append(data);
-    uint8_t sum = 0;
-    for (char c : b)
-        sum = uint8_t(sum + uint8_t(c));
-    b.append(char(uint8_t(-sum)));
-    return ':' + b.toHex().toUpper() + "\r\n";
-}
-
 // `records` data records of 16 bytes from 0x08001000, as a build writes them.
 QByteArray Image(int records)
 {
