@@ -1,11 +1,13 @@
 #include "cli/batch_devices.h"
 
 #include "cli/link_options.h"
+#include "link/serial_link.h"
 
 #include <CLI/CLI.hpp>
 
 #include <QFile>
-#include <QSet>
+#include <QFileInfo>
+#include <QHash>
 
 void BatchDevices::addTo(CLI::App &app)
 {
@@ -22,10 +24,15 @@ QStringList BatchDevices::resolve() const
     if (!portsFile.empty()) {
         QFile file(QString::fromStdString(portsFile));
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw UsageError{QStringLiteral("--ports-file %1: %2").arg(file.fileName(), file.errorString())};
+            throw UsageError{QStringLiteral("--ports-file %1: %2").arg(file.fileName(), file.errorString()),
+                             file.exists() ? QStringLiteral("file_invalid") : QStringLiteral("file_not_found")};
         for (const QByteArray &raw : file.readAll().split('\n')) {
-            const QString line = QString::fromUtf8(raw).trimmed();
-            if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            QString line = QString::fromUtf8(raw);
+            // A comment may close a line too: "/dev/ttyUSB0  # bench 1".
+            if (const qsizetype hash = line.indexOf(QLatin1Char('#')); hash >= 0)
+                line.truncate(hash);
+            line = line.trimmed();
+            if (!line.isEmpty())
                 devices << line;
         }
     } else {
@@ -37,12 +44,19 @@ QStringList BatchDevices::resolve() const
     }
     if (devices.isEmpty())
         throw UsageError{QStringLiteral("the device list is empty")};
-    // Two links on one device would take each other's replies.
-    QSet<QString> seen;
+    // Two links on one device would take each other's replies: the same
+    // device under two names (ttyUSB0 and /dev/ttyUSB0, a by-id link and
+    // its target) is the same device.
+    QHash<QString, QString> seen;
     for (const QString &device : devices) {
-        if (seen.contains(device))
-            throw UsageError{QStringLiteral("%1 is named twice in the device list").arg(device)};
-        seen.insert(device);
+        const QString path = SerialLink::DevicePathFor(device);
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        const QString identity = canonical.isEmpty() ? path : canonical;
+        if (const auto it = seen.constFind(identity); it != seen.constEnd())
+            throw UsageError{*it == device
+                                 ? QStringLiteral("%1 is named twice in the device list").arg(device)
+                                 : QStringLiteral("%1 and %2 are the same device (%3)").arg(*it, device, identity)};
+        seen.insert(identity, device);
     }
     return devices;
 }

@@ -1,5 +1,6 @@
 #include "cli/cli_session.h"
 
+#include "cli/cli_failure.h"
 #include "core/app_settings.h"
 #include "core/cipher_keys.h"
 #include "core/handler_error.h"
@@ -30,16 +31,56 @@ CliSession::~CliSession()
         radio_->tcp().close();
 }
 
+namespace {
+
+// The serial port's refusal in one line, for a terminal and a batch table.
+void DescribeOpenFailure(const SerialLink::OpenFailure &f, QString *message, QString *code)
+{
+    using Cause = SerialLink::OpenFailure::Cause;
+    switch (f.cause) {
+    case Cause::NoDevice:
+        *message = QStringLiteral("%1: no such serial port").arg(f.device);
+        *code = QStringLiteral("no_such_port");
+        return;
+    case Cause::Busy:
+        *message = f.holderPid > 0
+            ? QStringLiteral("%1: port busy: held by another program (%2, process %3)")
+                  .arg(f.device, f.holderName.isEmpty() ? QStringLiteral("?") : f.holderName)
+                  .arg(f.holderPid)
+            : QStringLiteral("%1: port busy: held by another program").arg(f.device);
+        *code = QStringLiteral("port_busy");
+        return;
+    case Cause::PermissionDenied:
+        *message = QStringLiteral("%1: permission denied; join the 'dialout' group "
+                                  "(sudo usermod -aG dialout $USER) and log in again")
+                       .arg(f.device);
+        *code = QStringLiteral("permission_denied");
+        return;
+    case Cause::Other:
+        *message = QStringLiteral("%1: cannot open: %2").arg(f.device, OneLine(f.systemText));
+        *code = QStringLiteral("link_unavailable");
+        return;
+    }
+}
+
+} // namespace
+
 bool CliSession::open()
 {
     error_.clear();
+    errorCode_.clear();
     try {
         if (!options_.port.empty()) {
             SerialSettings settings = SettingsFile::loadSerial();
             settings.port = QString::fromStdString(options_.port);
             settings.baudRate = QStringLiteral("Custom");
             settings.customBaudRate = options_.effectiveBaud();
-            radio_->serial().open(settings);
+            try {
+                radio_->serial().open(settings);
+            } catch (const HandlerError &) {
+                DescribeOpenFailure(radio_->serial().openFailure(), &error_, &errorCode_);
+                return false;
+            }
             opened_ = true;
             return true;
         }
@@ -68,10 +109,12 @@ bool CliSession::open()
         }
         error_ = failure.isEmpty()
             ? QStringLiteral("%1: no connection within %2 ms").arg(options_.linkName()).arg(options_.timeoutMs)
-            : QStringLiteral("%1: %2").arg(options_.linkName(), failure);
+            : QStringLiteral("%1: %2").arg(options_.linkName(), OneLine(failure));
+        errorCode_ = QStringLiteral("link_unavailable");
         return false;
     } catch (const HandlerError &e) {
-        error_ = e.message();
+        error_ = QStringLiteral("%1: %2").arg(options_.linkName(), OneLine(e.message()));
+        errorCode_ = QStringLiteral("link_unavailable");
         return false;
     }
 }
@@ -81,6 +124,7 @@ void CliSession::loseLink(const QString &message)
     if (!opened_ || lost_)
         return;
     lost_ = true;
-    error_ = QStringLiteral("%1: %2").arg(options_.linkName(), message);
+    error_ = QStringLiteral("%1: %2").arg(options_.linkName(), OneLine(message));
+    errorCode_ = QStringLiteral("link_lost");
     emit linkLost(error_);
 }

@@ -28,7 +28,10 @@ public:
     // connection up to the reply time-out). False: `error()` says why and
     // the exit status is ExitLinkError.
     bool open();
+    // One line naming the device opened and the cause.
     QString error() const { return error_; }
+    // The kind of the failure, as --json reports name it (cli_failure.h).
+    QString errorCode() const { return errorCode_; }
     // The link broke after it was opened (cable pulled, gateway gone).
     bool lost() const { return lost_; }
 
@@ -45,6 +48,7 @@ private:
     StringSink echo_;
     std::unique_ptr<RadioSession> radio_;
     QString error_;
+    QString errorCode_;
     bool opened_ = false;
     bool lost_ = false;
 };

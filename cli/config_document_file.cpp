@@ -8,11 +8,12 @@ ConfigDocument LoadConfigDocument(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw UsageError{QStringLiteral("%1: %2").arg(path, file.errorString())};
+        throw UsageError{QStringLiteral("%1: %2").arg(path, file.errorString()),
+                         file.exists() ? QStringLiteral("file_invalid") : QStringLiteral("file_not_found")};
     QString error;
     const auto document = ConfigDocument::parse(file.readAll(), &error);
     if (!document)
-        throw UsageError{QStringLiteral("%1: %2").arg(path, error)};
+        throw UsageError{QStringLiteral("%1: %2").arg(path, error), QStringLiteral("file_invalid")};
     return *document;
 }
 

@@ -134,8 +134,10 @@ void ConfigJob::readAfterEnded()
             notReported_ << ConfigDocument::key(row.field);
     }
     if (!notHeld_.isEmpty()) {
-        end(Result::Failed, QStringLiteral("written, but the read-back differs from the file in %1")
-                                .arg(notHeld_.join(QStringLiteral(", "))));
+        end(Result::Failed,
+            QStringLiteral("written, but the read-back differs from the file in %1")
+                .arg(notHeld_.join(QStringLiteral(", "))),
+            QStringLiteral("not_held"));
         return;
     }
     end(Result::Succeeded, QStringLiteral("written and read back"));

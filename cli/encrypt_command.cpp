@@ -1,3 +1,4 @@
+#include "cli/cli_failure.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt_watch.h"
@@ -9,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -73,8 +75,13 @@ int Encrypt(const EncryptCommandOptions &o)
     options.nBCO = o.bankB;
     options.hardwareCode = o.hardwareCode.value_or(HardwareCodeForItem(-1));
 
-    const QString keyPath = o.keys.empty() ? CipherKeys::defaultPath() : QString::fromStdString(o.keys);
-    const auto key = FirmwareCipherKey::fromKeys(CipherKeys::load(keyPath));
+    const auto key = FirmwareCipherKey::fromKeys(CipherKeys::load(CheckedKeyFile(o.keys)));
+    if (!QFileInfo(input).isFile())
+        throw UsageError{QStringLiteral("%1: file not found").arg(input), QStringLiteral("file_not_found")};
+    const QFileInfo outputInfo(output);
+    if (!outputInfo.absoluteDir().exists())
+        throw UsageError{QStringLiteral("output folder does not exist: %1").arg(QDir::toNativeSeparators(outputInfo.absolutePath())),
+                         QStringLiteral("output_unwritable")};
 
     // A Ctrl+C is taken on the event loop, which does not turn during the
     // conversion: the output is either complete or not there at all.
@@ -82,16 +89,38 @@ int Encrypt(const EncryptCommandOptions &o)
 
     StringSink tx;
     const EncryptResult result = EncryptHexFile(output, input, options, key, tx);
+    if (result.failed && result.nothingKept) {
+        ReportFailure({QStringLiteral("file_invalid"),
+                       QStringLiteral("%1: no data at or above 0x08001000 (%2 bytes below it left out; --keep-low "
+                                      "keeps them): nothing written")
+                           .arg(input)
+                           .arg(result.lowBytesLeftOut),
+                       ExitUsage},
+                      o.json);
+        return ExitUsage;
+    }
+    if (result.failed && result.fault) {
+        ReportFailure({QStringLiteral("file_invalid"), QStringLiteral("%1: %2").arg(input, result.fault->message()),
+                       ExitUsage},
+                      o.json);
+        return ExitUsage;
+    }
     if (result.failed) {
-        const QString reason = LastLine(tx.text);
-        std::fprintf(stderr, "vx204-cli: %s\n", qPrintable(reason));
         // Only a file that cannot be written is no fault of the input or
         // the command line.
-        const bool outputFailed = reason == QStringLiteral("[%1] file not found").arg(output);
-        return outputFailed ? ExitFailed : ExitUsage;
+        const bool outputFailed = result.outputFailed;
+        const int status = outputFailed ? ExitFailed : ExitUsage;
+        ReportFailure({outputFailed ? QStringLiteral("output_unwritable") : QStringLiteral("file_invalid"),
+                       LastLine(tx.text), status},
+                      o.json);
+        return status;
     }
+    if (result.lowBytesLeftOut > 0)
+        std::fprintf(stderr, "vx204-cli: warning: %u bytes below 0x08001000 left out (--keep-low keeps them)\n",
+                     unsigned(result.lowBytesLeftOut));
     if (o.json) {
         const QJsonObject report{{"input", input},
+                                 {"low_bytes_left_out", qint64(result.lowBytesLeftOut)},
                                  {"output", output},
                                  {"flash_checksum", QStringLiteral("%1").arg(result.flashChecksum, 4, 16, QLatin1Char('0')).toUpper()},
                                  {"hardware_code", options.hardwareCode},

@@ -2,8 +2,11 @@
 
 #include "core/app_settings.h"
 #include "core/cipher_keys.h"
+#include "link/serial_link.h"
 
 #include <CLI/CLI.hpp>
+
+#include <QFileInfo>
 
 void LinkOptions::addTo(CLI::App &app)
 {
@@ -35,6 +38,17 @@ void LinkOptions::validate()
         tcpHost = text.left(colon);
         tcpPort = number;
     }
+    CheckedKeyFile(keys);
+}
+
+QString CheckedKeyFile(const std::string &keys)
+{
+    if (keys.empty())
+        return CipherKeys::defaultPath();
+    const QString path = QString::fromStdString(keys);
+    if (!QFileInfo::exists(path))
+        throw UsageError{QStringLiteral("key file not found: %1").arg(path), QStringLiteral("file_not_found")};
+    return path;
 }
 
 int LinkOptions::effectiveBaud() const
@@ -49,5 +63,5 @@ QString LinkOptions::keyFile() const
 
 QString LinkOptions::linkName() const
 {
-    return port.empty() ? QString::fromStdString(tcp) : QString::fromStdString(port);
+    return port.empty() ? QString::fromStdString(tcp) : SerialLink::DevicePathFor(QString::fromStdString(port));
 }

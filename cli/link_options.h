@@ -26,17 +26,26 @@ struct LinkOptions {
     // Adds --port/--tcp/--baud/--id/--via/--keys/--timeout/--json to `app`.
     void addTo(CLI::App &app);
     // Checks what CLI11 cannot: exactly one of --port/--tcp, a well-formed
-    // HOST:PORT. Throws UsageError with a message for the user.
+    // HOST:PORT, a --keys file that is there. Throws UsageError with a
+    // message for the user.
     void validate();
     // The serial rate: --baud, else the window's settings file, else 9600.
     int effectiveBaud() const;
     // The key file to load: --keys, else the window's.
     QString keyFile() const;
-    // "/dev/ttyUSB0" or "host:port", for messages and reports.
+    // "/dev/ttyUSB0" (the device --port opens, also for "--port ttyUSB0")
+    // or "host:port", for messages and reports.
     QString linkName() const;
 };
 
+// The key file --keys names, checked: a file given by name that is not
+// there is an error (exit 2), never quietly the window's own. Empty: the
+// window's key file, whose absence the actions that need a key report.
+QString CheckedKeyFile(const std::string &keys);
+
 // A command line that cannot be carried out; exit status 2, nothing sent.
+// `code` names the kind for --json reports (see cli_failure.h).
 struct UsageError {
     QString message;
+    QString code = QStringLiteral("usage");
 };

@@ -1,6 +1,7 @@
 // vx204-cli: the configuration tool's protocol core without a window, for
 // production lines and scripts. Links Qt Core, Network and SerialPort only.
 
+#include "cli/cli_failure.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/link_options.h"
@@ -40,8 +41,13 @@ int main(int argc, char *argv[])
                 return true;
         return false;
     };
+    const bool json = JsonRequested(argc, argv);
     if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
-        std::fprintf(stderr, "vx204-cli: unknown subcommand '%s'\nRun with --help for the list.\n", argv[1]);
+        ReportFailure({QStringLiteral("usage"),
+                       QStringLiteral("unknown subcommand '%1'; run with --help for the list")
+                           .arg(QString::fromLocal8Bit(argv[1])),
+                       ExitUsage},
+                      json);
         return ExitUsage;
     }
     try {
@@ -51,13 +57,17 @@ int main(int argc, char *argv[])
     } catch (const CLI::CallForAllHelp &e) {
         return app.exit(e);
     } catch (const CLI::ParseError &e) {
-        app.exit(e);
+        if (!json) {
+            app.exit(e);
+            return ExitUsage;
+        }
+        ReportFailure({QStringLiteral("usage"), QString::fromStdString(e.what()), ExitUsage}, json);
         return ExitUsage;
     }
     try {
         return run ? run() : ExitUsage;
     } catch (const UsageError &e) {
-        std::fprintf(stderr, "vx204-cli: %s\n", qPrintable(e.message));
+        ReportFailure({e.code, e.message, ExitUsage}, json);
         return ExitUsage;
     }
 }

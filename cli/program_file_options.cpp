@@ -29,9 +29,13 @@ ProgramJob::Settings ProgramFileOptions::prepare(int ackTimeoutMs) const
     StringSink scanText;
     const HexPreScanResult scan = HexPreScan(settings.file, scanText, kCpuL0xx);
     if (scan.failed) {
+        if (scan.fault)
+            throw UsageError{QStringLiteral("%1: %2").arg(settings.file, scan.fault->message()),
+                             QStringLiteral("file_invalid")};
         const QStringList lines = scanText.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QString reason = lines.isEmpty() ? QString() : lines.constLast().trimmed();
-        throw UsageError{reason.contains(settings.file) ? reason : QStringLiteral("%1: %2").arg(settings.file, reason)};
+        throw UsageError{reason.contains(settings.file) ? reason : QStringLiteral("%1: %2").arg(settings.file, reason),
+                         QStringLiteral("file_not_found")};
     }
     settings.options.fwCp = fwCp;
     settings.options.cpuL0xx = kCpuL0xx;

@@ -1,5 +1,6 @@
 #include "cli/radio_job.h"
 
+#include "cli/cli_failure.h"
 #include "cli/cli_session.h"
 #include "cli/interrupt_watch.h"
 #include "core/handler_error.h"
@@ -76,10 +77,29 @@ QString RadioJob::message() const
     return message_.startsWith(prefix) ? message_.mid(prefix.size()) : message_;
 }
 
+QString RadioJob::errorCode() const
+{
+    if (!errorCode_.isEmpty())
+        return errorCode_;
+    switch (result_) {
+    case Result::LinkError:
+        return session_ && !session_->errorCode().isEmpty() ? session_->errorCode()
+                                                            : QStringLiteral("link_unavailable");
+    case Result::LinkLost:
+        return QStringLiteral("link_lost");
+    case Result::Interrupted:
+        return QStringLiteral("interrupted");
+    case Result::Failed:
+        return lastWaitUnanswered_ ? QStringLiteral("no_reply") : QStringLiteral("refused");
+    default:
+        return {};
+    }
+}
+
 int RadioJob::reportFailure() const
 {
     const QString text = message_.isEmpty() ? ResultName(result_) : message_;
-    std::fprintf(stderr, "vx204-cli: %s\n", qPrintable(text));
+    ReportFailure({errorCode(), text, exitStatus(), device_}, link_.json);
     return exitStatus();
 }
 
@@ -116,6 +136,7 @@ void RadioJob::waitEnded(Outcome outcome, const QString &failure)
         return;
     waiting_ = false;
     waitFailure_ = failure;
+    lastWaitUnanswered_ = outcome == Outcome::NoReply;
     answered(outcome);
 }
 
@@ -129,12 +150,13 @@ void RadioJob::linkLost(const QString &message)
         end(Result::LinkLost, message);
 }
 
-void RadioJob::end(Result result, const QString &message)
+void RadioJob::end(Result result, const QString &message, const QString &code)
 {
     if (over())
         return;
     result_ = result;
     message_ = message;
+    errorCode_ = code;
     elapsedMs_ = clock_.isValid() ? clock_.elapsed() : 0;
     waiting_ = false;
     if (session_) {

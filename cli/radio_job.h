@@ -50,8 +50,12 @@ public:
 
     // What a command for one radio returns for this result.
     int exitStatus() const { return JobExitStatus(result_); }
-    // Prints why the job did not succeed on stderr, as a command for one
-    // radio does, and returns exitStatus().
+    // The kind of failure, as --json reports name it (cli_failure.h);
+    // empty on success.
+    QString errorCode() const;
+    // Prints why the job did not succeed (one line on stderr, or with
+    // --json one JSON object on stdout), as a command for one radio does,
+    // and returns exitStatus().
     int reportFailure() const;
 
     static QString ResultName(Result result) { return JobResultName(result); }
@@ -77,7 +81,8 @@ protected:
     // answer comes through answered(), possibly before this returns (the
     // link refused the write): return right after asking.
     void ask(const QByteArray &request);
-    void end(Result result, const QString &message);
+    // `code`: the kind of failure when the result alone does not tell it.
+    void end(Result result, const QString &message, const QString &code = {});
 
     const LinkOptions &link() const { return link_; }
     CliSession &session() { return *session_; }
@@ -100,8 +105,10 @@ private:
     QString replyText_;
     std::optional<ConfigReply> configReply_;
     QString waitFailure_;
+    bool lastWaitUnanswered_ = false;
     Result result_ = Result::Pending;
     QString message_;
+    QString errorCode_;
     QElapsedTimer clock_;
     qint64 elapsedMs_ = 0;
 };

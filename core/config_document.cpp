@@ -191,6 +191,34 @@ std::optional<QJsonValue> checkedValue(const FieldRule &rule, const QJsonValue &
     return std::nullopt;
 }
 
+// The bits of a read-only field's value that the radio stores as another
+// field the document also gives: the bytes overlap on the wire, so the write
+// of that other field changes them. They are compared as that field, once;
+// compared here too, an edited option bit or speed would also read as a
+// change of the network or target address, which no write can make.
+uint32_t bitsGivenElsewhere(Field field, const ConfigDocument &document, const ConfigReply &radio)
+{
+    uint32_t bits = 0;
+    const auto given = [&document](Field other, uint32_t mask) { return document.has(other) ? mask : 0u; };
+    switch (field) {
+    case Field::Network: // byte 3, bits 0..3, is the option bits
+        bits |= given(Field::Vbat, ConfigReply::Vbat);
+        bits |= given(Field::Suspiro, ConfigReply::Suspiro);
+        bits |= given(Field::Supply36V, ConfigReply::Supply36V);
+        bits |= given(Field::Cmd01, ConfigReply::Cmd01);
+        break;
+    case Field::TargetAddress: // byte 15 is the speed byte; byte 16 the gateway's serial-rate flag
+        bits |= given(Field::RadioSpeed, 0x007F);
+        bits |= given(Field::SsFlag, 0x0080);
+        if (radio.address == uint16_t(0))
+            bits |= given(Field::SerialRate, 0xFF00);
+        break;
+    default:
+        break;
+    }
+    return bits;
+}
+
 } // namespace
 
 const QList<ConfigDocument::Field> &ConfigDocument::fields()
@@ -420,9 +448,13 @@ QList<ConfigDocument::Comparison> ConfigDocument::compare(const ConfigReply &rad
         if (!has(field))
             continue;
         Comparison row{field, text(field), read.text(field), Comparison::Different};
+        const uint32_t elsewhere = bitsGivenElsewhere(field, *this, radio);
         if (field == Field::Bus)
             row.outcome = Comparison::NotReported;
         else if (read.has(field) && read.value(field) == value(field))
+            row.outcome = Comparison::Equal;
+        else if (read.has(field) && elsewhere
+                 && ((uint32_t(*read.number(field)) ^ uint32_t(*number(field))) & ~elsewhere) == 0)
             row.outcome = Comparison::Equal;
         rows.append(row);
     }

@@ -103,7 +103,10 @@ public:
     };
     // One row per field this document gives, in field order. A field the
     // reply is too short to carry is Different; `bus`, which no reply
-    // carries, is NotReported.
+    // carries, is NotReported. `network` and `target_address` share bytes
+    // with the option bits, the speed byte and the gateway's serial rate:
+    // the bits the document also gives as those fields are compared there,
+    // not again in the shared field.
     QList<Comparison> compare(const ConfigReply &radio) const;
 
     // Fields given that the configuration write cannot bring to the

@@ -2,7 +2,7 @@
 
 #include "core/cipher_keys.h"
 #include "core/text_sink.h"
-#include "firmware/hex_record_reader.h"
+#include "firmware/hex_image_check.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +67,18 @@ bool IsSameFile(const QString &a, const QString &b)
 }
 
 } // namespace
+
+QString LowBytesLeftOutMessage(uint32_t bytes)
+{
+    return QStringLiteral("%1 bytes abaixo de 0x08001000 deixados de fora (CPU STM32L0xx os mantém)").arg(bytes);
+}
+
+QString NothingKeptMessage(uint32_t lowBytes)
+{
+    return QStringLiteral("Nenhum dado acima de 0x08001000 (%1 bytes abaixo deixados de fora; CPU STM32L0xx os "
+                          "mantém): nada foi gravado")
+        .arg(lowBytes);
+}
 
 std::optional<FirmwareCipherKey> FirmwareCipherKey::fromKeys(const CipherKeys &keys)
 {
@@ -158,6 +170,7 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
     QSaveFile output(outputPath);
     if (!output.open(QIODevice::WriteOnly)) {
         tx.PaneAddLine(QStringLiteral("[%1] file not found").arg(outputPath));
+        result.outputFailed = true;
         return result;
     }
     HexRecordReader reader(input.readAll(), HexReadPolicy::Encryptor());
@@ -177,6 +190,7 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
     int thisLength = 0, thisAddress = 0;
     bool previousDropped = false;
     bool first = true;
+    uint32_t keptDataBytes = 0;
 
     auto flush = [&] {
         // Only a first record of the file can leave an end or start-address
@@ -185,15 +199,16 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
             WriteFirmwareBlock(out, block.bytes, block.address, uint8_t(block.type), options, key);
     };
 
+    HexImageJudge judge;
     HexRecord r;
     for (;;) {
         const HexRecordReader::Outcome outcome = reader.next(r);
-        if (outcome == HexRecordReader::Outcome::NoColon) {
-            tx.PaneAddLine(QStringLiteral("Não começa com ':'"));
-            return result;
-        }
-        if (outcome == HexRecordReader::Outcome::InputEnded) {
-            tx.PaneAddLine(QStringLiteral("Arquivo sem registro de fim: nada foi gravado"));
+        // Every record written gets a fresh checksum, so one the input got
+        // wrong would be laundered into a file the radio accepts.
+        const HexImageJudge::Verdict verdict = judge.take(outcome, r);
+        if (verdict == HexImageJudge::Verdict::Fault) {
+            tx.PaneAddLine(judge.fault()->message());
+            result.fault = judge.fault();
             return result;
         }
         previousLength = thisLength;
@@ -205,26 +220,25 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
             block.type = r.type;
             first = false;
         }
-        if (outcome != HexRecordReader::Outcome::Record) {
-            tx.PaneAddLine(QStringLiteral("Source file out of spec"));
-            return result;
-        }
-        // Every record written gets a fresh checksum, so one the input got
-        // wrong would be laundered into a file the radio accepts.
-        if (!HexChecksumHolds(r)) {
-            tx.PaneAddLine(BadChecksumMessage(r));
-            return result;
-        }
 
         if (r.type == 0x05 || (r.type == 0x00 && upper != 0)) {
             const uint32_t full = upper * 65536u + r.address;
             if (r.type == 0x05 || (full < kLowestKeptAddress && !options.cpuL0xx)) {
+                if (r.type == 0x00)
+                    result.lowBytesLeftOut += r.length;
                 previousDropped = true;
                 continue;
             }
         }
 
         if (r.type == 0x01) {
+            // Everything below the boot area left out leaves a file that
+            // programs nothing and still "succeeds" on the radio.
+            if (keptDataBytes == 0) {
+                tx.PaneAddLine(NothingKeptMessage(result.lowBytesLeftOut));
+                result.nothingKept = true;
+                return result;
+            }
             flush();
             out.append("\r\n:02");
             AppendHex4(out, r.address);
@@ -249,6 +263,7 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
             upper = (r.data.size() > 0 ? uint8_t(r.data[0]) << 8 : 0)
                 | (r.data.size() > 1 ? uint8_t(r.data[1]) : 0);
         } else if (r.type == 0x00) {
+            keptDataBytes += r.length;
             for (char c : std::as_const(r.data))
                 if (uint8_t(c) != 0xFF)
                     sum += uint8_t(c);
@@ -256,8 +271,11 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
     }
 
     out.append("FF");
+    if (result.lowBytesLeftOut > 0)
+        tx.PaneAddLine(LowBytesLeftOutMessage(result.lowBytesLeftOut));
     if (output.write(out) != out.size() || !output.commit()) {
         tx.PaneAddLine(QStringLiteral("[%1] file not found").arg(outputPath));
+        result.outputFailed = true;
         return result;
     }
     tx.PaneAddLine(QStringLiteral("Checksum Flash: %1 ").arg(Hex4(sum)));

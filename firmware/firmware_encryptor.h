@@ -1,6 +1,7 @@
 #pragma once
 
 #include "firmware/ciphers.h"
+#include "firmware/hex_image_check.h"
 
 #include <QByteArray>
 #include <QString>
@@ -32,7 +33,20 @@ struct FirmwareCipherKey {
 struct EncryptResult {
     bool failed = true;
     uint16_t flashChecksum = 0; // of the kept plain data, as in the end record
+    // Data bytes below 0x08001000 left out (CPU STM32L0xx unticked).
+    uint32_t lowBytesLeftOut = 0;
+    // Failed because every data byte lay below 0x08001000.
+    bool nothingKept = false;
+    // Failed on the input's text.
+    std::optional<HexFault> fault;
+    // Failed because the output could not be written.
+    bool outputFailed = false;
 };
+
+// The pane's lines for data left out below 0x08001000: a warning on a
+// conversion that kept some, the refusal when it would keep none.
+QString LowBytesLeftOutMessage(uint32_t bytes);
+QString NothingKeptMessage(uint32_t lowBytes);
 
 // Index of the `Ver_HW` item → hardware code: -1 (no item) → 9, 0 → 5, i → i + 10.
 int HardwareCodeForItem(int itemIndex);
@@ -45,10 +59,11 @@ QString ProposedOutputName(const QString &inputPath);
 // record, data regrouped into blocks of at most 80 bytes filled to a multiple
 // of 8 and enciphered with Tea16, address records in plain, end record with
 // the flash checksum. Messages go to `tx` ("[0000]" and the "Checksum Flash"
-// line on success). An input record cut short or failing its checksum fails
-// the conversion ("Checksum inválido na linha N"), and so does an output path
-// that names the input file itself. The output is replaced only by a complete
-// conversion:
+// line on success, after a warning when data below 0x08001000 was left
+// out). Input text that HexImageJudge finds at fault fails the conversion
+// with its message, and so do an input whose every data byte is left out
+// and an output path that names the input file itself. The output is
+// replaced only by a complete conversion:
 // on any failure no file is left behind and an existing one is untouched.
 // `key` is needed only when options.cript or options.decrypt is set.
 EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath,

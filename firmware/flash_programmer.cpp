@@ -1,6 +1,7 @@
 #include "firmware/flash_programmer.h"
 
 #include "core/text_sink.h"
+#include "firmware/hex_image_check.h"
 
 #include <QFile>
 #include <algorithm>
@@ -59,36 +60,24 @@ FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const O
     progress_ = 0;
     recordsDone_ = 0;
     frame_.clear();
+    fault_.reset();
     typeInFlight_ = 0;
     bankBEndAcknowledged_ = false;
 
     // Counted ahead for the "records done / total" display; the run itself
-    // reads the text once, record by record. The same look refuses a plain
-    // build with a damaged record before anything reaches the radio: the
-    // records are forwarded as they stand, and a radio takes a record whose
-    // checksum matches whatever it holds. (An encrypted file's checksums
-    // cover the deciphered data: only the radio can check those.)
-    recordsTotal_ = 0;
-    HexRecordReader counter(text, HexReadPolicy::Programmer(options.cpuL0xx));
-    HexRecord r;
-    bool first = true;
-    bool encrypted = false;
-    for (auto o = counter.next(r); o == HexRecordReader::Outcome::Record || o == HexRecordReader::Outcome::Skipped;
-         o = counter.next(r)) {
-        if (first)
-            encrypted = IsEncryptedFileHeader(r.type);
-        first = false;
-        if (o == HexRecordReader::Outcome::Skipped)
-            continue;
-        if (!encrypted && IsStandardRecordType(r.type) && !HexChecksumHolds(r)) {
-            tx_.PaneAddLine(BadChecksumMessage(r));
-            tx_.PaneAddLine(QStringLiteral("Arquivo com erro: nada foi enviado"));
-            return finish(true, false);
-        }
-        if (r.type == 0x01)
-            break;
-        ++recordsTotal_;
+    // reads the text once, record by record. The same look refuses a file
+    // the pre-scan would refuse before anything reaches the radio: records
+    // are forwarded as they stand, and a radio takes a record whose
+    // checksum matches whatever it holds, or stops half-programmed at the
+    // end of a file cut short.
+    const HexImageCheck check = CheckHexImage(text, HexReadPolicy::Programmer(options.cpuL0xx));
+    if (check.fault) {
+        fault_ = check.fault;
+        tx_.PaneAddLine(check.fault->message());
+        tx_.PaneAddLine(QStringLiteral("Arquivo com erro: nada foi enviado"));
+        return finish(true, false);
     }
+    recordsTotal_ = check.recordsToSend;
 
     reader_ = std::make_unique<HexRecordReader>(text, HexReadPolicy::Programmer(options.cpuL0xx));
     clock_.start();
@@ -114,8 +103,12 @@ FlashProgrammer::Step FlashProgrammer::readNextRecord()
         }
         if (record.length == 0x18)
             tx_.PaneAddLine(QStringLiteral("tam 0x18"));
-        if (outcome == HexRecordReader::Outcome::Skipped)
+        if (outcome == HexRecordReader::Outcome::Skipped) {
+            // Passed over is done with, for the bar as for the pre-scan,
+            // which counted it.
+            sentTotal_ += record.length;
             continue;
+        }
         if (outcome == HexRecordReader::Outcome::OutOfSpec) {
             tx_.PaneAddLine(QStringLiteral("Source file out of spec"));
             return finish(true, false);
@@ -175,6 +168,8 @@ FlashProgrammer::Step FlashProgrammer::finish(bool failed, bool withRates)
 {
     running_ = false;
     failed_ = failed;
+    if (!failed)
+        progress_ = 100;
     reader_.reset();
     if (withRates) {
         const double seconds = double(clock_.nsecsElapsed()) / 1e9;

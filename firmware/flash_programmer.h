@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware/hex_image_check.h"
 #include "firmware/hex_record_reader.h"
 #include "link/radio_command.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TextSink;
 
@@ -61,9 +63,10 @@ public:
     ~FlashProgrammer();
 
     // Opens the run on the file at `path` (ProgramFile's opening) and reads up
-    // to the first record to send. A plain build (no encrypted-file header)
-    // with a standard record cut short or failing its checksum ends the run
-    // at once, failed, with nothing sent.
+    // to the first record to send. Text that HexImageJudge finds at fault
+    // (a record cut short, text after a checksum, a plain build's bad
+    // checksum, no end record, no data) ends the run at once, failed, with
+    // nothing sent: see fault().
     Step start(const QString &path, const Options &options);
     // The same on text already in memory.
     Step startText(const QByteArray &text, const Options &options);
@@ -90,6 +93,8 @@ public:
 
     bool running() const { return running_; }
     bool failed() const { return failed_; }
+    // Why the file was refused before anything was sent, if it was.
+    const std::optional<HexFault> &fault() const { return fault_; }
     // `andamento` after the last acknowledgement, 0..100.
     int progress() const { return progress_; }
     int recordsDone() const { return recordsDone_; }
@@ -132,6 +137,7 @@ private:
     bool bankBEndAcknowledged_ = false;
     bool running_ = false;
     bool failed_ = false;
+    std::optional<HexFault> fault_;
     // Monotonic: the rate report never goes negative across midnight or a
     // clock change.
     QElapsedTimer clock_;

@@ -1,7 +1,7 @@
 #include "firmware/hex_pre_scan.h"
 
 #include "core/text_sink.h"
-#include "firmware/hex_record_reader.h"
+#include "firmware/hex_image_check.h"
 
 #include <QFile>
 
@@ -43,38 +43,28 @@ HexPreScanResult HexPreScan(const QString &path, TextSink &tx, bool cpuL0xx)
     uint32_t checksum = 0;
     int section = 0;
     uint32_t nextExpected = 1;
-    bool first = true;
-    bool encrypted = false;
+    HexImageJudge judge;
     HexRecord r;
     for (;;) {
         const HexRecordReader::Outcome outcome = reader.next(r);
-        if (outcome == HexRecordReader::Outcome::InputEnded)
-            break;
-        if (first)
-            encrypted = IsEncryptedFileHeader(r.type);
-        first = false;
-        total += r.length;
-        if (r.type == 0x90)
+        const HexImageJudge::Verdict verdict = judge.take(outcome, r);
+        if (outcome != HexRecordReader::Outcome::InputEnded && outcome != HexRecordReader::Outcome::NoColon)
+            total += r.length;
+        if (verdict == HexImageJudge::Verdict::Fault) {
+            tx.PaneAddLine(judge.fault()->message());
+            result.failed = true;
+            result.fault = judge.fault();
+            result.programTotalBytes = total;
+            return result;
+        }
+        if (r.type == 0x90 && outcome == HexRecordReader::Outcome::Record)
             tx.PaneAddLine(QStringLiteral("Linha de CRC"));
-        if (outcome == HexRecordReader::Outcome::Skipped)
+        if (verdict == HexImageJudge::Verdict::Skip)
             continue;
-        if (outcome != HexRecordReader::Outcome::Record) {
-            tx.PaneAddLine(QStringLiteral("Source file out of spec"));
-            result.failed = true;
-            result.programTotalBytes = total;
-            return result;
-        }
-        // An encrypted file's checksums cover the deciphered data, which
-        // only the radio can check; a plain build's are checked here.
-        if (!encrypted && IsStandardRecordType(r.type) && !HexChecksumHolds(r)) {
-            tx.PaneAddLine(BadChecksumMessage(r));
-            result.failed = true;
-            result.programTotalBytes = total;
-            return result;
-        }
         // A bank-B file ends in type 11, which the programmer sends as a
         // record and then ends on; it is no part of the image's ranges.
-        if (r.type == 0x01 || (encrypted && r.type == kBankBEndRecordType)) {
+        if (verdict == HexImageJudge::Verdict::End
+            || (judge.encrypted() && r.type == kBankBEndRecordType)) {
             tx.PaneInsertText(Closing(nextExpected));
             break;
         }

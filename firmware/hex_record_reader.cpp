@@ -16,6 +16,13 @@ int HexDigit(char c)
     return -1;
 }
 
+// Between the fields of a record: never a line end, so a field cannot take
+// its digits from the line below a line cut short.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -28,26 +35,24 @@ HexRecordReader::HexRecordReader(QByteArray text, HexReadPolicy policy)
 {
 }
 
-bool HexRecordReader::findColon(Outcome &failure)
+int HexRecordReader::lineAt(qsizetype position)
+{
+    line_ += int(std::count(text_.cbegin() + linesCountedTo_, text_.cbegin() + position, '\n'));
+    linesCountedTo_ = position;
+    return line_;
+}
+
+bool HexRecordReader::findColon(Outcome &failure, HexRecord &record)
 {
     const qsizetype size = text_.size();
-    if (policy_.skipAnythingBeforeColon) {
-        const qsizetype colon = text_.indexOf(':', pos_);
-        if (colon < 0) {
-            pos_ = size;
-            failure = Outcome::InputEnded;
-            return false;
-        }
-        pos_ = colon + 1;
-        return true;
-    }
-    while (pos_ < size && (text_[pos_] == '\r' || text_[pos_] == '\n'))
+    while (pos_ < size && IsSpace(text_[pos_]))
         ++pos_;
     if (pos_ >= size) {
         failure = Outcome::InputEnded;
         return false;
     }
     if (text_[pos_] != ':') {
+        record.line = lineAt(pos_);
         failure = Outcome::NoColon;
         return false;
     }
@@ -55,10 +60,20 @@ bool HexRecordReader::findColon(Outcome &failure)
     return true;
 }
 
+void HexRecordReader::markTrailingText(HexRecord &record)
+{
+    const qsizetype size = text_.size();
+    while (pos_ < size && text_[pos_] != '\n') {
+        if (!IsSpace(text_[pos_]))
+            record.trailingText = true;
+        ++pos_;
+    }
+}
+
 unsigned HexRecordReader::readField(int maxDigits, bool &complete)
 {
     const qsizetype size = text_.size();
-    while (pos_ < size && IsSpace(text_[pos_]))
+    while (pos_ < size && IsBlank(text_[pos_]))
         ++pos_;
     unsigned value = 0;
     int digits = 0;
@@ -77,29 +92,29 @@ unsigned HexRecordReader::readField(int maxDigits, bool &complete)
 HexRecordReader::Outcome HexRecordReader::next(HexRecord &record)
 {
     Outcome failure = Outcome::InputEnded;
-    if (!findColon(failure))
+    record.data.clear();
+    record.checksum = 0;
+    record.trailingText = false;
+    record.complete = false;
+    if (!findColon(failure, record))
         return failure;
-    const qsizetype colon = pos_ - 1;
-    line_ += int(std::count(text_.cbegin() + linesCountedTo_, text_.cbegin() + colon, '\n'));
-    linesCountedTo_ = colon;
-    record.line = line_;
+    record.line = lineAt(pos_ - 1);
     record.complete = true;
     record.length = uint8_t(readField(2, record.complete));
     record.address = uint16_t(readField(4, record.complete));
     record.type = uint8_t(readField(2, record.complete));
-    record.data.clear();
-    record.checksum = 0;
 
     const bool outOfSpec = policy_.outOfSpecByLowNibble ? (record.type & 0x0F) > 5
                                                         : record.type > 5;
-    if (outOfSpec)
-        return policy_.skipOutOfSpec ? Outcome::Skipped : Outcome::OutOfSpec;
+    if (outOfSpec && !policy_.skipOutOfSpec)
+        return Outcome::OutOfSpec;
 
     record.data.resize(record.length);
     for (int i = 0; i < record.length; ++i)
         record.data[i] = char(readField(2, record.complete));
     record.checksum = uint8_t(readField(2, record.complete));
-    return Outcome::Record;
+    markTrailingText(record);
+    return outOfSpec ? Outcome::Skipped : Outcome::Record;
 }
 
 bool HexChecksumHolds(const HexRecord &record)

@@ -16,6 +16,9 @@ struct HexRecord {
     // Every field was read with all its digits: a line cut short or holding
     // a stray character is not, whatever its fields read as.
     bool complete = false;
+    // Something other than blanks follows the checksum on the same line: a
+    // record with a digit too many, or two records run together.
+    bool trailingText = false;
 };
 
 // The record is complete and its checksum matches its fields. The readers
@@ -32,34 +35,34 @@ constexpr bool IsStandardRecordType(uint8_t type)
 // The message for the first record of a plain build whose checksum fails.
 QString BadChecksumMessage(const HexRecord &record);
 
-// Where the three readers of firmware text differ in how they read it. The
-// rest of each reader's rules (what a type 0x90, an end record or an address
-// record means to it) is the caller's business.
+// Where the three readers of firmware text differ in which record types
+// they take. How the text itself is read (and what makes it unsound) is the
+// same for all three, so a file one of them refuses none of them sends.
 //
-//                     before ":"             out of spec             on it
-//   PreScan(l0xx)     anything is skipped    type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
-//   Programmer(l0xx)  anything is skipped    type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
-//   Encryptor()       only CR/LF; other →    type > 5 (0x90 and the  OutOfSpec
-//                     NoColon                encrypted types too)
+//                     out of spec             on it
+//   PreScan(l0xx)     type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
+//   Programmer(l0xx)  type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
+//   Encryptor()       type > 5 (0x90 and the  OutOfSpec
+//                     encrypted types too)
 struct HexReadPolicy {
-    bool skipAnythingBeforeColon = true;
     bool outOfSpecByLowNibble = true;
     bool skipOutOfSpec = false;
 
     // The pre-scan judges a file as the programmer will send it, so with
     // `CPUL0xx` ticked it passes over the same records (an encrypted file's
     // header) that the programmer skips.
-    static HexReadPolicy PreScan(bool cpuL0xx = false) { return {true, true, cpuL0xx}; }
-    static HexReadPolicy Programmer(bool cpuL0xx) { return {true, true, cpuL0xx}; }
-    static HexReadPolicy Encryptor() { return {false, false, false}; }
+    static HexReadPolicy PreScan(bool cpuL0xx = false) { return {true, cpuL0xx}; }
+    static HexReadPolicy Programmer(bool cpuL0xx) { return {true, cpuL0xx}; }
+    static HexReadPolicy Encryptor() { return {false, false}; }
 };
 
 // Reads records from firmware text held in memory, with the reading rules
 // every caller shares: each field is hexadecimal (0-9, A-F, a-f) of at most
 // 2 digits (4 for the address); white space before a field is skipped; a
 // field ends after its digits or at the first other character (no digit at
-// all reads as 0 and consumes nothing). Nothing after the checksum is read
-// before the search for the next ":".
+// all reads as 0 and consumes nothing). Only white space may stand between
+// records; what follows a checksum on its line marks the record
+// (`trailingText`) and is passed over.
 //
 //   HexRecordReader reader(file.readAll(), HexReadPolicy::Programmer(cpuL0xx));
 //   HexRecord r;
@@ -68,10 +71,11 @@ class HexRecordReader {
 public:
     enum class Outcome {
         Record,   // a record in spec: all fields and data read
-        Skipped,  // out of spec, passed over by the policy: header fields only
+        Skipped,  // out of spec, passed over by the policy: all fields read
         OutOfSpec,// out of spec: header fields only; the caller fails
-        InputEnded, // no further ":" (for the encryptor: nothing but line ends left)
-        NoColon,  // encryptor only: something other than a line end before a record
+        InputEnded, // nothing but white space left
+        NoColon,  // something other than white space where a record should start;
+                  // `line` says where
     };
 
     HexRecordReader(QByteArray text, HexReadPolicy policy);
@@ -79,7 +83,9 @@ public:
     Outcome next(HexRecord &record);
 
 private:
-    bool findColon(Outcome &failure);
+    bool findColon(Outcome &failure, HexRecord &record);
+    int lineAt(qsizetype position);
+    void markTrailingText(HexRecord &record);
     unsigned readField(int maxDigits, bool &complete);
 
     QByteArray text_;

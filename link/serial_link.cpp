@@ -3,6 +3,10 @@
 #include "core/handler_error.h"
 #include "link/acknowledgement_frame.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
 #include <cerrno>
 #include <cstring>
 
@@ -62,19 +66,51 @@ SerialLink::~SerialLink()
         port_.close();
 }
 
-QString SerialLink::devicePath() const
+QString SerialLink::DevicePathFor(const QString &name)
 {
-    const QString name = port_.portName();
 #ifdef Q_OS_WIN
     return name;
 #else
-    // QSerialPort keeps a device under /dev by its short name (ttyUSB0) and
-    // any other path as given, and opens it the same way.
     const bool path = name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1String("./"))
         || name.startsWith(QLatin1String("../"));
     return path ? name : QStringLiteral("/dev/") + name;
 #endif
 }
+
+namespace {
+
+// The lock a Qt program (ours among them) takes on a serial port, where
+// QSerialPort looks for it: a port refused with a permission error while
+// someone holds this lock is busy, not forbidden.
+bool FindPortHolder(const QString &device, qint64 *pid, QString *name)
+{
+#ifdef Q_OS_UNIX
+    QString lockName = device;
+    if (lockName.startsWith(QLatin1String("/dev/")))
+        lockName = lockName.mid(5);
+    lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
+    lockName.prepend(QLatin1String("LCK.."));
+    const QStringList folders{QStringLiteral("/var/lock"), QStringLiteral("/etc/locks"),
+                              QStringLiteral("/var/spool/locks"), QStringLiteral("/var/spool/uucp"),
+                              QDir::tempPath()};
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(lockName);
+        if (!QFileInfo::exists(path))
+            continue;
+        QLockFile lock(path);
+        QString host;
+        if (lock.getLockInfo(pid, &host, name) && !lock.tryLock(0))
+            return true;
+    }
+#else
+    Q_UNUSED(device);
+    Q_UNUSED(pid);
+    Q_UNUSED(name);
+#endif
+    return false;
+}
+
+} // namespace
 
 void SerialLink::open(const SerialSettings &s)
 {
@@ -87,14 +123,43 @@ void SerialLink::open(const SerialSettings &s)
     port_.setStopBits(toStopBits(s.stopBits));
     port_.setFlowControl(toFlow(s.flowControl));
     errno = 0;
+    openFailure_ = OpenFailure{};
     if (!port_.open(QIODevice::ReadWrite)) {
         const int code = errno;
+        OpenFailure &f = openFailure_;
+        f.device = devicePath();
+        f.systemText = port_.errorString();
+        f.errorCode = code;
         QString message = QStringLiteral("Unable to open com port\nError code: %1\n%2")
                               .arg(code)
                               .arg(port_.errorString());
-        if (port_.error() == QSerialPort::PermissionError)
-            message += QStringLiteral("\nJoin the 'dialout' group to use serial ports "
-                                      "(sudo usermod -aG dialout $USER), then log in again.");
+        switch (port_.error()) {
+        case QSerialPort::DeviceNotFoundError:
+            f.cause = OpenFailure::Cause::NoDevice;
+            break;
+        case QSerialPort::PermissionError: {
+            // Qt reports a port another program holds (its lock, or the
+            // device's own "busy") as a permission error too; only a device
+            // we may not read and write is one.
+            const QFileInfo info(f.device);
+            const bool held = FindPortHolder(f.device, &f.holderPid, &f.holderName);
+            if (held || code == EBUSY || (info.isReadable() && info.isWritable())) {
+                f.cause = OpenFailure::Cause::Busy;
+                message += f.holderPid > 0 ? QStringLiteral("\nThe port is in use by another program (%1, process %2).")
+                                                 .arg(f.holderName.isEmpty() ? QStringLiteral("?") : f.holderName)
+                                                 .arg(f.holderPid)
+                                           : QStringLiteral("\nThe port is in use by another program.");
+            } else {
+                f.cause = OpenFailure::Cause::PermissionDenied;
+                message += QStringLiteral("\nJoin the 'dialout' group to use serial ports "
+                                          "(sudo usermod -aG dialout $USER), then log in again.");
+            }
+            break;
+        }
+        default:
+            f.cause = OpenFailure::Cause::Other;
+            break;
+        }
         port_.clearError();
         throw HandlerError(message);
     }

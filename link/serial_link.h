@@ -21,9 +21,27 @@ public:
     explicit SerialLink(QObject *parent = nullptr);
     ~SerialLink() override;
 
+    // Why the last open failed, as a value the command line words itself.
+    struct OpenFailure {
+        enum class Cause {
+            NoDevice,         // no such port
+            Busy,             // another program holds it
+            PermissionDenied, // the user may not open it
+            Other,
+        };
+        Cause cause = Cause::Other;
+        QString device;     // as the system names it: devicePath()
+        QString systemText; // the port's own error text
+        int errorCode = 0;  // the system's error number, 0 when not known
+        qint64 holderPid = 0;    // of the program holding the port, when known
+        QString holderName;      // its name, when known
+    };
+
     // Opens with `settings`, DTR and RTS held inactive, buffers cleared.
-    // Throws HandlerError("Unable to open com port ...") on failure.
+    // Throws HandlerError("Unable to open com port ...") on failure;
+    // openFailure() then says why.
     void open(const SerialSettings &settings);
+    const OpenFailure &openFailure() const { return openFailure_; }
     // Close the port; bytes already received are still handed over.
     void CloseSerialPort();
 
@@ -35,7 +53,10 @@ public:
     void setBaudRate(int baud);
     QString portName() const { return port_.portName(); }
     // The device as the system names it (/dev/ttyUSB0, a pty's path, COM3).
-    QString devicePath() const;
+    QString devicePath() const { return DevicePathFor(port_.portName()); }
+    // The device a port name opens: QSerialPort takes "ttyUSB0" for
+    // /dev/ttyUSB0 and any other path as given.
+    static QString DevicePathFor(const QString &portName);
     // Bytes received and not yet handed over (waiting for the silence).
     int pendingCount() const { return accumulator_.count(); }
 
@@ -65,6 +86,7 @@ private:
     QTimer silence_; // TimerRX
     RxAccumulator accumulator_;
     bool open_ = false;
+    OpenFailure openFailure_;
     std::optional<uint8_t> awaitedAck_;
     int acknowledgementsCutShort_ = 0;
     bool writeFailureReported_ = false;

@@ -1,0 +1,48 @@
+#include "cli/cli_failure.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <cstring>
+
+void ReportFailure(const CliFailure &failure, bool json)
+{
+    if (json) {
+        QJsonObject object{{QStringLiteral("error"), failure.code},
+                           {QStringLiteral("message"), OneLine(failure.message)},
+                           {QStringLiteral("exit_status"), failure.exitStatus}};
+        if (!failure.device.isEmpty())
+            object[QStringLiteral("device")] = failure.device;
+        std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).append('\n').constData(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    const QString line = failure.device.isEmpty() || failure.message.startsWith(failure.device)
+        ? OneLine(failure.message)
+        : QStringLiteral("%1: %2").arg(failure.device, OneLine(failure.message));
+    std::fprintf(stderr, "vx204-cli: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+QString OneLine(const QString &text)
+{
+    QStringList parts;
+    for (const QString &part : text.split(QLatin1Char('\n'))) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            parts << trimmed;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+bool JsonRequested(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        if (std::strcmp(argv[i], "--json") == 0)
+            return true;
+    }
+    return false;
+}
