@@ -55,6 +55,18 @@ struct BatchProgramOptions {
     ProgramFileOptions file;
 };
 
+// A batch where a device failed carries the failure's fields too, so a
+// script can test "error" on every command's output alike; each device's
+// own code is in its entry.
+QJsonObject WithBatchError(QJsonObject report, int failed, int devices)
+{
+    if (failed > 0) {
+        report[QStringLiteral("error")] = QStringLiteral("devices_failed");
+        report[QStringLiteral("message")] = QStringLiteral("%1 of %2 devices failed").arg(failed).arg(devices);
+    }
+    return report;
+}
+
 QJsonObject DeviceReport(const ProgramJob &job)
 {
     QJsonObject o = ProgressDisplay::ProgressEvent(job.device(), job.progress());
@@ -62,7 +74,10 @@ QJsonObject DeviceReport(const ProgramJob &job)
     o.remove(QStringLiteral("eta_ms"));
     o[QStringLiteral("result")] = ProgramJob::ResultName(job.result());
     o[QStringLiteral("message")] = job.message();
-    o[QStringLiteral("rates")] = QJsonArray::fromStringList(job.rateLines());
+    if (const auto rates = job.rates())
+        o[QStringLiteral("rates")] = RatesJson(*rates);
+    if (job.result() != ProgramJob::Result::Succeeded)
+        o[QStringLiteral("error")] = job.errorCode();
     return o;
 }
 
@@ -169,7 +184,9 @@ int BatchProgram(BatchProgramOptions &o)
                                  {"succeeded", int(jobs.size()) - failed},
                                  {"failed", failed},
                                  {"exit_status", status}};
-        WriteNow(stdout, QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+        WriteNow(stdout, QString::fromUtf8(QJsonDocument(WithBatchError(report, failed, int(jobs.size())))
+                                               .toJson(QJsonDocument::Compact))
+                             + QLatin1Char('\n'));
     } else {
         PrintTable(jobs);
         if (interrupted)
@@ -228,7 +245,8 @@ int BatchConfig(BatchConfigOptions &o, bool write)
                                  {"succeeded", int(jobs.size()) - failed},
                                  {"failed", failed},
                                  {"exit_status", status}};
-        WriteNow(stdout, QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented)));
+        WriteNow(stdout, QString::fromUtf8(QJsonDocument(WithBatchError(report, failed, int(jobs.size())))
+                                               .toJson(QJsonDocument::Indented)));
         return status;
     }
     int deviceWidth = int(QStringLiteral("device").size());

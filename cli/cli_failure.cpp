@@ -18,10 +18,9 @@ void ReportFailure(const CliFailure &failure, bool json)
         std::fflush(stdout);
         return;
     }
-    const QString line = failure.device.isEmpty() || failure.message.startsWith(failure.device)
-        ? OneLine(failure.message)
-        : QStringLiteral("%1: %2").arg(failure.device, OneLine(failure.message));
-    std::fprintf(stderr, "vx204-cli: %s\n", line.toUtf8().constData());
+    // A link's own failures already start with the device they name; an
+    // answer that never came or an interruption is about the radio.
+    std::fprintf(stderr, "vx204-cli: %s\n", OneLine(failure.message).toUtf8().constData());
     std::fflush(stderr);
 }
 

@@ -23,11 +23,12 @@
 //   programming_failed  the programmer gave up
 //   interrupted         Ctrl+C or SIGTERM
 //   no_gateway          discover heard no gateway
+//   devices_failed      a batch where any device failed (each device's entry has its own code)
 struct CliFailure {
     QString code;
     QString message;
     int exitStatus = 1;
-    QString device; // empty when the failure is not one device's
+    QString device; // JSON only (the message names it where it matters); empty when not one device's
 };
 
 void ReportFailure(const CliFailure &failure, bool json);

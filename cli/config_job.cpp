@@ -149,6 +149,8 @@ QJsonObject ConfigJob::report() const
                   {"result", ResultName(result())},
                   {"message", message()},
                   {"elapsed_ms", elapsedMs()}};
+    if (result() != Result::Succeeded)
+        o[QStringLiteral("error")] = errorCode();
     if (toWrite_) {
         o[QStringLiteral("written")] = written_;
         o[QStringLiteral("changed")] = QJsonArray::fromStringList(changes_);

@@ -77,10 +77,16 @@ int diff(DiffOptions &options)
     }
     const bool equal = differencesJson.isEmpty();
     if (options.link.json) {
-        const QJsonObject report{{QStringLiteral("equal"), equal},
-                                 {QStringLiteral("compared"), compared},
-                                 {QStringLiteral("differences"), differencesJson},
-                                 {QStringLiteral("not_reported"), QJsonArray::fromStringList(notReported)}};
+        QJsonObject report{{QStringLiteral("equal"), equal},
+                           {QStringLiteral("compared"), compared},
+                           {QStringLiteral("differences"), differencesJson},
+                           {QStringLiteral("not_reported"), QJsonArray::fromStringList(notReported)}};
+        if (!equal) {
+            report[QStringLiteral("error")] = QStringLiteral("differences");
+            report[QStringLiteral("message")] =
+                QStringLiteral("%1 of %2 fields differ").arg(differencesJson.size()).arg(compared);
+            report[QStringLiteral("exit_status")] = int(ExitFailed);
+        }
         std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
     } else {
         QString text = equal ? QStringLiteral("Equal: the radio holds the %1 field(s) of the file.\n").arg(compared)

@@ -1,3 +1,4 @@
+#include "cli/cli_failure.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt_watch.h"
@@ -27,6 +28,14 @@ struct DiscoverOptions {
     bool json = false;
 };
 
+QString NoGatewayMessage(const DiscoverySettings &settings, int waitMs)
+{
+    return QStringLiteral("no gateway answered on %1 port %2 within %3 ms")
+        .arg(settings.broadcastAddress)
+        .arg(settings.port)
+        .arg(waitMs);
+}
+
 int discover(DiscoverOptions &options)
 {
     // The window's settings, then what the command line says.
@@ -52,7 +61,7 @@ int discover(DiscoverOptions &options)
     try {
         discovery.broadcast(GatewayDiscovery::DiscoveryRequest());
     } catch (const HandlerError &e) {
-        std::fprintf(stderr, "vx204-cli: %s\n", qPrintable(e.message()));
+        ReportFailure({QStringLiteral("link_unavailable"), e.message(), ExitLinkError}, options.json);
         return ExitLinkError;
     }
     if (!interrupts.interrupted())
@@ -62,10 +71,15 @@ int discover(DiscoverOptions &options)
         QJsonArray list;
         for (const GatewayReply &g : gateways)
             list.append(QJsonObject{{QStringLiteral("mac"), g.mac}, {QStringLiteral("ip"), g.ip},
-                                    {QStringLiteral("port"), g.port}});
-        std::fputs(QJsonDocument(QJsonObject{{QStringLiteral("gateways"), list}}).toJson(QJsonDocument::Indented)
-                       .constData(),
-                   stdout);
+                                    {QStringLiteral("port"), g.port.toInt()}});
+        QJsonObject report{{QStringLiteral("gateways"), list}};
+        if (gateways.isEmpty()) {
+            report[QStringLiteral("error")] = QStringLiteral("no_gateway");
+            report[QStringLiteral("message")] = NoGatewayMessage(settings, options.waitMs);
+            report[QStringLiteral("exit_status")] = int(ExitFailed);
+        }
+        std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+        return gateways.isEmpty() ? int(ExitFailed) : int(ExitDone);
     } else {
         qsizetype macWidth = 3, ipWidth = 2;
         for (const GatewayReply &g : gateways) {
@@ -81,8 +95,7 @@ int discover(DiscoverOptions &options)
         std::fputs(text.toUtf8().constData(), stdout);
     }
     if (gateways.isEmpty()) {
-        std::fprintf(stderr, "vx204-cli: no gateway answered on %s port %u within %d ms\n",
-                     qPrintable(settings.broadcastAddress), unsigned(settings.port), options.waitMs);
+        ReportFailure({QStringLiteral("no_gateway"), NoGatewayMessage(settings, options.waitMs), ExitFailed}, false);
         return ExitFailed;
     }
     return ExitDone;

@@ -11,6 +11,31 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// CLI11's --help-all expands the subcommands one level down; `batch` has
+// its operations one level further, and their options are the ones a
+// production script needs most.
+class NestedHelpFormatter : public CLI::Formatter {
+public:
+    std::string make_expanded(const CLI::App *sub) const override
+    {
+        std::string text = CLI::Formatter::make_expanded(sub);
+        for (const CLI::App *nested : sub->get_subcommands({})) {
+            std::string inner = make_expanded(nested);
+            // Named as typed: "batch program", not "program".
+            const std::string name = nested->get_display_name();
+            if (inner.compare(0, name.size(), name) == 0)
+                inner = sub->get_display_name() + " " + inner;
+            text += inner;
+        }
+        return text;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -22,6 +47,7 @@ int main(int argc, char *argv[])
                  "vx204-cli"};
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Help for every subcommand");
+    app.formatter(std::make_shared<NestedHelpFormatter>());
 
     CommandRun run;
     addPortsCommand(app, run);

@@ -26,24 +26,32 @@ struct ProgramCommandOptions {
 void ReportHuman(const ProgramJob &job, int radio)
 {
     const ProgramProgress p = job.progress();
-    const QString counts = QStringLiteral("%1 of %2 records, %3 retries, %4")
+    const QString counts = QStringLiteral("%1 of %2 records, %3, %4")
                                .arg(p.recordsDone)
                                .arg(p.recordsTotal)
-                               .arg(p.retries)
-                               .arg(ProgressDisplay::Duration(p.elapsedMs));
+                               .arg(ProgressDisplay::Retries(p.retries), ProgressDisplay::Duration(p.elapsedMs));
     switch (job.result()) {
     case ProgramJob::Result::Succeeded:
         WriteNow(stdout, QStringLiteral("%1 (%2)\n").arg(job.message(), counts));
-        for (const QString &line : job.rateLines())
-            WriteNow(stdout, QStringLiteral("  %1\n").arg(line));
+        if (const auto rates = job.rates()) {
+            WriteNow(stdout, QStringLiteral("  file: %1 bytes in %2 s, %3\n")
+                                 .arg(rates->fileBytes)
+                                 .arg(rates->seconds, 0, 'f', 2)
+                                 .arg(ProgressDisplay::BitRate(rates->fileBitsPerSecond())));
+            WriteNow(stdout, QStringLiteral("  link: %1 bytes in %2 s, %3\n")
+                                 .arg(rates->linkBytes)
+                                 .arg(rates->seconds, 0, 'f', 2)
+                                 .arg(ProgressDisplay::BitRate(rates->linkBitsPerSecond())));
+            if (!rates->ackMode.isEmpty())
+                WriteNow(stdout, QStringLiteral("  acknowledgement: %1\n").arg(rates->ackMode));
+        }
         return;
     case ProgramJob::Result::Interrupted:
-        WriteNow(stdout, QStringLiteral("Interrupted after %1 of %2 records (%3 retries, %4) to radio %5 over %6; "
+        WriteNow(stdout, QStringLiteral("Interrupted after %1 of %2 records (%3, %4) to radio %5 over %6; "
                                         "the link is closed. A new run starts again from the first record.\n")
                              .arg(p.recordsDone)
                              .arg(p.recordsTotal)
-                             .arg(p.retries)
-                             .arg(ProgressDisplay::Duration(p.elapsedMs))
+                             .arg(ProgressDisplay::Retries(p.retries), ProgressDisplay::Duration(p.elapsedMs))
                              .arg(radio)
                              .arg(job.device()));
         return;
@@ -82,7 +90,10 @@ int Program(ProgramCommandOptions &o)
         result[QStringLiteral("event")] = QStringLiteral("result");
         result[QStringLiteral("result")] = ProgramJob::ResultName(job.result());
         result[QStringLiteral("message")] = job.message();
-        result[QStringLiteral("rates")] = QJsonArray::fromStringList(job.rateLines());
+        if (const auto rates = job.rates())
+            result[QStringLiteral("rates")] = RatesJson(*rates);
+        if (status != ExitDone)
+            result[QStringLiteral("error")] = job.errorCode();
         result[QStringLiteral("exit_status")] = status;
         WriteNow(stdout, QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
     } else {

@@ -92,6 +92,10 @@ void ProgramJob::conclude()
     for (const QString &line : lines)
         if (IsRateLine(line))
             rateLines_ << line.trimmed();
+    const FlashProgrammer &programmer = session_->radio().programmer().programmer();
+    if (!rateLines_.isEmpty())
+        rates_ = ProgramRates{programmer.fileBytes(), programmer.linkBytes(), programmer.reportedSeconds(),
+                              session_->radio().programmer().ackModeText()};
     if (session_->lost() || !refusal_.isEmpty()) {
         end(Result::LinkLost, session_->lost() ? session_->error() : refusal_);
         return;
@@ -172,6 +176,23 @@ QString ProgramJob::closingMessage() const
         parts << QStringLiteral("last acknowledgement: ") + refusal;
     parts << closing;
     return parts.join(QStringLiteral("; "));
+}
+
+QString ProgramJob::errorCode() const
+{
+    switch (result_) {
+    case Result::LinkError:
+        return session_ && !session_->errorCode().isEmpty() ? session_->errorCode()
+                                                            : QStringLiteral("link_unavailable");
+    case Result::LinkLost:
+        return QStringLiteral("link_lost");
+    case Result::Interrupted:
+        return QStringLiteral("interrupted");
+    case Result::Failed:
+        return QStringLiteral("programming_failed");
+    default:
+        return {};
+    }
 }
 
 ProgramProgress ProgramJob::progress() const

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class CliSession;
 
@@ -20,6 +21,18 @@ struct ProgramProgress {
     qint64 elapsedMs = 0;
     double bytesPerSecond = 0;
     qint64 etaMs = -1; // unknown until a record is done
+};
+
+// The programmer's rate report of a completed run, as numbers. Bits are
+// counted as the window's report counts them: ten per byte, the serial
+// line's start and stop bits included.
+struct ProgramRates {
+    qint64 fileBytes = 0; // of the file's records
+    qint64 linkBytes = 0; // on the link, frames included
+    double seconds = 0;
+    QString ackMode;      // the window's text, empty over TCP
+    double fileBitsPerSecond() const { return seconds > 0 ? double(fileBytes) * 10 / seconds : 0; }
+    double linkBitsPerSecond() const { return seconds > 0 ? double(linkBytes) * 10 / seconds : 0; }
 };
 
 // One radio programmed over a link of its own: a CliSession and the
@@ -55,8 +68,13 @@ public:
     ProgramProgress progress() const;
     // Why the job failed, or the programmer's closing line on success.
     QString message() const { return message_; }
-    // The programmer's rate report (FILE/RF/ACK lines) of a completed run.
+    // The programmer's rate report (FILE/RF/ACK lines) of a completed run,
+    // as the window prints it, and as numbers.
     QStringList rateLines() const { return rateLines_; }
+    std::optional<ProgramRates> rates() const { return rates_; }
+    // The kind of failure, as --json reports name it (cli_failure.h);
+    // empty on success.
+    QString errorCode() const;
     // What the window's terminal pane would hold for this run.
     QString terminalText() const;
 
@@ -85,6 +103,7 @@ private:
     QString message_;
     QString refusal_;
     QStringList rateLines_;
+    std::optional<ProgramRates> rates_;
     int runTextStart_ = 0;
     int retries_ = 0;
     int sends_ = 0;

@@ -6,7 +6,9 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -15,6 +17,18 @@ constexpr int kRedrawIntervalMs = 100;
 constexpr int kBatchBarWidth = 10;
 constexpr int kDeviceColumnMax = 24;
 } // namespace
+
+QJsonObject RatesJson(const ProgramRates &rates)
+{
+    QJsonObject o{{"file_bytes", rates.fileBytes},
+                  {"link_bytes", rates.linkBytes},
+                  {"seconds", rates.seconds},
+                  {"file_bits_per_second", qRound64(rates.fileBitsPerSecond())},
+                  {"link_bits_per_second", qRound64(rates.linkBitsPerSecond())}};
+    if (!rates.ackMode.isEmpty())
+        o[QStringLiteral("ack")] = rates.ackMode;
+    return o;
+}
 
 void WriteNow(FILE *stream, const QString &text)
 {
@@ -58,11 +72,45 @@ QString ProgressDisplay::Duration(qint64 ms)
     return QString::asprintf("%lld:%02lld", s / 60, s % 60);
 }
 
+QString ProgressDisplay::BitRate(double bitsPerSecond)
+{
+    if (bitsPerSecond >= 1e6)
+        return QString::asprintf("%.1f Mbit/s", bitsPerSecond / 1e6);
+    if (bitsPerSecond >= 1000)
+        return QString::asprintf("%.1f kbit/s", bitsPerSecond / 1000);
+    return QString::asprintf("%.0f bit/s", bitsPerSecond);
+}
+
 QString ProgressDisplay::Rate(double bytesPerSecond)
 {
-    if (bytesPerSecond >= 1000)
-        return QString::asprintf("%.1f kB/s", bytesPerSecond / 1000);
-    return QString::asprintf("%.0f B/s", bytesPerSecond);
+    return BitRate(bytesPerSecond * 10);
+}
+
+QString ProgressDisplay::Retries(int count)
+{
+    return count == 1 ? QStringLiteral("1 retry") : QStringLiteral("%1 retries").arg(count);
+}
+
+int ProgressDisplay::TerminalColumns()
+{
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!_isatty(_fileno(stdout)) || !GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info))
+        return 0;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+    winsize size{};
+    if (!::isatty(fileno(stdout)) || ::ioctl(fileno(stdout), TIOCGWINSZ, &size) != 0)
+        return 0;
+    return size.ws_col;
+#endif
+}
+
+QString ProgressDisplay::Fitted(const QString &line, int columns)
+{
+    if (columns <= 1 || line.size() < columns)
+        return line;
+    return line.left(columns - 1);
 }
 
 QString ProgressDisplay::Line(const ProgramProgress &p, int barWidth, bool withEta)
@@ -77,7 +125,7 @@ QString ProgressDisplay::Line(const ProgramProgress &p, int barWidth, bool withE
     if (withEta)
         line += QStringLiteral("  ETA ") + (p.etaMs < 0 ? QStringLiteral("-:--") : Duration(p.etaMs));
     if (p.retries > 0)
-        line += QStringLiteral("  retries %1").arg(p.retries);
+        line += QStringLiteral("  ") + Retries(p.retries);
     return line;
 }
 
@@ -145,13 +193,17 @@ void ProgressDisplay::redraw()
         return;
     pendingDraw_.stop();
     QString out;
+    // Asked at every draw, so a window made narrower mid-run is followed.
+    // A row that wrapped would leave a stale line at every redraw, and the
+    // cursor moves of a batch count one line per device.
+    const int columns = TerminalColumns();
     if (jobs_.size() == 1) {
-        out = QLatin1Char('\r') + row(0) + QStringLiteral("\x1b[K");
+        out = QLatin1Char('\r') + Fitted(row(0), columns) + QStringLiteral("\x1b[K");
     } else {
         if (drawn_)
             out = QStringLiteral("\x1b[%1A").arg(jobs_.size());
         for (int i = 0; i < jobs_.size(); ++i)
-            out += QLatin1Char('\r') + row(i) + QStringLiteral("\x1b[K\n");
+            out += QLatin1Char('\r') + Fitted(row(i), columns) + QStringLiteral("\x1b[K\n");
     }
     WriteNow(stdout, out);
     drawn_ = true;

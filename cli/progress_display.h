@@ -31,12 +31,22 @@ public:
     // Leaves the cursor below the live lines; call once every job is over.
     void close();
 
-    // "[#####.....]  50%  256/512 records  1.9 kB/s  elapsed 0:12  ETA 0:12"
+    // "[#####.....]  50%  256/512 records  19.2 kbit/s  elapsed 0:12  ETA 0:12"
     static QString Line(const ProgramProgress &progress, int barWidth = 20, bool withEta = true);
+    // `line` made to fit `columns` character cells without wrapping (the
+    // last cell is left free: some terminals wrap on it).
+    static QString Fitted(const QString &line, int columns);
+    // The terminal's width in columns; 0 when stdout is no terminal.
+    static int TerminalColumns();
     static QJsonObject ProgressEvent(const QString &device, const ProgramProgress &progress);
     // 75 s → "1:15"; an hour or more → "1:02:03".
     static QString Duration(qint64 ms);
+    // Bits as the programmer's report counts them (ten per byte):
+    // "960 bit/s", "115.2 kbit/s", "1.5 Mbit/s".
     static QString Rate(double bytesPerSecond);
+    static QString BitRate(double bitsPerSecond);
+    // "1 retry", "3 retries".
+    static QString Retries(int count);
 
 private:
     void jobChanged(int index);
@@ -52,6 +62,10 @@ private:
     bool drawn_ = false;
     bool closed_ = false;
 };
+
+// A run's rates for --json: {"file_bytes", "link_bytes", "seconds",
+// "file_bits_per_second", "link_bits_per_second"[, "ack"]}.
+QJsonObject RatesJson(const ProgramRates &rates);
 
 // Writes `text` to `stream` at once: progress must be seen as it happens
 // even when stdout is a pipe.

@@ -59,11 +59,19 @@ int writeConfig(WriteConfigOptions &options)
             changed.append(QJsonObject{{QStringLiteral("field"), ConfigDocument::key(f)},
                                        {QStringLiteral("from"), radioBefore.value(f)},
                                        {QStringLiteral("to"), file.value(f)}});
-        printJson({{QStringLiteral("written"), true},
-                   {QStringLiteral("changed"), changed},
-                   {QStringLiteral("verified"), held},
-                   {QStringLiteral("not_held"), QJsonArray::fromStringList(job.notHeld())},
-                   {QStringLiteral("not_reported"), QJsonArray::fromStringList(job.notReported())}});
+        QJsonObject report{{QStringLiteral("written"), true},
+                           {QStringLiteral("changed"), changed},
+                           {QStringLiteral("verified"), held},
+                           {QStringLiteral("not_held"), QJsonArray::fromStringList(job.notHeld())},
+                           {QStringLiteral("not_reported"), QJsonArray::fromStringList(job.notReported())}};
+        // One object on stdout, the failure's fields in it.
+        if (!held) {
+            report[QStringLiteral("error")] = job.errorCode();
+            report[QStringLiteral("message")] = job.message();
+            report[QStringLiteral("exit_status")] = job.exitStatus();
+        }
+        printJson(report);
+        return held ? int(ExitDone) : job.exitStatus();
     } else {
         QString text;
         for (const QString &change : job.changes())

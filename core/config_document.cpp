@@ -454,8 +454,12 @@ QList<ConfigDocument::Comparison> ConfigDocument::compare(const ConfigReply &rad
         else if (read.has(field) && read.value(field) == value(field))
             row.outcome = Comparison::Equal;
         else if (read.has(field) && elsewhere
-                 && ((uint32_t(*read.number(field)) ^ uint32_t(*number(field))) & ~elsewhere) == 0)
+                 && ((uint32_t(*read.number(field)) ^ uint32_t(*number(field))) & ~elsewhere) == 0) {
+            // Shown as equal too: a difference in the shared bits is shown
+            // once, in the row of the field it belongs to.
             row.outcome = Comparison::Equal;
+            row.radioText = row.fileText;
+        }
         rows.append(row);
     }
     return rows;

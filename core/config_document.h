@@ -106,7 +106,8 @@ public:
     // carries, is NotReported. `network` and `target_address` share bytes
     // with the option bits, the speed byte and the gateway's serial rate:
     // the bits the document also gives as those fields are compared there,
-    // not again in the shared field.
+    // not again in the shared field (whose row then reads equal, radio text
+    // included, when the rest of it is).
     QList<Comparison> compare(const ConfigReply &radio) const;
 
     // Fields given that the configuration write cannot bring to the

@@ -55,6 +55,7 @@ FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const O
     failed_ = false;
     sentTotal_ = 1;
     fileBytes_ = 0;
+    reportedSeconds_ = 0;
     linkBytes_ = 0;
     section_ = 0;
     progress_ = 0;
@@ -173,6 +174,7 @@ FlashProgrammer::Step FlashProgrammer::finish(bool failed, bool withRates)
     reader_.reset();
     if (withRates) {
         const double seconds = double(clock_.nsecsElapsed()) / 1e9;
+        reportedSeconds_ = seconds;
         const auto rate = [seconds](uint32_t bytes) { return seconds > 0 ? bytes * 10.0 / seconds : 0.0; };
         tx_.PaneAddLine(QStringLiteral(" "));
         tx_.PaneAddLine(QString::asprintf("FILE: %u bytes sent in %f seconds [%f bits/sec] ", fileBytes_, seconds,

@@ -103,6 +103,9 @@ public:
     qint64 elapsedMs() const { return clock_.isValid() ? clock_.elapsed() : 0; }
     uint32_t fileBytes() const { return fileBytes_; }
     uint32_t linkBytes() const { return linkBytes_; }
+    // The time the rate report (FILE/RF lines) was measured over; 0 until
+    // a run has reported its rates.
+    double reportedSeconds() const { return reportedSeconds_; }
     int retriesLeft() const { return retriesLeft_; }
 
     // The acknowledgement check run on every received block (`work` is the
@@ -127,6 +130,7 @@ private:
     uint32_t sentTotal_ = 1;
     uint32_t fileBytes_ = 0;
     uint32_t linkBytes_ = 0;
+    double reportedSeconds_ = 0;
     int section_ = 0;
     int progress_ = 0;
     int recordsDone_ = 0;

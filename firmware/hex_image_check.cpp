@@ -79,7 +79,9 @@ HexImageJudge::Verdict HexImageJudge::take(HexRecordReader::Outcome outcome, con
         return Verdict::End;
     }
     lastWasBankBEnd_ = record.type == kBankBEndRecordType;
-    if (record.type == 0x00 && record.length > 0)
+    // Address and start records place data; every other type the policy
+    // takes (00, a CRC line 90, 11) is written to flash.
+    if (record.length > 0 && (record.type == 0x00 || !IsStandardRecordType(record.type)))
         ++dataRecords_;
     ++recordsTaken_;
     return Verdict::Take;

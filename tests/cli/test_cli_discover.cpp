@@ -88,7 +88,7 @@ private slots:
             const QJsonArray gateways = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("gateways")).toArray();
             QCOMPARE(gateways.size(), 1);
             QCOMPARE(gateways.at(0).toObject(),
-                     (QJsonObject{{"mac", "SIM-GW-01"}, {"ip", "127.0.0.1"}, {"port", QString::number(sim.tcpPort())}}));
+                     (QJsonObject{{"mac", "SIM-GW-01"}, {"ip", "127.0.0.1"}, {"port", sim.tcpPort()}}));
         } else {
             const QList<QByteArray> lines = r.out.split('\n');
             QCOMPARE(lines.size(), 3);

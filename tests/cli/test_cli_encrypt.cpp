@@ -25,7 +25,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("checksum") << "checksum digit" << QStringList{} << 2 << "Checksum inválido na linha 2";
         QTest::newRow("data changed") << "data digit" << QStringList{} << 2 << "Checksum inválido na linha 2";
-        QTest::newRow("record cut short") << "cut" << QStringList{} << 2 << "linha 2";
+        QTest::newRow("record cut short") << "cut" << QStringList{} << 2 << "Linha 2: registro incompleto";
         QTest::newRow("no end record") << "no end" << QStringList{} << 2 << "Arquivo sem registro de fim";
         QTest::newRow("output is the input") << "" << QStringList{"-o", "%in"} << 2
                                              << "O arquivo de saída é o próprio arquivo de entrada";
@@ -33,8 +33,15 @@ private slots:
                                          << "Chave de criptografia ausente";
         QTest::newRow("hardware code off the list") << "" << QStringList{"--hw", "10"} << 2 << "--hw 10";
         QTest::newRow("no such input") << "missing" << QStringList{} << 2 << "file not found";
-        QTest::newRow("output folder missing") << "" << QStringList{"-o", "%dir/nothere/app.zvx"} << 1
-                                               << "file not found";
+        QTest::newRow("output folder missing") << "" << QStringList{"-o", "%dir/nothere/app.zvx"} << 2
+                                               << "output folder does not exist: %dir/nothere";
+        QTest::newRow("key file missing") << "" << QStringList{"--keys", "%dir/none.ini"} << 2
+                                          << "key file not found: %dir/none.ini";
+        QTest::newRow("a digit too many") << "trailing" << QStringList{} << 2
+                                          << "Linha 2: caracteres após o checksum";
+        QTest::newRow("no data at all") << "no data" << QStringList{} << 2 << "Arquivo sem dados para gravar";
+        QTest::newRow("every data byte below 0x08001000")
+            << "low" << QStringList{} << 2 << "(16 bytes below it left out; --keep-low keeps them): nothing written";
     }
     void refusedInputLeavesTheOutputAlone()
     {
@@ -43,6 +50,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, message);
         QTemporaryDir dir;
+        message.replace(QLatin1String("%dir"), dir.path());
         const QString input = dir.filePath(QStringLiteral("app.hex"));
         const QString output = dir.filePath(QStringLiteral("app.zvx"));
         const QString noKeys = dir.filePath(QStringLiteral("keys.ini"));
@@ -50,6 +58,13 @@ private slots:
                                    HexLine(0, 0x1010, QByteArray(5, '\x33')), QStringLiteral(":00000001FF")});
         if (damage == QLatin1String("no end"))
             text.truncate(text.lastIndexOf(":00000001FF"));
+        else if (damage == QLatin1String("trailing"))
+            text.insert(text.indexOf('\n', text.indexOf('\n') + 1), '0');
+        else if (damage == QLatin1String("no data"))
+            text = HexText({QStringLiteral(":020000040800F2"), QStringLiteral(":00000001FF")});
+        else if (damage == QLatin1String("low"))
+            text = HexText({QStringLiteral(":020000040800F2"), HexLine(0, 0x0F00, QByteArray(16, '\x5A')),
+                            QStringLiteral(":00000001FF")});
         else if (damage != QLatin1String("missing"))
             text = Damaged(text, 2, damage);
         if (damage != QLatin1String("missing"))
@@ -71,11 +86,32 @@ private slots:
         QVERIFY2(r.err.startsWith("vx204-cli: "), r.err.constData());
         QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
         QCOMPARE(ReadFile(output), before);
-        if (damage.isEmpty() || damage == QLatin1String("no end"))
+        if (damage.isEmpty() || damage == QLatin1String("no end") || damage == QLatin1String("low"))
             QCOMPARE(ReadFile(input), text);
         // No temporary file left beside the output either.
         QDir folder(dir.path());
         QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden).size(), damage == QLatin1String("missing") ? 2 : 3);
+    }
+
+    // Data below the boot area is left out unless --keep-low; the command
+    // says how much, on stderr and in its JSON report.
+    void countsTheDataLeftOut()
+    {
+        QTemporaryDir dir;
+        const QString input = dir.filePath(QStringLiteral("app.hex"));
+        QVERIFY(WriteFile(input, HexText({QStringLiteral(":020000040800F2"), HexLine(0, 0x0F00, QByteArray(16, 1)),
+                                          HexLine(0, 0x1000, QByteArray(16, 2)), QStringLiteral(":00000001FF")})));
+        for (const bool keepLow : {false, true}) {
+            QStringList args{"encrypt", input, "-o", dir.filePath(QStringLiteral("out.zvx")), "--keys",
+                             DevelopmentKeyFile(), "--json"};
+            if (keepLow)
+                args << "--keep-low";
+            const CliResult r = RunCli(args);
+            QVERIFY2(r.exitCode == 0, r.err.constData());
+            QCOMPARE(r.err.contains("warning: 16 bytes below 0x08001000 left out (--keep-low keeps them)"), !keepLow);
+            QVERIFY2(r.out.contains(keepLow ? "\"low_bytes_left_out\": 0" : "\"low_bytes_left_out\": 16"),
+                     r.out.constData());
+        }
     }
 
     void reportsTheChecksum()

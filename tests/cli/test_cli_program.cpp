@@ -28,6 +28,15 @@ QString WriteBuild(const QTemporaryDir &dir, QByteArray *image, quint32 seed = 7
     return WriteObjcopyBuild(dir.path(), kRecords, seed, image);
 }
 
+// Where line `line` (from 1) of `text` ends, before its CR LF or LF.
+qsizetype LineEnd(const QByteArray &text, int line)
+{
+    qsizetype at = -1;
+    for (int i = 0; i < line; ++i)
+        at = text.indexOf('\n', at + 1);
+    return at > 0 && text[at - 1] == '\r' ? at - 1 : at;
+}
+
 QStringList LinkArguments(const SimProcess &sim, bool tcp)
 {
     if (tcp)
@@ -117,13 +126,22 @@ private slots:
             QCOMPARE(result[QStringLiteral("records_done")].toInt(), records);
             QCOMPARE(result[QStringLiteral("records_total")].toInt(), records);
             QCOMPARE(result[QStringLiteral("exit_status")].toInt(), 0);
+            QVERIFY(!result.contains(QStringLiteral("error")));
+            const QJsonObject rates = result[QStringLiteral("rates")].toObject();
+            for (const char *number : {"file_bytes", "link_bytes", "seconds", "file_bits_per_second",
+                                       "link_bits_per_second"})
+                QVERIFY2(rates[QLatin1String(number)].isDouble() && rates[QLatin1String(number)].toDouble() > 0,
+                         number);
         } else {
             const QString out = QString::fromUtf8(r.out);
             QVERIFY2(out.contains(QStringLiteral("Firmware carregado com sucesso")), r.out.constData());
-            QVERIFY2(out.contains(QStringLiteral("FILE: ")), r.out.constData());
+            // The rates in the CLI's own words, bits per second scaled.
+            static const QRegularExpression rates(QStringLiteral("\n  file: \\d+ bytes in [0-9.]+ s, [0-9.]+ (k|M)?bit/s\n"
+                                                                 "  link: \\d+ bytes in [0-9.]+ s, [0-9.]+ (k|M)?bit/s\n"));
+            QVERIFY2(rates.match(out).hasMatch(), r.out.constData());
             // Not a terminal: one line per 10 %, each with records, rate and times.
             const QRegularExpression progress(
-                QStringLiteral("^\\[[#.]{20}\\] +(\\d+)%  (\\d+)/(\\d+) records  \\S+ k?B/s  elapsed \\d+:\\d\\d"),
+                QStringLiteral("^\\[[#.]{20}\\] +(\\d+)%  (\\d+)/(\\d+) records  [0-9.]+ (k|M)?bit/s  elapsed \\d+:\\d\\d"),
                 QRegularExpression::MultilineOption);
             QList<int> tens;
             for (auto it = progress.globalMatch(out); it.hasNext();) {
@@ -167,11 +185,22 @@ private slots:
         QTest::newRow("bad checksum") << QStringList{} << QStringList{} << QStringLiteral("checksum digit") << 2
                                       << QStringLiteral("Checksum inválido na linha 3") << false;
         QTest::newRow("record cut short") << QStringList{} << QStringList{} << QStringLiteral("cut") << 2
-                                          << QStringLiteral("linha 3") << false;
+                                          << QStringLiteral("Linha 3: registro incompleto") << false;
         QTest::newRow("no such file") << QStringList{} << QStringList{} << QStringLiteral("missing") << 2
                                       << QStringLiteral("file not found") << false;
+        // Whatever the file's fault, it is found before the link opens.
+        QTest::newRow("no end record") << QStringList{} << QStringList{} << QStringLiteral("no end") << 2
+                                       << QStringLiteral("Arquivo sem registro de fim") << false;
+        QTest::newRow("an empty file") << QStringList{} << QStringList{} << QStringLiteral("empty") << 2
+                                       << QStringLiteral("Arquivo sem registros Intel HEX") << false;
+        QTest::newRow("a text file") << QStringList{} << QStringList{} << QStringLiteral("text") << 2
+                                     << QStringLiteral("Linha 1: Não começa com ':'") << false;
+        QTest::newRow("a digit too many") << QStringList{} << QStringList{} << QStringLiteral("trailing") << 2
+                                          << QStringLiteral("Linha 3: caracteres após o checksum") << false;
+        QTest::newRow("nothing to program") << QStringList{} << QStringList{} << QStringLiteral("no data") << 2
+                                            << QStringLiteral("Arquivo sem dados para gravar") << false;
         QTest::newRow("no such port") << QStringList{} << QStringList{"--port", "/nonexistent/tty"} << QString() << 3
-                                      << QStringLiteral("Unable to open com port") << false;
+                                      << QStringLiteral("vx204-cli: /nonexistent/tty: no such serial port\n") << false;
     }
     void failuresHaveTheirExitStatus()
     {
@@ -185,8 +214,19 @@ private slots:
         QByteArray image;
         QString file = WriteBuild(dir, &image);
         QVERIFY(!file.isEmpty());
+        QByteArray text = ReadFile(file);
         if (damage == QLatin1String("missing"))
             file = dir.filePath(QStringLiteral("nothere.hex"));
+        else if (damage == QLatin1String("no end"))
+            QVERIFY(WriteFile(file, text.left(text.lastIndexOf(":00000001FF"))));
+        else if (damage == QLatin1String("empty"))
+            QVERIFY(WriteFile(file, QByteArray()));
+        else if (damage == QLatin1String("text"))
+            QVERIFY(WriteFile(file, "release notes\nversion 7\n"));
+        else if (damage == QLatin1String("trailing"))
+            QVERIFY(WriteFile(file, text.insert(LineEnd(text, 3), 'A')));
+        else if (damage == QLatin1String("no data"))
+            QVERIFY(WriteFile(file, ":020000040800F2\n:00000001FF\n"));
         else if (!damage.isEmpty())
             QVERIFY(WriteFile(file, Damaged(ReadFile(file), 3, damage)));
         SimProcess sim(simArguments);

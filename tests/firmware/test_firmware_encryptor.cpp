@@ -94,6 +94,7 @@ private slots:
     void damagedBuildWritesNothing_data();
     void damagedBuildWritesNothing();
     void namesAndHardwareCodes();
+    void lowDataLeftOutIsCounted();
     void randomInputFailsCleanlyOrWritesAWholeFile();
 
 private:
@@ -214,15 +215,18 @@ void TestFirmwareEncryptor::blocksOptionsAndFilters_data()
         << Options({})
         << QStringList{hdr, HexLine(2, 0, QByteArray::fromHex("1000")), HexLine(0, 0, b16[0]),
                        HexLine(3, 0, QByteArray::fromHex("00001234")), EndLine("01", SumNotFF(b16[0]))};
+    const QString d0 = HexLine(0, 0, b16[0]);
+    const uint16_t s0 = SumNotFF(b16[0]);
     QTest::newRow("hardware 24, MESTRE")
-        << QStringList{kEnd} << Options({"mestre"}, 24)
-        << QStringList{":0200000F1800FF", EndLine("01", 0)};
+        << QStringList{d0, kEnd} << Options({"mestre"}, 24)
+        << QStringList{":0200000F1800FF", d0, EndLine("01", s0)};
     QTest::newRow("BANCO B: header 1F, end 11")
-        << QStringList{kEnd} << Options({"bco"}) << QStringList{":0200001F09FFFF", EndLine("11", 0)};
+        << QStringList{d0, kEnd} << Options({"bco"}) << QStringList{":0200001F09FFFF", d0, EndLine("11", s0)};
     QTest::newRow("BANCO B with CPUL0xx: header 2F, end 11")
-        << QStringList{kEnd} << Options({"bco", "cpu"}) << QStringList{":0200002F09FFFF", EndLine("11", 0)};
+        << QStringList{d0, kEnd} << Options({"bco", "cpu"})
+        << QStringList{":0200002F09FFFF", d0, EndLine("11", s0)};
     QTest::newRow("end record address carried over")
-        << QStringList{":00123401B9"} << Options({}) << QStringList{hdr, EndLine("01", 0, 0x1234)};
+        << QStringList{d0, ":00123401B9"} << Options({}) << QStringList{hdr, d0, EndLine("01", s0, 0x1234)};
     // Mends: data continuing an address record, and records too long for one
     // line once filled.
     QTest::newRow("data right after an address record gets a block of its own")
@@ -261,14 +265,21 @@ void TestFirmwareEncryptor::failureLeavesNoFile_data()
 
     const QByteArray data = HexText({HexLine(0, 0, Pattern(16, 0))}).trimmed();
     QTest::newRow("junk before a record")
-        << data + "\r\n junk\r\n:00000001FF" << false << true << "Não começa com ':'\n";
+        << data + "\r\n junk\r\n:00000001FF" << false << true << "Linha 2: Não começa com ':'\n";
+    QTest::newRow("a digit too many after a checksum")
+        << data + "0\r\n:00000001FF" << false << true << "Linha 1: caracteres após o checksum\n";
     QTest::newRow("CRC line is out of spec")
-        << data + "\r\n:0100009012ED\r\n:00000001FF" << false << true << "Source file out of spec\n";
+        << data + "\r\n:0100009012ED\r\n:00000001FF" << false << true
+        << "Source file out of spec (linha 2, tipo 90)\n";
     QTest::newRow("an encrypted file cannot be encrypted again")
         << QByteArray("\r\n:0200000F18FFFF\r\n:0200000100B4FF") << false << true
-        << "Source file out of spec\n";
-    QTest::newRow("no end record")
-        << data << false << true << "Arquivo sem registro de fim: nada foi gravado\n";
+        << "Source file out of spec (linha 2, tipo 0F)\n";
+    QTest::newRow("no end record") << data << false << true << "Arquivo sem registro de fim\n";
+    QTest::newRow("only an end record") << QByteArray(":00000001FF") << false << true
+                                        << "Arquivo sem dados para gravar\n";
+    QTest::newRow("every data byte below 0x08001000")
+        << QByteArray(":020000040800F2\r\n") + data + "\r\n:00000001FF" << false << true
+        << NothingKeptMessage(16) + QLatin1Char('\n');
     QTest::newRow("input missing") << QByteArray() << false << true << "[%in] file not found\n";
     QTest::newRow("output folder missing")
         << data + "\r\n:00000001FF" << true << true << "[%out] file not found\n";
@@ -377,7 +388,7 @@ void TestFirmwareEncryptor::multiSectionImageFromSrecCat()
     const QString again = dir_.filePath(QStringLiteral("again.zvx"));
     StringSink tx2;
     QVERIFY(EncryptHexFile(again, out, EncryptOptions{}, key_, tx2).failed);
-    QCOMPARE(tx2.text, QStringLiteral("Source file out of spec\n"));
+    QCOMPARE(tx2.text, QStringLiteral("Source file out of spec (linha 2, tipo 0F)\n"));
     QVERIFY(!QFile::exists(again));
 }
 
@@ -423,9 +434,31 @@ void TestFirmwareEncryptor::damagedBuildWritesNothing()
         return;
     }
     QVERIFY(r.failed);
-    QCOMPARE(tx.text, QStringLiteral("Checksum inválido na linha %1\n").arg(line));
+    const QString expected = damage == QLatin1String("cut") ? QStringLiteral("Linha %1: registro incompleto\n")
+                                                            : QStringLiteral("Checksum inválido na linha %1\n");
+    QCOMPARE(tx.text, expected.arg(line));
     QCOMPARE(ReadFile(out), QByteArray("previous firmware"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+// Data below the boot area left out is never silent: the pane counts it
+// before the checksum line, and STM32L0xx keeps it without a word.
+void TestFirmwareEncryptor::lowDataLeftOutIsCounted()
+{
+    const QByteArray text = HexText({":020000040800F2", HexLine(0, 0x0FE0, Pattern(16, 1)),
+                                     HexLine(0, 0x0FF0, Pattern(8, 2)), HexLine(0, 0x1000, Pattern(16, 3)),
+                                     kEnd});
+    for (const bool cpuL0xx : {false, true}) {
+        QByteArray output;
+        StringSink tx;
+        EncryptResult r;
+        EncryptOptions options;
+        options.cpuL0xx = cpuL0xx;
+        run(text, options, &output, &tx, &r);
+        QVERIFY2(!r.failed, qPrintable(tx.text));
+        QCOMPARE(r.lowBytesLeftOut, cpuL0xx ? 0u : 24u);
+        QCOMPARE(tx.text.contains(LowBytesLeftOutMessage(24) + QStringLiteral("\nChecksum Flash: ")), !cpuL0xx);
+    }
 }
 
 void TestFirmwareEncryptor::namesAndHardwareCodes()

@@ -198,17 +198,27 @@ void TestFlashProgrammer::run_data()
         << two << false << 33u << QStringList{"c1", "2", "1"} << false << QList<int>{51, 100}
         << QStringList{"Section 1 : [0010] words from [0010][Time Out - Repetindo", "EOR"}
         << QStringList{"Erro de Transmissao"};
-    QTest::newRow("only the end record")
-        << QStringList{kEnd} << false << 1u << QStringList{} << false << QList<int>{}
-        << QStringList{"EOR", "FILE: 0 bytes sent in ", " [0.000000 bits/sec] ", "RF:   0 bytes sent in "}
-        << QStringList{"Section"};
+    // Refused before anything is sent: the same judge as the pre-scan's.
+    QTest::newRow("only the end record: nothing to program")
+        << QStringList{kEnd} << false << 1u << QStringList{} << true << QList<int>{}
+        << QStringList{"Arquivo sem dados para gravar\nArquivo com erro: nada foi enviado\n"}
+        << QStringList{"Section", "EOR", "FILE:"};
+    QTest::newRow("an address record is no data")
+        << QStringList{":020000040800F2", kEnd} << false << 3u << QStringList{} << true << QList<int>{}
+        << QStringList{"Arquivo sem dados para gravar\nArquivo com erro: nada foi enviado\n"}
+        << QStringList{"Section", "EOR", "FILE:"};
+    QTest::newRow("a record with a character too many")
+        << QStringList{r0 + QLatin1Char('0'), kEnd} << false << 17u << QStringList{} << true << QList<int>{}
+        << QStringList{"Linha 1: caracteres após o checksum\nArquivo com erro: nada foi enviado\n"}
+        << QStringList{"Section", "EOR", "FILE:"};
     QTest::newRow("encrypted header out of spec")
         << QStringList{HexLine(0x0F, 0, Data(8, 0)), r0, kEnd} << false << 42u << QStringList{} << true
-        << QList<int>{} << QStringList{"Source file out of spec"} << QStringList{"Section", "FILE:", "EOR"};
+        << QList<int>{} << QStringList{"Source file out of spec (linha 1, tipo 0F)\nArquivo com erro: nada foi enviado"}
+        << QStringList{"Section", "FILE:", "EOR"};
     QTest::newRow("encrypted header skipped for STM32L0xx")
         << QStringList{HexLine(0x0F, 0, Data(8, 0)), HexLine(0x1F, 0, Data(4, 0)), r0, HexLine(0x2F, 0, Data(2, 0)),
                        kEnd}
-        << true << 31u << QStringList{"1"} << false << QList<int>{54}
+        << true << 31u << QStringList{"1"} << false << QList<int>{100}
         << QStringList{"Section 0 : [0010] words from [0000]\n[", "EOR", "FILE: 16 bytes"}
         << QStringList{"Section 1", "out of spec"};
     // A bank-B file ends in record 11 (its checksum field "FF"), sent like any
@@ -221,7 +231,7 @@ void TestFlashProgrammer::run_data()
         << QStringList{"Não começa"};
     QTest::newRow("bank-B file for STM32L0xx: header skipped, end record sent")
         << QStringList{":0200002F18FFFF", r0, ":020000111234FF"} << true << 21u << QStringList{"1", "2", "1"}
-        << false << QList<int>{80, 90}
+        << false << QList<int>{90, 100}
         << QStringList{"Section 0 : [0010] words from [0000]", "Section 1 : [0002] words from [0000][Time Out",
                        "EOR", "FILE: 18 bytes"}
         << QStringList{"Não começa", "out of spec"};
@@ -238,11 +248,12 @@ void TestFlashProgrammer::run_data()
         << QStringList{"Section", "EOR", "FILE:"};
     QTest::newRow("encrypted file: its checksums are the radio's to check")
         << QStringList{":0200002F18FFFF", ":0100100012EE", ":020000011234FF"} << true << 6u << QStringList{"1"}
-        << false << QList<int>{33} << QStringList{"Section 0 : [0001] words from [0010]", "EOR"}
+        << false << QList<int>{100} << QStringList{"Section 0 : [0001] words from [0010]", "EOR"}
         << QStringList{"Checksum inválido"};
-    QTest::newRow("input ends before the end record")
-        << QStringList{r0} << false << 17u << QStringList{"1"} << true << QList<int>{100}
-        << QStringList{"Section 0 ", "Não começa com ':'"} << QStringList{"FILE:", "EOR"};
+    QTest::newRow("input ends before the end record: nothing sent")
+        << QStringList{r0} << false << 17u << QStringList{} << true << QList<int>{}
+        << QStringList{"Arquivo sem registro de fim\nArquivo com erro: nada foi enviado\n"}
+        << QStringList{"Section", "FILE:", "EOR"};
     QTest::newRow("record of 0x18 bytes announced")
         << QStringList{HexLine(0, 0x0100, Data(0x18, 3)), kEnd} << false << 25u << QStringList{"1"} << false
         << QList<int>{100} << QStringList{"tam 0x18\nSection 0 : [0018] words from [0100]\n[", "EOR"}

@@ -36,7 +36,13 @@ void TestHexPreScan::scan_data()
     const QByteArray ff16(16, char(0xFF));
 
     QTest::newRow("only the end record")
-        << HexText({end}) << "[0000]\nChecksum Flash: 0000 " << 1u << false;
+        << HexText({end}) << "Arquivo sem dados para gravar\n" << 1u << true;
+    QTest::newRow("an address record is no data")
+        << HexText({QStringLiteral(":020000040800F2"), end}) << "\nSection 0 :  [0000]-\nArquivo sem dados para gravar" << 3u
+        << true;
+    QTest::newRow("empty file") << QByteArray() << "Arquivo sem registros Intel HEX\n" << 1u << true;
+    QTest::newRow("a text file") << QByteArray("hello\nworld\n") << "Linha 1: Não começa com ':'\n" << 1u
+                                 << true;
     QTest::newRow("two contiguous records form one section")
         << HexText({HexLine(0, 0x0000, ramp16), HexLine(0, 0x0010, ramp16), end})
         << "\nSection 0 :  [0000]-[001F]\nChecksum Flash: 00F0 " << 33u << false;
@@ -57,16 +63,26 @@ void TestHexPreScan::scan_data()
         << "\nSection 0 :  [0100]-[0101]\nChecksum Flash: 0003 " << 3u << false;
     QTest::newRow("type 0x06 stops the scan")
         << HexText({HexLine(0, 0x0000, ramp16), HexLine(0x06, 0x0000, QByteArray(4, 1)), end})
-        << "\nSection 0 :  [0000]-\nSource file out of spec" << 21u << true;
+        << "\nSection 0 :  [0000]-\nSource file out of spec (linha 2, tipo 06)" << 21u << true;
     QTest::newRow("encrypted header 0x1F stops the scan")
         << QByteArray("\r\n:0200001F18FFFF\r\n:00000001FF")
-        << "Source file out of spec\n" << 3u << true;
-    QTest::newRow("input without end record: no closing address, no failure")
+        << "Source file out of spec (linha 2, tipo 1F)\n" << 3u << true;
+    QTest::newRow("input without end record")
         << HexText({HexLine(0, 0x0400, QByteArray::fromHex("01"))})
-        << "\nSection 0 :  [0400]-\nChecksum Flash: 0001 " << 2u << false;
-    QTest::newRow("junk between records is skipped")
-        << QByteArray("build 7\n:0100000001FE\r\n-- :00000001FF trailer")
+        << "\nSection 0 :  [0400]-\nArquivo sem registro de fim" << 2u << true;
+    QTest::newRow("blank lines and indentation between records")
+        << QByteArray("\n  :0100000001FE\r\n\t\r\n:00000001FF  \n\n")
         << "\nSection 0 :  [0000]-[0000]\nChecksum Flash: 0001 " << 2u << false;
+    QTest::newRow("text before the first record")
+        << QByteArray("build 7\n:0100000001FE\r\n:00000001FF")
+        << "Linha 1: Não começa com ':'\n" << 1u << true;
+    QTest::newRow("text between records")
+        << QByteArray(":0100000001FE\r\n-- :00000001FF trailer")
+        << "\nSection 0 :  [0000]-\nLinha 2: Não começa com ':'" << 2u << true;
+    QTest::newRow("a record with one character too many")
+        << QByteArray(":0100000001FE0\r\n:00000001FF") << "Linha 1: caracteres após o checksum\n" << 2u << true;
+    QTest::newRow("a record cut short")
+        << QByteArray(":0100000001\r\n:00000001FF") << "Linha 1: registro incompleto\n" << 2u << true;
 }
 
 void TestHexPreScan::scan()
@@ -206,7 +222,8 @@ void TestHexPreScan::encryptedFileAsTheProgrammerReadsIt()
 
     if (!cpuL0xx) {
         QVERIFY(r.failed);
-        QCOMPARE(tx.text, QStringLiteral("Source file out of spec\n"));
+        QVERIFY2(tx.text.startsWith(QStringLiteral("Source file out of spec (linha ")) && tx.text.count(u'\n') == 1,
+                 qPrintable(tx.text));
         return;
     }
     QVERIFY2(!r.failed, qPrintable(tx.text));

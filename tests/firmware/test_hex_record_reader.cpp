@@ -4,7 +4,7 @@
 
 // What each caller's reader makes of a text: one token per next() until the
 // reading stops. R<type>@<addr>[data]/<checksum>, S<type> skipped, X<type> out
-// of spec, END input ended, NOCOLON.
+// of spec, END input ended, NOCOLON; "+T" marks text after a checksum.
 namespace {
 QString Tokens(const QByteArray &text, HexReadPolicy policy)
 {
@@ -18,7 +18,8 @@ QString Tokens(const QByteArray &text, HexReadPolicy policy)
                        .arg(r.type, 2, 16, QLatin1Char('0'))
                        .arg(r.address, 4, 16, QLatin1Char('0'))
                        .arg(QString::fromLatin1(r.data.toHex()))
-                       .arg(r.checksum, 2, 16, QLatin1Char('0'));
+                       .arg(r.checksum, 2, 16, QLatin1Char('0'))
+                   + (r.trailingText ? QStringLiteral("+T") : QString());
             continue;
         case HexRecordReader::Outcome::Skipped:
             out << QStringLiteral("S%1").arg(r.type, 2, 16, QLatin1Char('0'));
@@ -71,16 +72,20 @@ void TestHexRecordReader::readsAsEachCallerDoes_data()
     QTest::newRow("a field stops at a non-digit; a missing field reads 0")
         << QByteArray(":0400000001\n:00000001FF\n") << prog
         << "R00@0000[01000000]/00 R01@0000[]/ff END";
-    QTest::newRow("text after the checksum is not read")
-        << QByteArray(":0100000012EDjunk:00000001FF") << prog
-        << "R00@0000[12]/ed R01@0000[]/ff END";
-    QTest::newRow("pre-scan and programmer skip anything before ':'")
-        << QByteArray("hello\n  :00000001FF") << pre << "R01@0000[]/ff END";
-    QTest::newRow("encryptor: only line ends may stand before ':'")
-        << QByteArray("\r\n\r\n:00000001FF\r\n") << enc << "R01@0000[]/ff END";
-    QTest::newRow("encryptor: anything else stops the reading")
-        << QByteArray(":0100000012ED \r\n:00000001FF") << enc << "R00@0000[12]/ed NOCOLON";
-    QTest::newRow("encryptor: empty input") << QByteArray("\r\n") << enc << "END";
+    QTest::newRow("text after the checksum marks the record, to the line's end")
+        << QByteArray(":0100000012EDjunk:00000001FF\n:00000001FF") << prog
+        << "R00@0000[12]/ed+T R01@0000[]/ff END";
+    QTest::newRow("a digit too many is text after the checksum")
+        << QByteArray(":0100000012ED0\n") << enc << "R00@0000[12]/ed+T END";
+    QTest::newRow("text before ':' stops every reader")
+        << QByteArray("hello\n  :00000001FF") << pre << "NOCOLON";
+    QTest::newRow("white space may stand between records")
+        << QByteArray("\r\n\t\r\n  :00000001FF\r\n") << enc << "R01@0000[]/ff END";
+    QTest::newRow("blanks after the checksum are no text")
+        << QByteArray(":0100000012ED \t\r\n:00000001FF") << enc << "R00@0000[12]/ed R01@0000[]/ff END";
+    QTest::newRow("a field never takes digits from the next line")
+        << QByteArray(":01000000\n12ED\n") << prog << "R00@0000[00]/00 NOCOLON";
+    QTest::newRow("empty input") << QByteArray("\r\n") << enc << "END";
 
     QTest::newRow("pre-scan: 0x90 and 0x11 are in spec")
         << QByteArray(":0100009012ED\n:0100001112ED\n") << pre << "R90@0000[12]/ed R11@0000[12]/ed END";
@@ -118,14 +123,15 @@ void TestHexRecordReader::checksumHoldsAndLineOfEachRecord_data()
 
     QTest::newRow("lines counted across CR LF, LF and empty lines")
         << QByteArray("\r\n:0100000012ED\r\n\r\n:0100000012EE\n:00000001FF") << "2:ok 4:bad 5:ok";
-    QTest::newRow("two records on one line") << QByteArray(":0100000012ED:00000001FF\n") << "1:ok 1:ok";
+    QTest::newRow("two records on one line: the second is text after the first")
+        << QByteArray(":0100000012ED:00000001FF\n") << "1:ok";
     QTest::newRow("lower-case digits and blanks before fields")
         << QByteArray(": 01 0000 00 12 ed\n") << "1:ok";
     QTest::newRow("line cut inside the data") << QByteArray(":02000000AB\n:00000001FF") << "1:bad 2:ok";
     QTest::newRow("checksum of one digit") << QByteArray(":0100000012E\n") << "1:bad";
     // A missing field reads as 0, which is the checksum this record needs.
     QTest::newRow("checksum missing where 00 would be right")
-        << QByteArray("junk\n:00000000\n") << "2:bad";
+        << QByteArray("\n:00000000\n") << "2:bad";
     QTest::newRow("a stray character in the address") << QByteArray(":010G000012ED\n") << "1:bad";
     QTest::newRow("checksum of a well-formed record wrong by one") << QByteArray(":020000040800F3") << "1:bad";
 }
@@ -160,7 +166,7 @@ void TestHexRecordReader::randomTextEndsTheReading()
             HexRecordReader::Outcome o;
             while ((o = reader.next(r)) == HexRecordReader::Outcome::Record
                    || o == HexRecordReader::Outcome::Skipped) {
-                QCOMPARE(r.data.size(), o == HexRecordReader::Outcome::Record ? int(r.length) : 0);
+                QCOMPARE(r.data.size(), int(r.length));
                 QVERIFY(++records <= text.count(':'));
             }
         }

@@ -403,8 +403,9 @@ private slots:
                    TypeAndLeave(t.w(), "ID1", QStringLiteral("99"));
                    t.writeRadio(2);
                })
-            // The option bits are the network's low bits: it changes with VBAT.
-            << "radio 2: command 212" << QStringList{"network", "unique_id", "protocol", "vbat"};
+            // The option bits are the network's low bits: a change of VBAT
+            // shows once, as VBAT, not again as a change of the network.
+            << "radio 2: command 212" << QStringList{"unique_id", "protocol", "vbat"};
         QTest::newRow("file edited by hand") << 1 << 1 << Step([](TestConfigFiles &t) {
             const QString path = t.filePath(QStringLiteral("saved.json"));
             QFile file(path);

@@ -216,7 +216,7 @@ private slots:
             QVERIFY2(txEnd().endsWith(QStringLiteral(" \nArquivo Pronto para ser enviado")), qPrintable(tx()));
             QVERIFY(!tx().contains(QStringLiteral("out of spec")));
         } else {
-            QVERIFY2(txEnd().endsWith(QStringLiteral("\nSource file out of spec")), qPrintable(tx()));
+            QVERIFY2(txEnd().contains(QStringLiteral("\nSource file out of spec (linha ")), qPrintable(tx()));
             QVERIFY(!tx().contains(QStringLiteral("Arquivo Pronto")));
         }
         QVERIFY(child<QPushButton>("programa")->isEnabled());
@@ -253,7 +253,9 @@ private slots:
             QCOMPARE(radio->requests.size(), 9); // the address record and eight data records
             return;
         }
-        const QString bad = QStringLiteral("Checksum inválido na linha %1").arg(line);
+        const QString bad = (damage == QLatin1String("cut") ? QStringLiteral("Linha %1: registro incompleto")
+                                                            : QStringLiteral("Checksum inválido na linha %1"))
+                                .arg(line);
         QVERIFY2(txEnd().endsWith(QLatin1Char('\n') + bad), qPrintable(tx()));
         QVERIFY(!tx().contains(QStringLiteral("Arquivo Pronto")));
         QVERIFY(child<QPushButton>("programa")->isEnabled());
@@ -515,11 +517,15 @@ private slots:
         QTest::addColumn<QString>("ending");
         QTest::newRow("no file chosen") << QByteArray() << true << true
                                         << QStringLiteral("[] file not found\nErro na carga do firmware");
-        QTest::newRow("only the end record") << HexText({kEnd}) << true << false
-                                             << QStringLiteral("\nFirmware carregado com sucesso");
+        // Nothing to program is no success: the radio would be told it has
+        // its firmware and hold the old one.
+        QTest::newRow("only the end record")
+            << HexText({kEnd}) << true << true
+            << QStringLiteral("\nArquivo sem dados para gravar\nArquivo com erro: nada foi enviado\nErro na carga do firmware");
         QTest::newRow("encrypted header, not STM32L0xx")
             << HexText({HexLine(0x0F, 0, QByteArray(8, 0)), kEnd}) << false << true
-            << QStringLiteral("\nSource file out of spec\nErro na carga do firmware");
+            << QStringLiteral("\nSource file out of spec (linha 1, tipo 0F)\nArquivo com erro: nada foi enviado\n"
+                              "Erro na carga do firmware");
     }
     void program_endsWithoutSending()
     {
