@@ -113,7 +113,9 @@ void ConfigJob::readBeforeEnded()
             changedFields_ << row.field;
             changes_ << QStringLiteral("%1: %2 -> %3").arg(ConfigDocument::key(row.field), row.radioText, row.fileText);
         }
-        unreported = unreported || row.outcome == Comparison::NotReported;
+        // Only a field the write sends (bus) makes a write worth sending
+        // with nothing to compare.
+        unreported = unreported || (row.outcome == Comparison::NotReported && file.canWrite(row.field));
     }
     if (changes_.isEmpty() && !unreported) {
         end(Result::Succeeded, QStringLiteral("nothing to change"));

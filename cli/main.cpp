@@ -83,11 +83,12 @@ int main(int argc, char *argv[])
     } catch (const CLI::CallForAllHelp &e) {
         return app.exit(e);
     } catch (const CLI::ParseError &e) {
-        if (!json) {
-            app.exit(e);
-            return ExitUsage;
-        }
-        ReportFailure({QStringLiteral("usage"), QString::fromStdString(e.what()), ExitUsage}, json);
+        // One line, as every other failure: a batch table or a log keeps it whole.
+        ReportFailure({QStringLiteral("usage"),
+                       QString::fromStdString(e.what())
+                           + (json ? QString() : QStringLiteral("; run with --help for more information")),
+                       ExitUsage},
+                      json);
         return ExitUsage;
     }
     try {

@@ -113,15 +113,17 @@ QString ProgressDisplay::Fitted(const QString &line, int columns)
     return line.left(columns - 1);
 }
 
-QString ProgressDisplay::Line(const ProgramProgress &p, int barWidth, bool withEta)
+QString ProgressDisplay::Line(const ProgramProgress &p, int barWidth, bool withEta, bool withElapsed)
 {
     const int filled = barWidth * std::clamp(p.percent, 0, 100) / 100;
     QString line = QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(barWidth - filled, QLatin1Char('.'))
-        + QStringLiteral("] %1%  %2/%3 records  %4  elapsed %5")
+        + QStringLiteral("] %1%  %2/%3 records  %4")
               .arg(p.percent, 3)
               .arg(p.recordsDone)
               .arg(p.recordsTotal)
-              .arg(Rate(p.bytesPerSecond), Duration(p.elapsedMs));
+              .arg(Rate(p.bytesPerSecond));
+    if (withElapsed)
+        line += QStringLiteral("  elapsed ") + Duration(p.elapsedMs);
     if (withEta)
         line += QStringLiteral("  ETA ") + (p.etaMs < 0 ? QStringLiteral("-:--") : Duration(p.etaMs));
     if (p.retries > 0)
@@ -142,18 +144,27 @@ QJsonObject ProgressDisplay::ProgressEvent(const QString &device, const ProgramP
                        {"eta_ms", p.etaMs}};
 }
 
-QString ProgressDisplay::row(int index) const
+QString ProgressDisplay::row(int index, int columns) const
 {
     const ProgramJob &job = *jobs_[index];
-    QString text = Line(job.progress(), jobs_.size() > 1 ? kBatchBarWidth : 20, !job.over());
-    if (job.over())
-        text += QStringLiteral("  ") + ProgramJob::ResultName(job.result());
-    if (jobs_.size() == 1)
-        return text;
-    QString device = job.device();
-    if (device.size() > kDeviceColumnMax)
-        device = QStringLiteral("…") + device.right(kDeviceColumnMax - 1);
-    return device.leftJustified(deviceWidth_) + QStringLiteral("  ") + text;
+    QString prefix;
+    if (jobs_.size() > 1) {
+        QString device = job.device();
+        if (device.size() > kDeviceColumnMax)
+            device = QStringLiteral("…") + device.right(kDeviceColumnMax - 1);
+        prefix = device.leftJustified(deviceWidth_) + QStringLiteral("  ");
+    }
+    const QString suffix = job.over() ? QStringLiteral("  ") + ProgramJob::ResultName(job.result()) : QString();
+    // On a narrow terminal the bar shortens first, then the times go; the
+    // percentage and the record count stay to the last.
+    const int bar = jobs_.size() > 1 ? kBatchBarWidth : 20;
+    const ProgramProgress p = job.progress();
+    const QString candidates[] = {Line(p, bar, !job.over()), Line(p, kBatchBarWidth, !job.over()),
+                                  Line(p, kBatchBarWidth, !job.over(), false), Line(p, kBatchBarWidth, false, false)};
+    for (const QString &line : candidates)
+        if (columns <= 0 || prefix.size() + line.size() + suffix.size() < columns)
+            return prefix + line + suffix;
+    return Fitted(prefix + candidates[3] + suffix, columns);
 }
 
 void ProgressDisplay::jobChanged(int index)
@@ -174,10 +185,13 @@ void ProgressDisplay::jobChanged(int index)
     case Mode::Lines:
         if (p.percent / 10 > shown_[index]) {
             shown_[index] = p.percent / 10;
-            WriteNow(stdout, row(index) + QLatin1Char('\n'));
+            WriteNow(stdout, row(index, 0) + QLatin1Char('\n'));
         }
         return;
     case Mode::Json:
+        // The result object that follows tells how a job ended.
+        if (job.over())
+            return;
         if (p.percent != shown_[index]) {
             shown_[index] = p.percent;
             WriteNow(stdout, QString::fromUtf8(QJsonDocument(ProgressEvent(job.device(), p)).toJson(QJsonDocument::Compact))
@@ -198,12 +212,12 @@ void ProgressDisplay::redraw()
     // cursor moves of a batch count one line per device.
     const int columns = TerminalColumns();
     if (jobs_.size() == 1) {
-        out = QLatin1Char('\r') + Fitted(row(0), columns) + QStringLiteral("\x1b[K");
+        out = QLatin1Char('\r') + row(0, columns) + QStringLiteral("\x1b[K");
     } else {
         if (drawn_)
             out = QStringLiteral("\x1b[%1A").arg(jobs_.size());
         for (int i = 0; i < jobs_.size(); ++i)
-            out += QLatin1Char('\r') + Fitted(row(i), columns) + QStringLiteral("\x1b[K\n");
+            out += QLatin1Char('\r') + row(i, columns) + QStringLiteral("\x1b[K\n");
     }
     WriteNow(stdout, out);
     drawn_ = true;

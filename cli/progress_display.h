@@ -32,7 +32,8 @@ public:
     void close();
 
     // "[#####.....]  50%  256/512 records  19.2 kbit/s  elapsed 0:12  ETA 0:12"
-    static QString Line(const ProgramProgress &progress, int barWidth = 20, bool withEta = true);
+    static QString Line(const ProgramProgress &progress, int barWidth = 20, bool withEta = true,
+                        bool withElapsed = true);
     // `line` made to fit `columns` character cells without wrapping (the
     // last cell is left free: some terminals wrap on it).
     static QString Fitted(const QString &line, int columns);
@@ -51,7 +52,8 @@ public:
 private:
     void jobChanged(int index);
     void redraw();
-    QString row(int index) const;
+    // The live line of one job, made to fit `columns` (0: no limit).
+    QString row(int index, int columns) const;
 
     Mode mode_;
     QList<ProgramJob *> jobs_;

@@ -76,9 +76,12 @@ int writeConfig(WriteConfigOptions &options)
         QString text;
         for (const QString &change : job.changes())
             text += change + QLatin1Char('\n');
-        for (const QString &key : job.notReported())
-            text += QStringLiteral("%1: %2 sent; the radio does not report it\n")
-                        .arg(key, file.text(*ConfigDocument::fieldOfKey(key)));
+        for (const QString &key : job.notReported()) {
+            const Field field = *ConfigDocument::fieldOfKey(key);
+            text += file.canWrite(field)
+                ? QStringLiteral("%1: %2 sent; the radio does not report it\n").arg(key, file.text(field))
+                : QStringLiteral("%1: not compared; the radio does not report it now\n").arg(key);
+        }
         if (held)
             text += QStringLiteral("Written to radio %1 and read back: every field of the file holds.\n").arg(target);
         print(text);

@@ -451,6 +451,12 @@ QList<ConfigDocument::Comparison> ConfigDocument::compare(const ConfigReply &rad
         const uint32_t elsewhere = bitsGivenElsewhere(field, *this, radio);
         if (field == Field::Bus)
             row.outcome = Comparison::NotReported;
+        // The gateway reports its periodic-test time at 9600 only: once it
+        // runs at 115200 (as a file that also sets serial_rate may make
+        // it), bytes 20-21 are no longer that field.
+        else if (field == Field::PeriodicTestTime && !read.has(field) && radio.address == uint16_t(0)
+                 && radio.serialRateFlag && *radio.serialRateFlag != 0)
+            row.outcome = Comparison::NotReported;
         else if (read.has(field) && read.value(field) == value(field))
             row.outcome = Comparison::Equal;
         else if (read.has(field) && elsewhere

@@ -103,7 +103,8 @@ public:
     };
     // One row per field this document gives, in field order. A field the
     // reply is too short to carry is Different; `bus`, which no reply
-    // carries, is NotReported. `network` and `target_address` share bytes
+    // carries, is NotReported, and so is `periodic_test_time` on a gateway
+    // that runs at 115200 (it reports the field at 9600 only). `network` and `target_address` share bytes
     // with the option bits, the speed byte and the gateway's serial rate:
     // the bits the document also gives as those fields are compared there,
     // not again in the shared field (whose row then reads equal, radio text

@@ -5,6 +5,9 @@
 PendingReply::PendingReply(SharedState &state, QObject *parent) : QObject(parent), state_(state)
 {
     timer_.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: "no reply within 500 ms"
+    // must not be said after 475.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &PendingReply::expire);
 }
 

@@ -181,6 +181,49 @@ private slots:
         QVERIFY2(d.exitCode == 0, qPrintable(describe(d)));
     }
 
+    // The file a user edits is the radio's own read-back: every field it
+    // holds goes back, the shared bytes (option bits in `network`, speed,
+    // SS flag and serial rate in `target_address`) included.
+    void editedReadBackWritesBack_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("radio");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QJsonValue>("value"); // null: the flag flipped
+        QTest::newRow("serial, radio 2: vbat flipped") << int(Serial) << 2 << "vbat" << QJsonValue();
+        QTest::newRow("serial, radio 1: cmd01 flipped") << int(Serial) << 1 << "cmd01" << QJsonValue();
+        QTest::newRow("TCP, radio 2: radio speed") << int(Tcp) << 2 << "radio_speed" << QJsonValue("38k");
+        QTest::newRow("serial, gateway: serial rate") << int(Serial) << 0 << "serial_rate" << QJsonValue(115200);
+    }
+    void editedReadBackWritesBack()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, radio);
+        QFETCH(QString, key);
+        QFETCH(QJsonValue, value);
+        SimLink s{LinkKind(kind)};
+        QVERIFY2(s.sim.ok(), qPrintable(s.sim.log()));
+        const QStringList target{QStringLiteral("--id"), QString::number(radio)};
+        const CliResult r = RunCli(QStringList{QStringLiteral("read-config"), QStringLiteral("--json")} << target
+                                   << s.link);
+        QVERIFY2(r.exitCode == 0, qPrintable(describe(r)));
+        QJsonObject file = jsonOf(r.out);
+        QVERIFY(file.contains(key));
+        file[key] = value.isNull() ? QJsonValue(!file[key].toBool()) : value;
+        QVERIFY(file[key] != jsonOf(r.out)[key]);
+        const QString path = writeFile(QStringLiteral("edited.json"), QJsonDocument(file).toJson());
+
+        const CliResult w = RunCli(QStringList{QStringLiteral("write-config"), path} << target << s.link);
+        QVERIFY2(w.exitCode == 0, qPrintable(describe(w)));
+        QVERIFY2(w.out.contains(key.toUtf8() + ": "), w.out.constData());
+        QVERIFY2(w.out.contains("read back: every field of the file holds"), w.out.constData());
+        // Run again, the radio already holds the file.
+        const CliResult again = RunCli(QStringList{QStringLiteral("write-config"), path} << target << s.link);
+        QVERIFY2(again.exitCode == 0 && again.out.contains("Nothing to change"), qPrintable(describe(again)));
+        const CliResult d = RunCli(QStringList{QStringLiteral("diff"), path} << target << s.link);
+        QVERIFY2(d.exitCode == 0, qPrintable(describe(d)));
+    }
+
     void writeConfigReportsInJson()
     {
         SimLink s{Serial};

@@ -16,6 +16,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -246,6 +249,50 @@ private slots:
 
     // Ctrl+C mid-run: the summary of what was done, the link closed (the
     // radio takes a new run at once), the documented status 1.
+    // On a terminal 50 columns wide the live line is redrawn in place: a
+    // line that wrapped would leave a stale copy at every redraw.
+    void progressLineFitsTheTerminal()
+    {
+        QTemporaryDir dir;
+        QByteArray image;
+        const QString file = WriteBuild(dir, &image);
+        QVERIFY(!file.isEmpty());
+        SimProcess sim;
+        QVERIFY2(sim.ok(), qPrintable(sim.log()));
+
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const auto closeMaster = qScopeGuard([master] { ::close(master); });
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 50;
+        QVERIFY(::ioctl(master, TIOCSWINSZ, &size) == 0);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+
+        QProcess cli;
+        cli.setStandardOutputFile(QString::fromLocal8Bit(::ptsname(master)));
+        cli.start(CliProgram(), QStringList{"program", file, "--id", "1", "--keys", DevelopmentKeyFile()}
+                                    + LinkArguments(sim, false));
+        QByteArray screen;
+        const auto drain = [&] {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+                screen.append(buffer, n);
+        };
+        while (!cli.waitForFinished(50))
+            drain();
+        drain();
+        QCOMPARE(cli.exitCode(), 0);
+        QVERIFY2(screen.contains("100%"), screen.constData());
+        screen.replace("\x1b[K", "");
+        for (const QByteArray &row : screen.split('\r')) {
+            for (const QByteArray &line : row.split('\n')) {
+                if (line.startsWith('['))
+                    QVERIFY2(QString::fromUtf8(line).size() < 50, line.constData());
+            }
+        }
+    }
+
     void ctrlCStopsTheRun()
     {
         QTemporaryDir dir;

@@ -29,6 +29,16 @@ private slots:
         QVERIFY2(r.out.contains("Usage:"), r.out.constData());
     }
 
+    // The options of the batch operations are where production scripts
+    // look first.
+    void helpAllReachesTheBatchOperations()
+    {
+        const CliResult r = RunCli({QStringLiteral("--help-all")});
+        QCOMPARE(r.exitCode, 0);
+        for (const char *text : {"\nbatch program\n", "\nbatch write-config\n", "--ports-file", "--no-fast-ack"})
+            QVERIFY2(r.out.contains(text), text);
+    }
+
     void badUsageExitsWithTwo_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -45,6 +55,7 @@ private slots:
         QVERIFY(r.finished);
         QCOMPARE(r.exitCode, 2);
         QVERIFY2(r.err.contains(message), r.err.constData());
+        QVERIFY2(r.err.startsWith("vx204-cli: ") && r.err.count('\n') == 1, r.err.constData());
     }
 };
 
