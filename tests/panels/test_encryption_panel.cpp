@@ -84,6 +84,8 @@ private slots:
     void hiddenUntilTheKeySequence();
     void encryptsAHexFileFromTheWindow();
     void cancelledDialogsChangeNothing();
+    void dataBelowTheBootAreaIsCounted_data();
+    void dataBelowTheBootAreaIsCounted();
     void outputNamingTheInputIsRefused_data();
     void outputNamingTheInputIsRefused();
     void existingOutputReplacedOnlyAfterTheQuestion_data();
@@ -193,6 +195,46 @@ void TestEncryptionPanel::encryptsAHexFileFromTheWindow()
     QVERIFY2(tx.endsWith(QStringLiteral("[0000]\nChecksum Flash: 06F9 \nArquivo Criptografado")),
              qPrintable(tx));
     QCOMPARE(errors_, QStringList());
+}
+
+// The group warns of data left out below 0x08001000 and refuses a build
+// that would keep none, as the command line does.
+void TestEncryptionPanel::dataBelowTheBootAreaIsCounted_data()
+{
+    QTest::addColumn<QStringList>("records");
+    QTest::addColumn<QString>("paneEnd");
+    QTest::addColumn<bool>("written");
+    const QString low = HexLine(0, 0x0F00, QByteArray(16, 1));
+    const QString high = HexLine(0, 0x1000, QByteArray(16, 2));
+    QTest::newRow("some left out") << QStringList{":020000040800F2", low, high, ":00000001FF"}
+                                   << LowBytesLeftOutMessage(16) + QStringLiteral("\nChecksum Flash: 0020 \nArquivo Criptografado")
+                                   << true;
+    QTest::newRow("all left out") << QStringList{":020000040800F2", low, ":00000001FF"}
+                                  << NothingKeptMessage(16) << false;
+}
+
+void TestEncryptionPanel::dataBelowTheBootAreaIsCounted()
+{
+    QFETCH(QStringList, records);
+    QFETCH(QString, paneEnd);
+    QFETCH(bool, written);
+    const QString input = dir_.filePath(QStringLiteral("low.hex"));
+    const QString output = dir_.filePath(QStringLiteral("low.zvx"));
+    QFile::remove(output);
+    QVERIFY(WriteFile(input, HexText(records)));
+
+    TDual w;
+    showLoaderPage(w);
+    QTest::keyClicks(w.findChild<QPlainTextEdit *>(QStringLiteral("Rx")), QStringLiteral("wq4"));
+    auto *panel = w.findChild<EncryptionPanel *>(QStringLiteral("PainelC"));
+    panel->setPathProvider([&](const FileDialogRequest &r) { return r.name == QLatin1String("AbreHex") ? input : output; });
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("Button30")), Qt::LeftButton);
+    panel->findChild<QCheckBox *>(QStringLiteral("CPUL0xx"))->setChecked(false);
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("criptografa")), Qt::LeftButton);
+
+    const QString tx = w.findChild<QPlainTextEdit *>(QStringLiteral("Tx"))->toPlainText();
+    QVERIFY2(tx.trimmed().endsWith(paneEnd), qPrintable(tx));
+    QCOMPARE(QFile::exists(output), written);
 }
 
 void TestEncryptionPanel::cancelledDialogsChangeNothing()
