@@ -63,7 +63,12 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     const int scrollbackLines = SettingsFile::loadScrollbackLines();
     tx_->setScrollbackLines(scrollbackLines);
     rx_->setScrollbackLines(scrollbackLines);
-    session_ = std::make_unique<RadioSession>(*tx_, *rx_, CipherKeys::load(CipherKeys::defaultPath()));
+    const CipherKeys keys = CipherKeys::load(CipherKeys::defaultPath());
+    // Named at once: otherwise the first sign is a block that deciphers
+    // to garbage, or an encryption that says the key is missing.
+    for (const QString &problem : keys.problems)
+        tx_->PaneAddLine(QStringLiteral("Arquivo de chaves: %1").arg(problem));
+    session_ = std::make_unique<RadioSession>(*tx_, *rx_, keys);
     session_->pending().setTimeoutMs(SettingsFile::loadReplyTimeoutMs(PendingReply::kDefaultTimeoutMs));
     discovery_ = std::make_unique<GatewayDiscovery>(SettingsFile::loadDiscovery());
     // Every address list shows one of these two models: filling eleven

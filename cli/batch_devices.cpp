@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "core/bounded_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -22,11 +24,12 @@ QStringList BatchDevices::resolve() const
         throw UsageError{QStringLiteral("give exactly one of --ports A,B,... or --ports-file FILE")};
     QStringList devices;
     if (!portsFile.empty()) {
-        QFile file(QString::fromStdString(portsFile));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            throw UsageError{QStringLiteral("--ports-file %1: %2").arg(file.fileName(), file.errorString()),
-                             file.exists() ? QStringLiteral("file_invalid") : QStringLiteral("file_not_found")};
-        for (const QByteArray &raw : file.readAll().split('\n')) {
+        const BoundedFile file = ReadBoundedFile(QString::fromStdString(portsFile), FileKind::DeviceList);
+        if (!file.ok())
+            throw UsageError{QStringLiteral("--ports-file ") + file.error,
+                             file.missing ? QStringLiteral("file_not_found") : QStringLiteral("file_invalid")};
+        for (QByteArray raw : file.bytes.split('\n')) {
+            raw.replace('\r', "");
             QString line = QString::fromUtf8(raw);
             // A comment may close a line too: "/dev/ttyUSB0  # bench 1".
             if (const qsizetype hash = line.indexOf(QLatin1Char('#')); hash >= 0)

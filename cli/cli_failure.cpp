@@ -1,5 +1,7 @@
 #include "cli/cli_failure.h"
 
+#include "core/printable_text.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -32,7 +34,9 @@ QString OneLine(const QString &text)
         if (!trimmed.isEmpty())
             parts << trimmed;
     }
-    return parts.join(QStringLiteral("; "));
+    // What a file, a radio or the system said is in it: never an escape
+    // sequence for the terminal, never a value of megabytes.
+    return PrintableText(parts.join(QStringLiteral("; ")), 1000);
 }
 
 bool JsonRequested(int argc, char *argv[])

@@ -34,7 +34,8 @@ struct CliFailure {
 void ReportFailure(const CliFailure &failure, bool json);
 
 // Text that came from a radio, a file, the system or a peer, made fit for
-// one line of a terminal: line ends become "; ".
+// one line of a terminal: line ends become "; ", control characters are
+// shown escaped, and it is cut after 1000 characters.
 QString OneLine(const QString &text);
 
 // Whether the command line asks for JSON (for failures met before or while

@@ -1,17 +1,18 @@
 #include "cli/config_document_file.h"
 
+#include "core/bounded_file.h"
+
 #include "cli/link_options.h"
 
 #include <QFile>
 
 ConfigDocument LoadConfigDocument(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw UsageError{QStringLiteral("%1: %2").arg(path, file.errorString()),
-                         file.exists() ? QStringLiteral("file_invalid") : QStringLiteral("file_not_found")};
+    const BoundedFile file = ReadBoundedFile(path, FileKind::Configuration);
+    if (!file.ok())
+        throw UsageError{file.error, file.missing ? QStringLiteral("file_not_found") : QStringLiteral("file_invalid")};
     QString error;
-    const auto document = ConfigDocument::parse(file.readAll(), &error);
+    const auto document = ConfigDocument::parse(file.bytes, &error);
     if (!document)
         throw UsageError{QStringLiteral("%1: %2").arg(path, error), QStringLiteral("file_invalid")};
     return *document;

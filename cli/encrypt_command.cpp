@@ -4,6 +4,7 @@
 #include "cli/interrupt_watch.h"
 #include "cli/link_options.h"
 
+#include "core/bounded_file.h"
 #include "core/cipher_keys.h"
 #include "core/text_sink.h"
 #include "firmware/firmware_encryptor.h"
@@ -76,8 +77,9 @@ int Encrypt(const EncryptCommandOptions &o)
     options.hardwareCode = o.hardwareCode.value_or(HardwareCodeForItem(-1));
 
     const auto key = FirmwareCipherKey::fromKeys(CipherKeys::load(CheckedKeyFile(o.keys)));
-    if (!QFileInfo(input).isFile())
-        throw UsageError{QStringLiteral("%1: file not found").arg(input), QStringLiteral("file_not_found")};
+    if (const auto refused = RefuseUnboundedFile(input, FileKind::Firmware))
+        throw UsageError{refused->error,
+                         refused->missing ? QStringLiteral("file_not_found") : QStringLiteral("file_invalid")};
     const QFileInfo outputInfo(output);
     if (!outputInfo.absoluteDir().exists())
         throw UsageError{QStringLiteral("output folder does not exist: %1").arg(QDir::toNativeSeparators(outputInfo.absolutePath())),

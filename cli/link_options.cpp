@@ -43,11 +43,17 @@ void LinkOptions::validate()
 
 QString CheckedKeyFile(const std::string &keys)
 {
-    if (keys.empty())
-        return CipherKeys::defaultPath();
-    const QString path = QString::fromStdString(keys);
-    if (!QFileInfo::exists(path))
+    const QString path = keys.empty() ? CipherKeys::defaultPath() : QString::fromStdString(keys);
+    if (!keys.empty() && !QFileInfo::exists(path))
         throw UsageError{QStringLiteral("key file not found: %1").arg(path), QStringLiteral("file_not_found")};
+    // A key with a digit lost would garble every block it touches, or
+    // write a .zvx no radio takes, and still end in "success".
+    const QStringList problems = CipherKeys::load(path).problems;
+    if (!problems.isEmpty()) {
+        const QString said = problems.join(QStringLiteral("; "));
+        throw UsageError{said.startsWith(path) ? said : QStringLiteral("key file %1: %2").arg(path, said),
+                         QStringLiteral("file_invalid")};
+    }
     return path;
 }
 

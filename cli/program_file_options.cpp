@@ -7,6 +7,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <QFileInfo>
+
 namespace {
 // The window starts with `CPU STM32L0xx` ticked, so its programmer passes
 // over an encrypted file's header record instead of refusing the file.
@@ -34,8 +36,9 @@ ProgramJob::Settings ProgramFileOptions::prepare(int ackTimeoutMs) const
                              QStringLiteral("file_invalid")};
         const QStringList lines = scanText.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QString reason = lines.isEmpty() ? QString() : lines.constLast().trimmed();
+        const bool missing = !QFileInfo::exists(settings.file);
         throw UsageError{reason.contains(settings.file) ? reason : QStringLiteral("%1: %2").arg(settings.file, reason),
-                         QStringLiteral("file_not_found")};
+                         missing ? QStringLiteral("file_not_found") : QStringLiteral("file_invalid")};
     }
     settings.options.fwCp = fwCp;
     settings.options.cpuL0xx = kCpuL0xx;

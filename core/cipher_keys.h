@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -16,9 +17,19 @@ struct CipherKeys {
     std::optional<std::array<uint32_t, 3>> tea16KeyWords;    // Tea16 k0, k1, k3
     std::optional<uint32_t> firmwareKeyWord;                 // Tea16 k2 of firmware files
     std::optional<uint8_t> tableReplyMask;                   // XOR mask of table replies
+    // One line per entry the file gives but gets wrong, naming the key and
+    // what it must be, never the value: "FirmwareKeyWord: one word of 8
+    // hexadecimal digits (0x12345678)". Such a key stays empty. The file
+    // itself refused (not a regular file, too large) is a line too.
+    QStringList problems;
 
     // <GenericConfigLocation>/vx204/keys.ini
     static QString defaultPath();
-    // A missing or unreadable file gives no keys; a malformed entry is left empty.
+    // A missing or unreadable file gives no keys; a malformed entry is left
+    // empty and named in `problems`. Each word is "0x" and exactly 8
+    // hexadecimal digits (the mask: 2), so a digit lost in copying cannot
+    // become a different key.
     static CipherKeys load(const QString &path);
+    // The same rules over the text of a key file.
+    static CipherKeys parse(const QByteArray &text);
 };

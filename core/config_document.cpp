@@ -1,5 +1,8 @@
 #include "core/config_document.h"
 
+#include "core/strict_json.h"
+#include "core/printable_text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -134,7 +137,7 @@ QString rangeError(const QString &key, const QString &got, int min, int max)
 // else (text, a fraction, true) of the wrong type.
 std::optional<int> checkedNumber(const QString &key, const QJsonValue &value, int min, int max, QString *error)
 {
-    const QString got = jsonText(value);
+    const QString got = PrintableText(jsonText(value), 40);
     if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble())) {
         *error = QStringLiteral("\"%1\" must be a whole number %2..%3, got %4").arg(key).arg(min).arg(max).arg(got);
         return std::nullopt;
@@ -147,10 +150,17 @@ std::optional<int> checkedNumber(const QString &key, const QJsonValue &value, in
 }
 
 // One member as the document keeps it, or nothing with `error` set.
+// A value as an error message quotes it: JSON's own escapes (so a control
+// character is "\u001b", never the character), and at most 40 characters.
+QString shownValue(const QJsonValue &value)
+{
+    return PrintableText(jsonText(value), 40);
+}
+
 std::optional<QJsonValue> checkedValue(const FieldRule &rule, const QJsonValue &value, QString *error)
 {
     const QString key = QString::fromLatin1(rule.key);
-    const QString got = jsonText(value);
+    const QString got = shownValue(value);
     switch (rule.kind) {
     case Kind::Flag:
         if (value.isBool())
@@ -298,6 +308,12 @@ std::optional<ConfigDocument> ConfigDocument::parse(const QByteArray &json, QStr
 {
     QString ignored;
     QString &message = error ? *error : ignored;
+    // Qt's reader keeps the last of two equal keys and lets unknown escapes
+    // pass: a file that says one thing twice is refused, not half-read.
+    if (const auto problem = StrictJsonProblem(json)) {
+        message = *problem;
+        return std::nullopt;
+    }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
@@ -318,16 +334,19 @@ std::optional<ConfigDocument> ConfigDocument::parse(const QByteArray &json, QStr
     }
     if (wholeNumber(object.value(formatKey)) != kFormat) {
         message = QStringLiteral("\"format\" is %1; this tool reads format %2")
-                      .arg(jsonText(object.value(formatKey)))
+                      .arg(shownValue(object.value(formatKey)))
                       .arg(kFormat);
         return std::nullopt;
     }
     QStringList unknown;
     for (auto it = object.begin(); it != object.end(); ++it)
         if (it.key() != formatKey && !fieldOfKey(it.key()))
-            unknown << QStringLiteral("\"%1\"").arg(it.key());
+            unknown << shownValue(QJsonValue(it.key()));
     if (!unknown.isEmpty()) {
-        message = QStringLiteral("unknown key%1 %2").arg(unknown.size() > 1 ? QStringLiteral("s") : QString(), unknown.join(QStringLiteral(", ")));
+        const qsizetype count = unknown.size();
+        if (count > 5)
+            unknown = unknown.mid(0, 5) << QStringLiteral("and %1 more").arg(count - 5);
+        message = QStringLiteral("unknown key%1 %2").arg(count > 1 ? QStringLiteral("s") : QString(), unknown.join(QStringLiteral(", ")));
         return std::nullopt;
     }
     ConfigDocument d;

@@ -1,5 +1,6 @@
 #include "firmware/firmware_encryptor.h"
 
+#include "core/bounded_file.h"
 #include "core/cipher_keys.h"
 #include "core/text_sink.h"
 #include "firmware/hex_image_check.h"
@@ -160,9 +161,9 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
         return result;
     }
 
-    QFile input(inputPath);
-    if (!input.open(QIODevice::ReadOnly)) {
-        tx.PaneAddLine(QStringLiteral("[%1] file not found").arg(inputPath));
+    const BoundedFile input = ReadBoundedFile(inputPath, FileKind::Firmware);
+    if (!input.ok()) {
+        tx.PaneAddLine(input.missing ? QStringLiteral("[%1] file not found").arg(inputPath) : input.error);
         return result;
     }
     // Written to a temporary file and put in place only when the whole
@@ -173,8 +174,7 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
         result.outputFailed = true;
         return result;
     }
-    HexRecordReader reader(input.readAll(), HexReadPolicy::Encryptor());
-    input.close();
+    HexRecordReader reader(input.bytes, HexReadPolicy::Encryptor());
 
     QByteArray out;
     out.append("\r\n:020000");

@@ -1,5 +1,6 @@
 #include "firmware/flash_programmer.h"
 
+#include "core/bounded_file.h"
 #include "core/text_sink.h"
 #include "firmware/hex_image_check.h"
 
@@ -39,13 +40,13 @@ FlashProgrammer::~FlashProgrammer() = default;
 
 FlashProgrammer::Step FlashProgrammer::start(const QString &path, const Options &options)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const BoundedFile file = ReadBoundedFile(path, FileKind::Firmware);
+    if (!file.ok()) {
         running_ = true;
-        tx_.PaneAddLine(QStringLiteral("[%1] file not found").arg(path));
+        tx_.PaneAddLine(file.missing ? QStringLiteral("[%1] file not found").arg(path) : file.error);
         return finish(true, false);
     }
-    return startText(file.readAll(), options);
+    return startText(file.bytes, options);
 }
 
 FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const Options &options)

@@ -1,5 +1,6 @@
 #include "firmware/hex_pre_scan.h"
 
+#include "core/bounded_file.h"
 #include "core/text_sink.h"
 #include "firmware/hex_image_check.h"
 
@@ -27,17 +28,16 @@ QString Closing(uint32_t nextExpected)
 HexPreScanResult HexPreScan(const QString &path, TextSink &tx, bool cpuL0xx)
 {
     HexPreScanResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        tx.PaneAddLine(QStringLiteral("[%1] file not found").arg(path));
+    const BoundedFile file = ReadBoundedFile(path, FileKind::Firmware);
+    if (!file.ok()) {
+        tx.PaneAddLine(file.missing ? QStringLiteral("[%1] file not found").arg(path) : file.error);
         result.failed = true;
         return result;
     }
 
     // The whole file is read at once: a scan of even a large image takes
     // milliseconds, so it needs no event pumping (and so no re-entrancy).
-    HexRecordReader reader(file.readAll(), HexReadPolicy::PreScan(cpuL0xx));
-    file.close();
+    HexRecordReader reader(file.bytes, HexReadPolicy::PreScan(cpuL0xx));
 
     uint32_t total = 1;
     uint32_t checksum = 0;

@@ -21,7 +21,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
     >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(hex_pre_scan programmer_reader encrypt_hex decode_reply discovery_reply panel_fills)
+    targets=(hex_pre_scan programmer_reader encrypt_hex decode_reply discovery_reply panel_fills config_document key_file)
 fi
 cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}" >/dev/null
 export QT_QPA_PLATFORM=offscreen

@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include "core/bounded_file.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -548,11 +550,12 @@ QString ConfigPage::askForFile(FileDialogRequest request)
 ConfigDocument ConfigPage::readConfigFile(const QString &path) const
 {
     const QString name = QFileInfo(path).fileName();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw HandlerError(QStringLiteral("Arquivo %1 não pôde ser lido: %2").arg(name, file.errorString()));
+    // A pipe or a device chosen by mistake would freeze the window.
+    const BoundedFile file = ReadBoundedFile(path, FileKind::Configuration);
+    if (!file.ok())
+        throw HandlerError(QStringLiteral("Arquivo não pôde ser lido: %1").arg(file.error));
     QString error;
-    const auto document = ConfigDocument::parse(file.readAll(), &error);
+    const auto document = ConfigDocument::parse(file.bytes, &error);
     if (!document)
         throw HandlerError(QStringLiteral("Arquivo %1 recusado: %2").arg(name, error));
     return *document;

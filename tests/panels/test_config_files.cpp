@@ -32,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <memory>
 
@@ -359,6 +361,12 @@ private slots:
             row("wrong type") << good + R"("cmd01": "yes"})" << QStringList{"\"cmd01\"", "true or false"};
             row("another format") << QByteArray(R"({"format": 2, "protocol": 1})") << QStringList{"\"format\"", "2"};
             row("missing file") << QByteArray() << QStringList{"missing.json"};
+            row("a key twice") << QByteArray(R"({"format":1,"cmd01":true,"cmd01":false})")
+                               << QStringList{"\"cmd01\" given twice"};
+            row("an escape JSON has not") << QByteArray(R"({"format":1,"addr\ess":3})")
+                                          << QStringList{"invalid escape \\e"};
+            // A pipe would block the window for as long as nobody writes it.
+            row("a pipe") << QByteArray("FIFO") << QStringList{"not a regular file"};
         }
     }
 
@@ -371,8 +379,13 @@ private slots:
         const QStringList before = writeFields();
         const QString echoBefore = w().rx().toPlainText();
 
-        const QString path = file.isEmpty() ? filePath(QStringLiteral("missing.json"))
-                                            : writeFile(QStringLiteral("bad.json"), file);
+        QString path = file.isEmpty() ? filePath(QStringLiteral("missing.json"))
+                                      : writeFile(QStringLiteral("bad.json"), file);
+        if (file == "FIFO") {
+            path = filePath(QStringLiteral("pipe.json"));
+            QFile::remove(path);
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
         clickWithAnswer(qPrintable(button), path);
         QCOMPARE(errors_.size(), 1);
         QVERIFY2(errors_[0].contains(QFileInfo(path).fileName()), qPrintable(errors_[0]));
