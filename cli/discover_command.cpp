@@ -52,7 +52,7 @@ int discover(DiscoverOptions &options)
     try {
         discovery.broadcast(GatewayDiscovery::DiscoveryRequest());
     } catch (const HandlerError &e) {
-        std::fprintf(stderr, "vx204-cli: %s\n", qPrintable(e.message()));
+        std::fprintf(stderr, "vx204-cli: %s\n", qUtf8Printable(e.message()));
         return ExitLinkError;
     }
     if (!interrupts.interrupted())
@@ -82,7 +82,7 @@ int discover(DiscoverOptions &options)
     }
     if (gateways.isEmpty()) {
         std::fprintf(stderr, "vx204-cli: no gateway answered on %s port %u within %d ms\n",
-                     qPrintable(settings.broadcastAddress), unsigned(settings.port), options.waitMs);
+                     qUtf8Printable(settings.broadcastAddress), unsigned(settings.port), options.waitMs);
         return ExitFailed;
     }
     return ExitDone;

@@ -141,7 +141,7 @@ private slots:
 
         // The application's own name lives in its desktop entry.
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("vx204"));
-        QFile entry(QStringLiteral(VX204_SOURCE_DIR "/app/vx204.desktop"));
+        QFile entry(QStringLiteral(VX204_SOURCE_DIR "/dist/vx204.desktop"));
         QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
         const QList<QByteArray> lines = entry.readAll().split('\n');
         QVERIFY(lines.contains("Name=VX204 Configuration"));
