@@ -20,9 +20,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     SetApplicationIdentity();
+    QCoreApplication::setApplicationVersion(QStringLiteral(VX204_VERSION));
 
     QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("VX204 Configuration: configure, test and program VEXORIAN radio modems."));
     parser.addHelpOption();
+    parser.addVersionOption();
     // These win over section Discovery of the settings file, so a demo or a
     // test bench can keep gateway discovery on loopback.
     const QCommandLineOption discoveryAddress(QStringLiteral("discovery-address"),

@@ -132,7 +132,7 @@ int Encrypt(const EncryptCommandOptions &o)
                                  {"keep_low", options.cpuL0xx}};
         std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
     } else {
-        std::printf("%s\n%s\n", qPrintable(LastLine(tx.text)), qPrintable(QStringLiteral("Arquivo Criptografado: ") + output));
+        std::printf("%s\n%s\n", qUtf8Printable(LastLine(tx.text)), qUtf8Printable(QStringLiteral("Arquivo Criptografado: ") + output));
     }
     return ExitDone;
 }

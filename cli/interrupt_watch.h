@@ -4,9 +4,12 @@
 
 class QSocketNotifier;
 
-// Ctrl+C (SIGINT) and SIGTERM as a Qt signal, delivered on the event loop:
-// the signal handler only writes a byte to a socket pair, so a command can
-// close its links and print its summary in ordinary code.
+// A request to stop as a Qt signal, delivered on the event loop, so a
+// command can close its links and print its summary in ordinary code.
+// On Unix: Ctrl+C (SIGINT) and SIGTERM; the signal handler only writes a
+// byte to a socket pair. On Windows: Ctrl+C, Ctrl+Break and the console
+// window being closed (or the session ending); the console's handler thread
+// only posts to the event loop.
 class InterruptWatch : public QObject {
     Q_OBJECT
 public:
@@ -19,7 +22,8 @@ signals:
 
 private:
     InterruptWatch();
-    void readSignal();
+    // Invoked by name: the console's handler thread queues it on Windows.
+    Q_INVOKABLE void deliver();
 
     QSocketNotifier *notifier_ = nullptr;
     bool interrupted_ = false;

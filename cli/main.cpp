@@ -12,6 +12,12 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace {
 
@@ -41,6 +47,24 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vx204"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VX204_VERSION));
+#ifdef Q_OS_WIN
+    // Everything this tool prints is UTF-8 (the window's messages carry
+    // accents); the console shows it so only in code page 65001. The
+    // arguments are taken from the wide command line, as UTF-8 like every
+    // other string here, since argv holds only what the ANSI code page can
+    // spell of a file name.
+    SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> utf8Arguments;
+    for (const QString &argument : QCoreApplication::arguments())
+        utf8Arguments.push_back(argument.toStdString());
+    std::vector<char *> utf8Argv;
+    for (std::string &argument : utf8Arguments)
+        utf8Argv.push_back(argument.data());
+    utf8Argv.push_back(nullptr);
+    argc = int(utf8Arguments.size());
+    argv = utf8Argv.data();
+#endif
 
     CLI::App app{"VX204 Configuration on the command line: read, write and compare a radio's "
                  "configuration, send requests, encrypt and program firmware, one radio or many.",
@@ -48,6 +72,7 @@ int main(int argc, char *argv[])
     app.require_subcommand(1);
     app.set_help_all_flag("--help-all", "Help for every subcommand");
     app.formatter(std::make_shared<NestedHelpFormatter>());
+    app.set_version_flag("--version", "vx204-cli " VX204_VERSION);
 
     CommandRun run;
     addPortsCommand(app, run);
@@ -59,6 +84,9 @@ int main(int argc, char *argv[])
     addEncryptCommand(app, run);
     addProgramCommand(app, run);
     addBatchCommand(app, run);
+    // Set after the subcommands, which would otherwise inherit it.
+    app.footer("Run 'vx204-cli SUBCOMMAND --help' for the options of one subcommand. The manual page "
+               "vx204-cli(1) (man vx204-cli) holds them all, the exit status and the files read.");
 
     // CLI11 would only say that a subcommand is required; name the word.
     const auto known = [&app](const char *name) {
@@ -71,7 +99,7 @@ int main(int argc, char *argv[])
     if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
         ReportFailure({QStringLiteral("usage"),
                        QStringLiteral("unknown subcommand '%1'; run with --help for the list")
-                           .arg(QString::fromLocal8Bit(argv[1])),
+                           .arg(QString::fromUtf8(argv[1])),
                        ExitUsage},
                       json);
         return ExitUsage;
@@ -81,6 +109,8 @@ int main(int argc, char *argv[])
     } catch (const CLI::CallForHelp &e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp &e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion &e) {
         return app.exit(e);
     } catch (const CLI::ParseError &e) {
         // One line, as every other failure: a batch table or a log keeps it whole.

@@ -14,15 +14,31 @@
 #include <cstdio>
 
 namespace {
+// The name --port takes: the device path on Unix; on Windows COM3, not the
+// \\.\COM3 that systemLocation() gives there.
+QString deviceName(const QSerialPortInfo &port)
+{
+#ifdef Q_OS_WIN
+    return port.portName();
+#else
+    return port.systemLocation();
+#endif
+}
+
 // The stable /dev/serial/by-id/ name of a device, which survives re-plugging
-// into another USB socket; empty when udev made none.
+// into another USB socket; empty when udev made none, and on systems
+// without udev (the COM port numbers of Windows are already per device).
 QString byIdName(const QString &devicePath)
 {
+#ifdef Q_OS_LINUX
     const QDir byId(QStringLiteral("/dev/serial/by-id"));
     const QString target = QFileInfo(devicePath).canonicalFilePath();
     for (const QFileInfo &link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
         if (link.canonicalFilePath() == target)
             return link.absoluteFilePath();
+#else
+    Q_UNUSED(devicePath);
+#endif
     return {};
 }
 
@@ -41,7 +57,7 @@ int listPorts(bool json)
     if (json) {
         QJsonArray list;
         for (const QSerialPortInfo &port : ports) {
-            list.append(QJsonObject{{"device", port.systemLocation()},
+            list.append(QJsonObject{{"device", deviceName(port)},
                                     {"by_id", byIdName(port.systemLocation())},
                                     {"description", port.description()},
                                     {"manufacturer", port.manufacturer()},
@@ -55,7 +71,7 @@ int listPorts(bool json)
     if (ports.isEmpty())
         out << "No serial ports found.\n";
     for (const QSerialPortInfo &port : ports) {
-        out << port.systemLocation() << '\n';
+        out << deviceName(port) << '\n';
         const QString byId = byIdName(port.systemLocation());
         if (!byId.isEmpty())
             out << "  by-id:         " << byId << '\n';

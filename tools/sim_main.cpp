@@ -58,12 +58,17 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vx204-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VX204_VERSION));
 
     SimOptions options;
     QString error;
     if (!options.parse(app.arguments(), &error)) {
         std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
-        return error.startsWith(QStringLiteral("Usage")) ? 0 : 2;
+        return 2;
+    }
+    if (!options.shownText.isEmpty()) {
+        std::fputs(options.shownText.toLocal8Bit().constData(), stdout);
+        return 0;
     }
     const QString keyPath = options.keyFile.isEmpty() ? CipherKeys::defaultPath() : options.keyFile;
     if (!QFileInfo::exists(keyPath))

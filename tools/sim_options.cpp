@@ -1,6 +1,7 @@
 #include "tools/sim_options.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QHostAddress>
 
 bool IsLoopbackText(const QString &address)
@@ -42,6 +43,7 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
         "ignored. --stdin and --no-stdin decide instead. Without commands the simulator runs until\n"
         "SIGTERM or SIGINT; either ends it cleanly (port link removed, --image-out written)."));
     p.addHelpOption();
+    p.addVersionOption();
     const QList<QCommandLineOption> options = {
         {QStringLiteral("radios"), QStringLiteral("Radios behind the gateway (1..2047)."), QStringLiteral("n")},
         {QStringLiteral("serial-link"), QStringLiteral("Symbolic link to the virtual serial port."), QStringLiteral("path")},
@@ -78,8 +80,13 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
         return false;
     }
     if (p.isSet(QStringLiteral("help"))) {
-        *error = p.helpText();
-        return false;
+        shownText = p.helpText();
+        return true;
+    }
+    if (p.isSet(QStringLiteral("version"))) {
+        shownText = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                  QCoreApplication::applicationVersion());
+        return true;
     }
     int tcp = -1, discovery = -1, seedValue = int(seed), status = ackFaults.status;
     if (!Number(p, QStringLiteral("radios"), 1, 2047, radios, error)

@@ -35,8 +35,12 @@ struct SimOptions {
     enum class StdinCommands { Auto, Always, Never };
     StdinCommands stdinCommands = StdinCommands::Auto;
     quint32 seed = 1;
+    // The help or version text when --help or --version was given: printed
+    // on standard output, and the simulator ends without starting.
+    QString shownText;
 
-    // Parses argv; false with a message in `error` (or the help text).
+    // Parses argv; false with a message in `error`. True with `shownText`
+    // set for --help and --version.
     bool parse(const QStringList &arguments, QString *error);
 };
 

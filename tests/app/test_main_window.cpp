@@ -75,7 +75,13 @@ private:
     void verifyStartUpRanToTheEnd()
     {
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
-        QCOMPARE(window->tx().toPlainText(), QStringLiteral("Configurador Modbus\n\n"));
+        // A malformed key is named first (never its value), then the start.
+        QStringList lines = window->tx().toPlainText().split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && lines.first().startsWith(QStringLiteral("Arquivo de chaves: "))) {
+            QVERIFY2(!lines.first().contains(QLatin1Char('=')), qPrintable(lines.first()));
+            lines.removeFirst();
+        }
+        QCOMPARE(lines.join(QLatin1Char('\n')), QStringLiteral("Configurador Modbus\n\n"));
         QCOMPARE(child<QComboBox>("ID")->count(), 2048);
         QCOMPARE(child<QComboBox>("IDDest")->currentIndex(), 1);
         QCOMPARE(child<QComboBox>("Canal2")->count(), 160);
@@ -141,7 +147,7 @@ private slots:
 
         // The application's own name lives in its desktop entry.
         QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("vx204"));
-        QFile entry(QStringLiteral(VX204_SOURCE_DIR "/app/vx204.desktop"));
+        QFile entry(QStringLiteral(VX204_SOURCE_DIR "/dist/vx204.desktop"));
         QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
         const QList<QByteArray> lines = entry.readAll().split('\n');
         QVERIFY(lines.contains("Name=VX204 Configuration"));
