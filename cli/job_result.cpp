@@ -21,3 +21,19 @@ int JobExitStatus(JobResult result)
         return ExitFailed;
     }
 }
+
+QString JobErrorCode(JobResult result, const QString &linkCode, const QString &failedCode)
+{
+    switch (result) {
+    case JobResult::LinkError:
+        return linkCode.isEmpty() ? QStringLiteral("link_unavailable") : linkCode;
+    case JobResult::LinkLost:
+        return QStringLiteral("link_lost");
+    case JobResult::Interrupted:
+        return QStringLiteral("interrupted");
+    case JobResult::Failed:
+        return failedCode;
+    default:
+        return {};
+    }
+}

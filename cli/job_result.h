@@ -18,3 +18,7 @@ enum class JobResult {
 QString JobResultName(JobResult result);
 // What a command for one device returns for `result` (an ExitStatus).
 int JobExitStatus(JobResult result);
+// The --json code of a job that did not succeed (cli_failure.h): the
+// link's own code for a link error (`linkCode`, link_unavailable when it
+// has none), `failedCode` for Failed; empty on success.
+QString JobErrorCode(JobResult result, const QString &linkCode, const QString &failedCode);

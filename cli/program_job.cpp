@@ -180,19 +180,7 @@ QString ProgramJob::closingMessage() const
 
 QString ProgramJob::errorCode() const
 {
-    switch (result_) {
-    case Result::LinkError:
-        return session_ && !session_->errorCode().isEmpty() ? session_->errorCode()
-                                                            : QStringLiteral("link_unavailable");
-    case Result::LinkLost:
-        return QStringLiteral("link_lost");
-    case Result::Interrupted:
-        return QStringLiteral("interrupted");
-    case Result::Failed:
-        return QStringLiteral("programming_failed");
-    default:
-        return {};
-    }
+    return JobErrorCode(result_, session_ ? session_->errorCode() : QString(), QStringLiteral("programming_failed"));
 }
 
 ProgramProgress ProgramJob::progress() const

@@ -81,19 +81,8 @@ QString RadioJob::errorCode() const
 {
     if (!errorCode_.isEmpty())
         return errorCode_;
-    switch (result_) {
-    case Result::LinkError:
-        return session_ && !session_->errorCode().isEmpty() ? session_->errorCode()
-                                                            : QStringLiteral("link_unavailable");
-    case Result::LinkLost:
-        return QStringLiteral("link_lost");
-    case Result::Interrupted:
-        return QStringLiteral("interrupted");
-    case Result::Failed:
-        return lastWaitUnanswered_ ? QStringLiteral("no_reply") : QStringLiteral("refused");
-    default:
-        return {};
-    }
+    return JobErrorCode(result_, session_ ? session_->errorCode() : QString(),
+                        lastWaitUnanswered_ ? QStringLiteral("no_reply") : QStringLiteral("refused"));
 }
 
 int RadioJob::reportFailure() const
