@@ -3,6 +3,8 @@
 #include "cli/send_job.h"
 #include "link/command_frame.h"
 
+#include "core/printable_text.h"
+
 #include <CLI/CLI.hpp>
 
 #include <QJsonDocument>
@@ -76,7 +78,12 @@ int send(SendOptions &options)
                                  {QStringLiteral("text"), text}};
         std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
     } else {
-        std::fputs(text.toUtf8().constData(), stdout);
+        // A reply shown as text is whatever bytes the radio sent: a terminal
+        // gets them with their control characters escaped, line by line.
+        QStringList lines = text.split(QLatin1Char('\n'));
+        for (QString &line : lines)
+            line = PrintableText(line, 4096);
+        std::fputs(lines.join(QLatin1Char('\n')).toUtf8().constData(), stdout);
     }
     return int(ExitDone);
 }
