@@ -22,6 +22,9 @@ void ProgramFileOptions::addTo(CLI::App &app)
                  "Let every acknowledgement wait for the serial link's 40 ms of silence "
                  "(default: the window's \"Ack rápido\" setting)");
     app.add_flag("--fw-cp", fwCp, "Program the co-processor (FW_CP: command 135 instead of 235)");
+    app.add_flag("--no-check", noCheck,
+                 "Send the first record without pinging the radio first (default: a radio that does not answer "
+                 "the ping is given up on before anything is programmed)");
 }
 
 ProgramJob::Settings ProgramFileOptions::prepare(int ackTimeoutMs) const
@@ -45,5 +48,6 @@ ProgramJob::Settings ProgramFileOptions::prepare(int ackTimeoutMs) const
     settings.options.programTotalBytes = scan.programTotalBytes.value_or(1);
     settings.ackTimeoutMs = ackTimeoutMs;
     settings.fastAck = !noFastAck && SettingsFile::loadFastAck();
+    settings.contactCheck = !noCheck;
     return settings;
 }

@@ -14,8 +14,9 @@ struct ProgramFileOptions {
     std::string file;
     bool noFastAck = false;
     bool fwCp = false;
+    bool noCheck = false;
 
-    // Adds FILE, --no-fast-ack and --fw-cp to `app`.
+    // Adds FILE, --no-fast-ack, --fw-cp and --no-check to `app`.
     void addTo(CLI::App &app);
     // Looks at the file as the window does when it is chosen (the pre-scan)
     // and returns the run's settings. Throws UsageError with the pre-scan's

@@ -46,6 +46,8 @@ void ProgramJob::start()
     ProgrammingRun &run = session_->radio().programmer();
     run.setAckTimeout(settings_.ackTimeoutMs);
     run.setFastAck(settings_.fastAck);
+    run.setContactCheck(settings_.contactCheck);
+    run.setSilentFirstRecordLimit(kSilentFirstRecordSends);
     connect(&run, &ProgrammingRun::recordSent, this, &ProgramJob::recordSent);
     connect(&run, &ProgrammingRun::recordAcknowledged, this, &ProgramJob::progressed);
     connect(&run, &ProgrammingRun::finished, this, &ProgramJob::runFinished);
@@ -100,6 +102,10 @@ void ProgramJob::conclude()
         end(Result::LinkLost, session_->lost() ? session_->error() : refusal_);
         return;
     }
+    if (session_->radio().programmer().noAnswer()) {
+        end(Result::Failed, QStringLiteral("no answer from radio %1").arg(link_.id), QStringLiteral("no_reply"));
+        return;
+    }
     end(runFailed_ ? Result::Failed : Result::Succeeded, closingMessage());
 }
 
@@ -111,9 +117,10 @@ void ProgramJob::linkLost(const QString &message)
     end(Result::LinkLost, message);
 }
 
-void ProgramJob::end(Result result, const QString &message)
+void ProgramJob::end(Result result, const QString &message, const QString &code)
 {
     result_ = result;
+    errorCode_ = code;
     // Reports put the device in front of every message themselves.
     const QString prefix = device_ + QStringLiteral(": ");
     message_ = message.startsWith(prefix) ? message.mid(prefix.size()) : message;
@@ -180,6 +187,8 @@ QString ProgramJob::closingMessage() const
 
 QString ProgramJob::errorCode() const
 {
+    if (!errorCode_.isEmpty())
+        return errorCode_;
     return JobErrorCode(result_, session_ ? session_->errorCode() : QString(), QStringLiteral("programming_failed"));
 }
 

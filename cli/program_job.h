@@ -45,11 +45,17 @@ class ProgramJob : public QObject {
 public:
     using Result = JobResult;
 
+    // Sends of the first record that may go unanswered before a radio that
+    // never answers is given up on (the first send and three resends).
+    static constexpr int kSilentFirstRecordSends = 4;
+
     struct Settings {
         QString file;
         FlashProgrammer::Options options; // programTotalBytes from the pre-scan
         int ackTimeoutMs = 3000;
         bool fastAck = true;
+        // Ping the radio before the first record (--no-check turns it off).
+        bool contactCheck = true;
     };
 
     ProgramJob(const LinkOptions &link, const Settings &settings, QObject *parent = nullptr);
@@ -91,7 +97,7 @@ private:
     void runFinished(bool failed);
     void conclude();
     void linkLost(const QString &message);
-    void end(Result result, const QString &message);
+    void end(Result result, const QString &message, const QString &code = {});
     void closeLink();
     QString closingMessage() const;
 
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<CliSession> session_;
     Result result_ = Result::Pending;
     QString message_;
+    QString errorCode_;
     QString refusal_;
     QStringList rateLines_;
     std::optional<ProgramRates> rates_;

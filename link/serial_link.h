@@ -51,6 +51,7 @@ public:
 
     // Applies a new rate at once (also to the open port).
     void setBaudRate(int baud);
+    int baudRate() const { return int(port_.baudRate()); }
     QString portName() const { return port_.portName(); }
     // The device as the system names it (/dev/ttyUSB0, a pty's path, COM3).
     QString devicePath() const { return DevicePathFor(port_.portName()); }

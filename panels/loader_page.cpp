@@ -47,6 +47,10 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     : Page(QStringLiteral("TabSheet2"), context, parent), fastAckAtStart_(SettingsFile::loadFastAck())
 {
     ctx.session.programmer().setFastAck(fastAckAtStart_);
+    // "Flash Program" first makes sure the radio is there: a radio that
+    // does not answer is reported in seconds, not after every retry of
+    // the first record.
+    ctx.session.programmer().setContactCheck(true);
     // A remote read or a configuration reply leaves the flash target alone.
     connect(&ctx.state, &SharedState::targetIdChanged, this, [this](int index) {
         if (!(ctx.state.targetReach() & SharedState::LoaderList))

@@ -3,8 +3,23 @@
 #include "core/handler_error.h"
 #include "core/pending_reply.h"
 #include "core/text_sink.h"
+#include "link/acknowledgement_frame.h"
 #include "link/frame_sender.h"
+#include "link/radio_command.h"
 #include "link/serial_link.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool IsProgrammingReply(const uint8_t *work, int count)
+{
+    return count > 2
+        && (work[2] == FlashProgrammer::kProgramCommand || work[2] == FlashProgrammer::kProgramCommandCoprocessor);
+}
+
+} // namespace
 
 ProgrammingRun::ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, SerialLink *serial,
                                QObject *parent)
@@ -12,6 +27,8 @@ ProgrammingRun::ProgrammingRun(FrameSender &sender, PendingReply &pending, TextS
 {
     ackTimer_.setObjectName(QStringLiteral("Timer_ACK"));
     ackTimer_.setSingleShot(true);
+    // Learnt waits are a few milliseconds: a coarse timer may fire 5 % late.
+    ackTimer_.setTimerType(Qt::PreciseTimer);
     connect(&ackTimer_, &QTimer::timeout, this, &ProgrammingRun::ackTimedOut);
 }
 
@@ -25,6 +42,16 @@ bool ProgrammingRun::start(const QString &path, int target, const FlashProgramme
     target_ = target;
     runFastAck_ = fastAck_;
     serialRun_ = serial_ && sender_.ActiveLink() == serial_;
+    contactPending_ = contactCheck_;
+    contacting_ = false;
+    noAnswer_ = false;
+    radioAnswered_ = false;
+    silentSends_ = 0;
+    roundTrips_.reset(ackTimeoutMs_);
+    copiesSent_ = 0;
+    copiesAnswered_ = 0;
+    unanswered_.clear();
+    runClock_.start();
     pending_.setProgrammerBusy(true);
     FlashProgrammer::Options runOptions = options;
     runOptions.ackMode = ackModeText();
@@ -32,13 +59,58 @@ bool ProgrammingRun::start(const QString &path, int target, const FlashProgramme
     return true;
 }
 
+void ProgrammingRun::cancel()
+{
+    programmer_.cancel();
+    if (contacting_) {
+        // Nothing has been programmed yet: there is no attempt to wait for.
+        contacting_ = false;
+        programmer_.abandon();
+        finish();
+    }
+}
+
 void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
 {
+    if (contacting_) {
+        // Any answer from the target to the ping will do: the radio is there.
+        const bool fromTarget = count > 2 && uint16_t(work[0] | work[1] << 8) == uint16_t(target_);
+        if (fromTarget && Is(work[2], RadioCommand::RemoteConfigRead)) {
+            contacting_ = false;
+            ackTimer_.stop();
+            // The decoder is still printing the answer: the first record's
+            // echo follows it.
+            QMetaObject::invokeMethod(this, &ProgrammingRun::contactMade, Qt::QueuedConnection);
+        }
+        return;
+    }
+    if (running_ && awaitingAck_ && ack_ == FlashProgrammer::kWaiting && takeLateCopyAnswer(work, count)) {
+        // A copy of an earlier record went out before the first answer
+        // came, and now the copy is answered too. That says nothing about
+        // the record in flight: taken as its refusal ("another address"), it
+        // would resend this record, whose copy's answer would then refuse
+        // the next one, and so on for the rest of the run. So the wait goes
+        // on. The block is shown without a per-command header, as
+        // acknowledgements are, and without a verdict of its own. The copy
+        // was sent too early: later waits are longer.
+        work[2] = 0;
+        roundTrips_.backOff();
+        return;
+    }
+    const bool programmingReply = ack_ == FlashProgrammer::kWaiting && IsProgrammingReply(work, count);
+    const bool answersRecord = programmingReply && count > 6
+        && uint16_t(work[5] << 8 | work[6]) == programmer_.expectedAddress();
     ack_ = FlashProgrammer::CheckAcknowledgement(work, count, ack_, programmer_.expectedAddress());
     if (!running_)
         return;
     terminal_.PaneInsertText(FlashProgrammer::AckText(ack_));
     if (awaitingAck_ && ack_ != FlashProgrammer::kWaiting) {
+        if (programmingReply)
+            radioAnswered_ = true;
+        if (answersRecord)
+            ++copiesAnswered_;
+        if (ack_ == FlashProgrammer::kAcknowledged)
+            roundTrips_.answered(double(sentAt_.nsecsElapsed()) / 1e6, copiesSent_ > 1);
         stopAwaitingAck();
         ackTimer_.stop();
         // The decoder is still printing this block: move on once it is done,
@@ -47,12 +119,73 @@ void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
     }
 }
 
+bool ProgrammingRun::takeLateCopyAnswer(const uint8_t *work, int count)
+{
+    if (unanswered_.empty() || !IsProgrammingReply(work, count))
+        return false;
+    const qint64 now = runClock_.elapsed();
+    std::erase_if(unanswered_, [&](const UnansweredCopies &u) { return now - u.lastSentMs > ackTimeoutMs_; });
+    const auto at = [&](int i) { return i < count ? work[i] : uint8_t(0); };
+    const uint16_t address = uint16_t(at(5) << 8 | at(6));
+    // Also when the record in flight has the same address (an address
+    // record and the data at offset 0 after it): taking the copy's answer
+    // for the acknowledgement of a record the radio may not have written
+    // would be worse than one more wait.
+    const auto copy = std::find_if(unanswered_.begin(), unanswered_.end(),
+                                   [&](const UnansweredCopies &u) { return u.address == address; });
+    if (copy == unanswered_.end())
+        return false;
+    if (--copy->copies == 0)
+        unanswered_.erase(copy);
+    return true;
+}
+
 void ProgrammingRun::advance(FlashProgrammer::Step step)
 {
-    if (step == FlashProgrammer::Step::Send)
-        sendRecord();
-    else
+    if (step != FlashProgrammer::Step::Send) {
         finish();
+        return;
+    }
+    if (contactPending_) {
+        // The file has been judged and its first record read: only now is
+        // there something to send, so a bad file never reaches the link.
+        contactPending_ = false;
+        contacting_ = true;
+        contactAttemptsLeft_ = kContactAttempts;
+        sendPing();
+        return;
+    }
+    sendRecord();
+}
+
+void ProgrammingRun::sendPing()
+{
+    try {
+        sender_.SendFrame(target_, ShortRequest(RadioCommand::RemoteConfigRead));
+    } catch (const HandlerError &e) {
+        contacting_ = false;
+        linkRefusedFrame(e.message());
+        return;
+    }
+    --contactAttemptsLeft_;
+    // The answer is a configuration block, which on the serial link ends
+    // only with the silence: a time-out shortened below what the line
+    // needs for the ping, the answer and the silence could never see it.
+    double floor = kWaitMarginMs;
+    if (serialRun_ && serial_) {
+        const int baud = serial_->baudRate();
+        if (baud > 0)
+            floor += (sender_.LastFrameLength() + kPingAnswerBytes) * 10.0 * 1000.0 / baud;
+        floor += SerialLink::SilenceMs;
+    }
+    currentWaitMs_ = std::max(ackTimeoutMs_, int(std::ceil(floor)));
+    ackTimer_.start(currentWaitMs_);
+}
+
+void ProgrammingRun::contactMade()
+{
+    if (running_)
+        sendRecord();
 }
 
 void ProgrammingRun::sendRecord()
@@ -60,11 +193,7 @@ void ProgrammingRun::sendRecord()
     try {
         sender_.SendFrame(target_, programmer_.frame());
     } catch (const HandlerError &e) {
-        // A link that refuses the write ends the run, so the buttons come
-        // back and the busy flag does not stay set.
-        programmer_.abandon();
-        finish();
-        emit linkRefused(e.message());
+        linkRefusedFrame(e.message());
         return;
     }
     programmer_.frameSent(sender_.LastFrameLength());
@@ -72,15 +201,63 @@ void ProgrammingRun::sendRecord()
     awaitingAck_ = true;
     if (runFastAck_ && serialRun_ && sender_.ActiveLink() == serial_)
         serial_->setAwaitedAcknowledgement(uint8_t(programmer_.frame().at(0)));
-    ackTimer_.start(ackTimeoutMs_);
+    ++copiesSent_;
+    currentWaitMs_ = std::max(1, int(std::ceil(roundTrips_.waitMs(lineFloorMs(), copiesSent_ - 1))));
+    sentAt_.start();
+    lastSentMs_ = runClock_.elapsed();
+    ackTimer_.start(currentWaitMs_);
     emit recordSent();
+}
+
+double ProgrammingRun::lineFloorMs() const
+{
+    double floor = kWaitMarginMs;
+    if (serialRun_ && serial_) {
+        const int baud = serial_->baudRate();
+        // Ten bits a byte on the line, the frame out and its acknowledgement back.
+        if (baud > 0)
+            floor += (sender_.LastFrameLength() + kAcknowledgementBytes) * 10.0 * 1000.0 / baud;
+        if (!runFastAck_)
+            floor += SerialLink::SilenceMs;
+    }
+    return floor;
+}
+
+void ProgrammingRun::linkRefusedFrame(const QString &message)
+{
+    // A link that refuses the write ends the run, so the buttons come back
+    // and the busy flag does not stay set.
+    programmer_.abandon();
+    finish();
+    emit linkRefused(message);
 }
 
 void ProgrammingRun::ackTimedOut()
 {
+    if (contacting_) {
+        if (contactAttemptsLeft_ > 0) {
+            sendPing();
+            return;
+        }
+        contacting_ = false;
+        noAnswer_ = true;
+        terminal_.PaneAddLine(QStringLiteral("Sem resposta do rádio %1").arg(target_));
+        programmer_.abandon();
+        finish();
+        return;
+    }
     ack_ = FlashProgrammer::kTimedOut;
     if (awaitingAck_) {
         stopAwaitingAck();
+        if (silentFirstRecordLimit_ > 0 && !radioAnswered_ && programmer_.recordsDone() == 0
+            && ++silentSends_ >= silentFirstRecordLimit_) {
+            // Nothing has answered any copy of the first record: a radio
+            // that is not there, or not listening, is not waited for through
+            // every retry.
+            noAnswer_ = true;
+            terminal_.PaneAddLine(QStringLiteral("Sem resposta do rádio %1").arg(target_));
+            programmer_.cancel();
+        }
         attemptEnded();
     }
 }
@@ -91,6 +268,14 @@ void ProgrammingRun::attemptEnded()
         return;
     ackTimer_.stop();
     const bool acknowledged = ack_ == FlashProgrammer::kAcknowledged;
+    if (acknowledged) {
+        // A copy whose answer was lost, or is still on its way, may yet be
+        // answered while a later record waits.
+        if (copiesSent_ > copiesAnswered_)
+            unanswered_.push_back({programmer_.expectedAddress(), copiesSent_ - copiesAnswered_, lastSentMs_});
+        copiesSent_ = 0;
+        copiesAnswered_ = 0;
+    }
     const FlashProgrammer::Step step = programmer_.attemptEnded(ack_);
     if (acknowledged) {
         terminal_.PaneScrollToEnd();
@@ -117,6 +302,8 @@ void ProgrammingRun::finish()
 {
     ackTimer_.stop();
     stopAwaitingAck();
+    contacting_ = false;
+    contactPending_ = false;
     const bool failed = programmer_.failed();
     terminal_.PaneAddLine(failed ? QStringLiteral("Erro na carga do firmware")
                                  : QStringLiteral("Firmware carregado com sucesso"));

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "core/round_trip_estimator.h"
 #include "decode/reply_decoder.h"
 #include "firmware/flash_programmer.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <vector>
 
 class FrameSender;
 class PendingReply;
@@ -18,10 +21,25 @@ class TextSink;
 // resends or ends as the programmer decides. Event-driven: nothing waits on
 // the stack, so a window (or a command-line tool) stays live and may be
 // closed mid-run.
+//
+// The wait for an acknowledgement is learnt from the link's round trips
+// (RoundTripEstimator): the configured time-out until the first record is
+// acknowledged, then about the smoothed round trip plus four deviations,
+// never less than the line needs to carry the frame and its
+// acknowledgement, never more than the configured time-out. A lost
+// acknowledgement then costs a few round trips, not the whole time-out.
 class ProgrammingRun : public QObject, public AcknowledgementWatcher {
     Q_OBJECT
 public:
     static constexpr int kAckTimeoutMs = 3000;
+    // Pings of the first-contact check before the run gives up on the radio.
+    static constexpr int kContactAttempts = 3;
+    // The answer to a ping: source, command, 23 bytes of configuration, CRC.
+    static constexpr int kPingAnswerBytes = 28;
+    // What the floor of a wait adds to the line time of the frame and its
+    // acknowledgement: the radio's turn-around and the scheduling of two
+    // processes. Anything slower shows in the measured round trips.
+    static constexpr double kWaitMarginMs = 4;
 
     // `serial`: the link whose blocks may end at a complete acknowledgement
     // (fast acknowledgement); none keeps the silence rule everywhere.
@@ -38,16 +56,41 @@ public:
     // 40 ms", or empty over TCP.
     QString ackModeText() const;
 
-    // How long a record waits for its acknowledgement (tests shorten it).
+    // The longest a record waits for its acknowledgement (tests shorten it):
+    // the wait before any round trip is known, and the bound of every wait.
+    // The first-contact check waits this long for each ping's answer.
     void setAckTimeout(int ms) { ackTimeoutMs_ = ms; }
     int ackTimeout() const { return ackTimeoutMs_; }
+
+    // First-contact check (off by default; read when a run starts): before
+    // the first record, the target is pinged (REMOTE READ) up to
+    // kContactAttempts times, each answer awaited up to the time-out (or,
+    // on the serial link, as long as the line needs to carry the ping and
+    // its answer and the silence that ends it, if that is longer). A radio
+    // that never answers ends the run at once, nothing programmed, with
+    // noAnswer() set.
+    void setContactCheck(bool on) { contactCheck_ = on; }
+    bool contactCheck() const { return contactCheck_; }
+    // Sends of the first record that may end in its time-out with no
+    // answer at all from the radio before the run stops with noAnswer()
+    // set, instead of resending on to the programmer's last retry. 0 (the
+    // default): no such limit.
+    void setSilentFirstRecordLimit(int sends) { silentFirstRecordLimit_ = sends; }
+
+    // Whether the last run ended because the radio never answered.
+    bool noAnswer() const { return noAnswer_; }
+    // The round trips learnt in the current (or last) run.
+    const RoundTripEstimator &roundTrips() const { return roundTrips_; }
+    // The wait of the frame in flight, in ms (0 when none is).
+    int currentWaitMs() const { return awaitingAck_ || contacting_ ? currentWaitMs_ : 0; }
 
     // Programs the file at `path` into radio `target`. False when a run is
     // already on (nothing changes then). The run may end at once (a file
     // that cannot be opened): `finished` has then been emitted already.
     bool start(const QString &path, int target, const FlashProgrammer::Options &options);
-    // CANCELA: no retries left, so the run ends at the next failed attempt.
-    void cancel() { programmer_.cancel(); }
+    // CANCELA: no retries left, so the run ends at the next failed attempt;
+    // during the first-contact check it ends at once.
+    void cancel();
 
     bool running() const { return running_; }
     const FlashProgrammer &programmer() const { return programmer_; }
@@ -69,11 +112,19 @@ signals:
 
 private:
     void advance(FlashProgrammer::Step step);
+    void sendPing();
+    void contactMade();
     void sendRecord();
     void attemptEnded();
     void ackTimedOut();
     void finish();
     void stopAwaitingAck();
+    void linkRefusedFrame(const QString &message);
+    // Whether a reply to a programming command answers a copy of a record
+    // already acknowledged; if so, that copy is answered now.
+    bool takeLateCopyAnswer(const uint8_t *work, int count);
+    // The least time the frame in flight and its acknowledgement can take.
+    double lineFloorMs() const;
 
     FrameSender &sender_;
     PendingReply &pending_;
@@ -91,4 +142,34 @@ private:
     // ProgrammerAck: 0 while waiting, then the acknowledgement check's or
     // the time-out's verdict.
     int ack_ = FlashProgrammer::kWaiting;
+
+    bool contactCheck_ = false;
+    bool contactPending_ = false;
+    int silentFirstRecordLimit_ = 0;
+    bool contacting_ = false;
+    int contactAttemptsLeft_ = 0;
+    bool noAnswer_ = false;
+    // A reply to a programming command came during this run.
+    bool radioAnswered_ = false;
+    // First-record sends that ended in their time-out.
+    int silentSends_ = 0;
+
+    RoundTripEstimator roundTrips_;
+    QElapsedTimer sentAt_;
+    int currentWaitMs_ = 0;
+    // Copies of the record in flight sent so far, and the programming
+    // replies naming its address that they drew.
+    int copiesSent_ = 0;
+    int copiesAnswered_ = 0;
+    // Copies of records already acknowledged whose own answers have not
+    // come (lost, or still on their way), for as long as an answer could
+    // still come: the configured time-out after the last copy was sent.
+    struct UnansweredCopies {
+        uint16_t address;
+        int copies;
+        qint64 lastSentMs;
+    };
+    std::vector<UnansweredCopies> unanswered_;
+    QElapsedTimer runClock_;
+    qint64 lastSentMs_ = 0;
 };

@@ -76,6 +76,13 @@ private:
             const int size = programming ? uint8_t(buffer_[5]) + 12 : 8;
             if (buffer_.size() < size)
                 return;
+            if (command == 0xD4) {
+                // "Flash Program" pings first: answered, and kept out of
+                // the frames the tests count.
+                answerPing(buffer_.left(size));
+                buffer_.remove(0, size);
+                continue;
+            }
             frames << buffer_.left(size);
             const QByteArray request = buffer_.mid(2, size - 4);
             buffer_.remove(0, size);
@@ -86,6 +93,15 @@ private:
                     port_.write(reply);
             }
         }
+    }
+
+    void answerPing(const QByteArray &frame)
+    {
+        QByteArray reply = frame.left(3) + QByteArray(23, '\x01');
+        const uint16_t crc = FrameCrc16(reinterpret_cast<const uint8_t *>(reply.constData()), size_t(reply.size()));
+        reply += char(crc & 0xFF);
+        reply += char(crc >> 8);
+        port_.write(reply);
     }
 
     QSerialPort &port_;

@@ -1,0 +1,157 @@
+// The wait for a programming acknowledgement learnt from the link's round
+// trips: a lost acknowledgement is resent after about a round trip, not
+// after the configured time-out (here a minute, far beyond the test's
+// patience), the wait never leaves its bounds, and an answer that comes late
+// for a copy already resent is not taken for the next record's refusal.
+
+#include "core/cipher_keys.h"
+#include "core/text_sink.h"
+#include "link/acknowledgement_frame.h"
+#include "link/frame_sender.h"
+#include "link/serial_link.h"
+#include "link/tcp_link.h"
+#include "session/programming_run.h"
+#include "session/radio_session.h"
+#include "tests/firmware/hex_test_support.h"
+#include "tests/support/pty_pair.h"
+#include "tests/support/scripted_radio.h"
+#include "tests/support/sim_process.h"
+#include "tests/support/test_env.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kBaud = 115200;
+// Far beyond the test's patience: a wait of this length fails the test.
+constexpr int kConfiguredTimeoutMs = 60000;
+
+} // namespace
+
+class TestLearntAckWait : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { UseFreshConfigDir(); }
+
+    void lostAcknowledgementCostsTheLearntWait_data()
+    {
+        QTest::addColumn<QString>("link"); // "fast", "silence" (serial) or "tcp"
+        QTest::newRow("serial, fast acknowledgement") << QStringLiteral("fast");
+        QTest::newRow("serial, 40 ms silence") << QStringLiteral("silence");
+        QTest::newRow("gateway over TCP") << QStringLiteral("tcp");
+    }
+    void lostAcknowledgementCostsTheLearntWait()
+    {
+        QFETCH(QString, link);
+        QTemporaryDir dir;
+        QByteArray image;
+        const QString hex = WriteObjcopyBuild(dir.path(), 24, 5, &image);
+        QVERIFY(!hex.isEmpty());
+        const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.bin"));
+        SimProcess sim({"--drop-ack-every", "4", "--image-out", rebuilt, "--tcp-port", "0"});
+        QVERIFY2(sim.ok(), qPrintable(sim.log()));
+
+        StringSink terminal, echo;
+        RadioSession session(terminal, echo, CipherKeys::load(DevelopmentKeyFile()));
+        if (link == QLatin1String("tcp")) {
+            session.tcp().setHost(QStringLiteral("127.0.0.1"));
+            session.tcp().setPort(sim.tcpPort());
+            session.tcp().open();
+            QTRY_VERIFY_WITH_TIMEOUT(session.tcp().isUp(), 10000);
+        } else {
+            SerialSettings settings;
+            settings.port = sim.serialLink();
+            settings.baudRate = QString::number(kBaud);
+            session.serial().open(settings);
+        }
+        ProgrammingRun &run = session.programmer();
+        run.setFastAck(link != QLatin1String("silence"));
+        run.setAckTimeout(kConfiguredTimeoutMs);
+        // The wait of every frame as it goes out, and the least the line
+        // lets it be.
+        QList<int> waits;
+        QList<double> floors;
+        connect(&run, &ProgrammingRun::recordSent, this, [&] {
+            waits << run.currentWaitMs();
+            double floor = ProgrammingRun::kWaitMarginMs;
+            if (link != QLatin1String("tcp"))
+                floor += (session.sender().LastFrameLength() + kAcknowledgementBytes) * 10000.0 / kBaud;
+            if (link == QLatin1String("silence"))
+                floor += SerialLink::SilenceMs;
+            floors << floor;
+        });
+        QSignalSpy finished(&run, &ProgrammingRun::finished);
+        QVERIFY(run.start(hex, 1, {}));
+        QVERIFY2(!finished.isEmpty() || finished.wait(120000), qPrintable(terminal.text.right(1000)));
+        QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminal.text.right(2000)));
+        QVERIFY2(terminal.text.contains(QStringLiteral("Time Out - Repetindo")), "no acknowledgement was lost");
+
+        // Nothing known at first: the configured time-out. Then learnt
+        // waits, inside their bounds.
+        QCOMPARE(waits.first(), kConfiguredTimeoutMs);
+        for (qsizetype i = 1; i < waits.size(); ++i) {
+            const QString seen = QStringLiteral("frame %1 waits %2 ms, floor %3 ms").arg(i).arg(waits[i]).arg(floors[i]);
+            QVERIFY2(waits[i] < 1000, qPrintable(seen));
+            QVERIFY2(waits[i] >= floors[i], qPrintable(seen));
+        }
+        QVERIFY(run.roundTrips().hasSample());
+
+        QCOMPARE(sim.stop(), 0);
+        QCOMPARE(ReadFile(rebuilt).toHex(), image.toHex());
+    }
+
+    // Record 5's first answer comes long after the learnt wait: its copy is
+    // sent and answered, the run moves on, and the first copy's answer then
+    // arrives while a later record waits. It names record 5's address: no
+    // refusal of the record in flight, no resend, and so no copy of every
+    // later record either.
+    void lateAnswerIsNoRefusalOfALaterRecord()
+    {
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        ScriptedRadio radio(pty.farEnd());
+        // Every answer after 20 ms, the first copy of record 5 (at 0x1050)
+        // after 150 ms.
+        int record5Copies = 0;
+        radio.script = [&](int, const QByteArray &request) {
+            const bool late = request.mid(4, 2) == QByteArray::fromHex("1050") && record5Copies++ == 0;
+            return ScriptedRadio::Answer{ScriptedRadio::Ack(request), late ? 150 : 20};
+        };
+        QTemporaryDir dir;
+        QStringList lines;
+        // 20 records of 20 ms each: the late answer comes mid-run.
+        constexpr int kRecords = 20;
+        for (int r = 0; r < kRecords; ++r)
+            lines << HexLine(0, 0x1000 + 16 * r, QByteArray(16, char(r)));
+        const QString hex = dir.filePath(QStringLiteral("app.hex"));
+        QVERIFY(WriteFile(hex, HexText(lines << QStringLiteral(":00000001FF"))));
+
+        StringSink terminal, echo;
+        RadioSession session(terminal, echo, CipherKeys::load(DevelopmentKeyFile()));
+        SerialSettings settings;
+        settings.port = pty.toolSide();
+        settings.baudRate = QString::number(kBaud);
+        session.serial().open(settings);
+        ProgrammingRun &run = session.programmer();
+        run.setAckTimeout(kConfiguredTimeoutMs);
+        QSignalSpy finished(&run, &ProgrammingRun::finished);
+        QVERIFY(run.start(hex, 1, {}));
+        QVERIFY2(!finished.isEmpty() || finished.wait(30000), qPrintable(terminal.text.right(1000)));
+        QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminal.text.right(2000)));
+
+        QVERIFY2(!terminal.text.contains(FlashProgrammer::AckText(FlashProgrammer::kTimedOut)),
+                 qPrintable(terminal.text));
+        // Record 5 went twice; any other copy was sent by a time-out of its
+        // own (a busy machine may delay an answer past a learnt wait), none
+        // by a refusal.
+        QVERIFY(record5Copies >= 2);
+        QCOMPARE(int(terminal.text.count(QStringLiteral("Time Out - Repetindo"))),
+                 int(radio.programming.size()) - kRecords);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLearntAckWait)
+#include "test_learnt_ack_wait.moc"
