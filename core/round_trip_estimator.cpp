@@ -36,7 +36,7 @@ double RoundTripEstimator::waitMs(double floorMs, int resends) const
     if (samples_ == 0)
         return ceilingMs_;
     const double learnt = smoothedMs_ + kDeviations * deviationMs_;
-    const int doublings = std::clamp(backOffs_ + std::max(resends, 0), 0, 30);
+    const int doublings = std::clamp(backOffs_ + std::max(resends - 1, 0), 0, 30);
     const double wait = std::max(learnt, floorMs) * double(1 << doublings);
     return std::min(wait, ceilingMs_);
 }

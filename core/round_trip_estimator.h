@@ -37,9 +37,11 @@ public:
     void backOff();
 
     // The wait for a frame sent for the (resends + 1)-th time: the learnt
-    // wait, doubled for every resend (a radio busy with one frame is not
-    // flooded with copies of it), never below `floorMs`, never above the
-    // ceiling (the ceiling wins when the two cross).
+    // wait, never below `floorMs`, never above the ceiling (the ceiling
+    // wins when the two cross). The first resend waits as long as the first
+    // copy did (a lost answer is the likely cause, and it is not the wait's
+    // fault); from the second on each waits twice the one before, so a
+    // radio that is slow with one frame is not flooded with copies of it.
     double waitMs(double floorMs, int resends = 0) const;
 
     bool hasSample() const { return samples_ > 0; }

@@ -78,6 +78,13 @@ void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
         if (fromTarget && Is(work[2], RadioCommand::RemoteConfigRead)) {
             contacting_ = false;
             ackTimer_.stop();
+            // The ping's round trip is the link's first, before any record
+            // (as TCP takes its first from the handshake), unless the ping
+            // went more than once. With the fast acknowledgement the
+            // silence that ended this answer will not end the records' ones.
+            const double silence = serialRun_ && runFastAck_ ? SerialLink::SilenceMs : 0;
+            roundTrips_.answered(std::max(0.0, double(sentAt_.nsecsElapsed()) / 1e6 - silence),
+                                 contactAttemptsLeft_ < kContactAttempts - 1);
             // The decoder is still printing the answer: the first record's
             // echo follows it.
             QMetaObject::invokeMethod(this, &ProgrammingRun::contactMade, Qt::QueuedConnection);
@@ -179,6 +186,7 @@ void ProgrammingRun::sendPing()
         floor += SerialLink::SilenceMs;
     }
     currentWaitMs_ = std::max(ackTimeoutMs_, int(std::ceil(floor)));
+    sentAt_.start();
     ackTimer_.start(currentWaitMs_);
 }
 

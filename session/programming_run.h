@@ -23,8 +23,9 @@ class TextSink;
 // closed mid-run.
 //
 // The wait for an acknowledgement is learnt from the link's round trips
-// (RoundTripEstimator): the configured time-out until the first record is
-// acknowledged, then about the smoothed round trip plus four deviations,
+// (RoundTripEstimator): the configured time-out until the first round trip
+// is known (the first-contact ping's, or the first record's), then about
+// the smoothed round trip plus four deviations,
 // never less than the line needs to carry the frame and its
 // acknowledgement, never more than the configured time-out. A lost
 // acknowledgement then costs a few round trips, not the whole time-out.

@@ -74,16 +74,18 @@ private slots:
                                                             << 3000.0 << 0;
         QTest::newRow("Karn: a known wait is kept") << QStringList{"60 x 10", "resent 900", "resent 2"} << 1.0
                                                    << 3000.0 << 0 << 10.0 << 60;
-        // Resends of one frame wait twice as long each time, up to the ceiling.
-        QTest::newRow("first resend doubles") << QStringList{"60 x 10"} << 1.0 << 3000.0 << 1 << 20.0 << 60;
-        QTest::newRow("third resend: eight times") << QStringList{"60 x 10"} << 1.0 << 3000.0 << 3 << 80.0 << 60;
+        // The first resend waits as the first copy did; from the second on
+        // each waits twice the one before, up to the ceiling.
+        QTest::newRow("first resend: the same wait") << QStringList{"60 x 10"} << 1.0 << 3000.0 << 1 << 10.0 << 60;
+        QTest::newRow("second resend doubles") << QStringList{"60 x 10"} << 1.0 << 3000.0 << 2 << 20.0 << 60;
+        QTest::newRow("fourth resend: eight times") << QStringList{"60 x 10"} << 1.0 << 3000.0 << 4 << 80.0 << 60;
         QTest::newRow("resends stop at the ceiling") << QStringList{"60 x 10"} << 1.0 << 3000.0 << 40 << 3000.0 << 60;
-        QTest::newRow("resends double the floor") << QStringList{"60 x 1"} << 8.0 << 3000.0 << 1 << 16.0 << 60;
+        QTest::newRow("resends double the floor") << QStringList{"60 x 1"} << 8.0 << 3000.0 << 2 << 16.0 << 60;
         // A wait that proved too short doubles for every later frame until
         // a new round trip is known.
         QTest::newRow("backed off") << QStringList{"60 x 10", "back off"} << 1.0 << 3000.0 << 0 << 20.0 << 60;
-        QTest::newRow("backed off twice, then resent") << QStringList{"60 x 10", "back off", "back off"} << 1.0
-                                                       << 3000.0 << 1 << 80.0 << 60;
+        QTest::newRow("backed off twice, then resent twice")
+            << QStringList{"60 x 10", "back off", "back off"} << 1.0 << 3000.0 << 2 << 80.0 << 60;
         QTest::newRow("a sample ends the back-off") << QStringList{"60 x 10", "back off", "back off", "10"} << 1.0
                                                     << 3000.0 << 0 << 10.0 << 61;
         QTest::newRow("a resent frame does not end it") << QStringList{"60 x 10", "back off", "resent 10"} << 1.0
