@@ -39,13 +39,18 @@ private slots:
     void lostAcknowledgementCostsTheLearntWait_data()
     {
         QTest::addColumn<QString>("link"); // "fast", "silence" (serial) or "tcp"
-        QTest::newRow("serial, fast acknowledgement") << QStringLiteral("fast");
-        QTest::newRow("serial, 40 ms silence") << QStringLiteral("silence");
-        QTest::newRow("gateway over TCP") << QStringLiteral("tcp");
+        // With the first-contact check the ping's round trip is the first
+        // known; without it, the first record's.
+        QTest::addColumn<bool>("check");
+        QTest::newRow("serial, fast acknowledgement") << QStringLiteral("fast") << false;
+        QTest::newRow("serial, fast acknowledgement, pinged first") << QStringLiteral("fast") << true;
+        QTest::newRow("serial, 40 ms silence, pinged first") << QStringLiteral("silence") << true;
+        QTest::newRow("gateway over TCP, pinged first") << QStringLiteral("tcp") << true;
     }
     void lostAcknowledgementCostsTheLearntWait()
     {
         QFETCH(QString, link);
+        QFETCH(bool, check);
         QTemporaryDir dir;
         QByteArray image;
         const QString hex = WriteObjcopyBuild(dir.path(), 24, 5, &image);
@@ -70,6 +75,7 @@ private slots:
         ProgrammingRun &run = session.programmer();
         run.setFastAck(link != QLatin1String("silence"));
         run.setAckTimeout(kConfiguredTimeoutMs);
+        run.setContactCheck(check);
         // The wait of every frame as it goes out, and the least the line
         // lets it be.
         QList<int> waits;
@@ -89,10 +95,11 @@ private slots:
         QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminal.text.right(2000)));
         QVERIFY2(terminal.text.contains(QStringLiteral("Time Out - Repetindo")), "no acknowledgement was lost");
 
-        // Nothing known at first: the configured time-out. Then learnt
-        // waits, inside their bounds.
-        QCOMPARE(waits.first(), kConfiguredTimeoutMs);
-        for (qsizetype i = 1; i < waits.size(); ++i) {
+        // Nothing known before the first round trip: the configured
+        // time-out. Then learnt waits, inside their bounds.
+        if (!check)
+            QCOMPARE(waits.first(), kConfiguredTimeoutMs);
+        for (qsizetype i = check ? 0 : 1; i < waits.size(); ++i) {
             const QString seen = QStringLiteral("frame %1 waits %2 ms, floor %3 ms").arg(i).arg(waits[i]).arg(floors[i]);
             QVERIFY2(waits[i] < 1000, qPrintable(seen));
             QVERIFY2(waits[i] >= floors[i], qPrintable(seen));
