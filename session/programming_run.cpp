@@ -116,8 +116,10 @@ void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
             radioAnswered_ = true;
         if (answersRecord)
             ++copiesAnswered_;
+        // An answer the silence held back measures the silence, not the
+        // line: no sample, as for a record sent more than once.
         if (ack_ == FlashProgrammer::kAcknowledged)
-            roundTrips_.answered(double(sentAt_.nsecsElapsed()) / 1e6, copiesSent_ > 1);
+            roundTrips_.answered(double(sentAt_.nsecsElapsed()) / 1e6, copiesSent_ > 1 || heldBySilence_);
         stopAwaitingAck();
         ackTimer_.stop();
         // The decoder is still printing this block: move on once it is done,
@@ -210,6 +212,7 @@ void ProgrammingRun::sendRecord()
     if (runFastAck_ && serialRun_ && sender_.ActiveLink() == serial_)
         serial_->setAwaitedAcknowledgement(uint8_t(programmer_.frame().at(0)));
     ++copiesSent_;
+    heldBySilence_ = false;
     currentWaitMs_ = std::max(1, int(std::ceil(roundTrips_.waitMs(lineFloorMs(), copiesSent_ - 1))));
     sentAt_.start();
     lastSentMs_ = runClock_.elapsed();
@@ -253,6 +256,19 @@ void ProgrammingRun::ackTimedOut()
         programmer_.abandon();
         finish();
         return;
+    }
+    if (awaitingAck_ && serialRun_ && serial_ && serial_->pendingCount() > 0) {
+        // Bytes of an answer are in, held back until the line goes quiet
+        // (an acknowledgement that does not read as one whole frame ends
+        // only with the silence): the answer is not lost, so its block is
+        // waited for rather than the record sent again, within the
+        // configured time-out.
+        const int left = ackTimeoutMs_ - int(sentAt_.elapsed());
+        if (left > 0) {
+            heldBySilence_ = true;
+            ackTimer_.start(std::min(left, SerialLink::SilenceMs + int(std::ceil(kWaitMarginMs))));
+            return;
+        }
     }
     ack_ = FlashProgrammer::kTimedOut;
     if (awaitingAck_) {

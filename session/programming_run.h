@@ -158,6 +158,9 @@ private:
     RoundTripEstimator roundTrips_;
     QElapsedTimer sentAt_;
     int currentWaitMs_ = 0;
+    // The wait of the frame in flight ran out while its answer was coming
+    // in, and was drawn out until the silence ends the answer's block.
+    bool heldBySilence_ = false;
     // Copies of the record in flight sent so far, and the programming
     // replies naming its address that they drew.
     int copiesSent_ = 0;

@@ -1,8 +1,9 @@
 // The wait for a programming acknowledgement learnt from the link's round
 // trips: a lost acknowledgement is resent after about a round trip, not
 // after the configured time-out (here a minute, far beyond the test's
-// patience), the wait never leaves its bounds, and an answer that comes late
-// for a copy already resent is not taken for the next record's refusal.
+// patience), the wait never leaves its bounds, an answer still coming in is
+// waited for, and an answer that comes late for a copy already resent is not
+// taken for the next record's refusal.
 
 #include "core/cipher_keys.h"
 #include "core/text_sink.h"
@@ -157,6 +158,48 @@ private slots:
         QVERIFY(record5Copies >= 2);
         QCOMPARE(int(terminal.text.count(QStringLiteral("Time Out - Repetindo"))),
                  int(radio.programming.size()) - kRecords);
+    }
+
+    // Every third acknowledgement's CRC does not verify, so its block ends
+    // only with the 40 ms of silence, long after the learnt wait of a few
+    // ms: the answer is coming in, so it is waited for, not resent. The
+    // held answers give no round trip (they measure the silence).
+    void answerHeldBySilenceIsWaitedFor()
+    {
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        ScriptedRadio radio(pty.farEnd());
+        radio.script = [](int n, const QByteArray &request) {
+            QByteArray ack = ScriptedRadio::Ack(request);
+            if (n % 3 == 2)
+                ack[ack.size() - 1] = char(ack[ack.size() - 1] ^ 0x5A);
+            return ScriptedRadio::Answer{ack, 0};
+        };
+        QTemporaryDir dir;
+        QStringList lines;
+        constexpr int kRecords = 24;
+        for (int r = 0; r < kRecords; ++r)
+            lines << HexLine(0, 0x1000 + 16 * r, QByteArray(16, char(r)));
+        const QString hex = dir.filePath(QStringLiteral("app.hex"));
+        QVERIFY(WriteFile(hex, HexText(lines << QStringLiteral(":00000001FF"))));
+
+        StringSink terminal, echo;
+        RadioSession session(terminal, echo, CipherKeys::load(DevelopmentKeyFile()));
+        SerialSettings settings;
+        settings.port = pty.toolSide();
+        settings.baudRate = QString::number(kBaud);
+        session.serial().open(settings);
+        ProgrammingRun &run = session.programmer();
+        run.setAckTimeout(kConfiguredTimeoutMs);
+        QSignalSpy finished(&run, &ProgrammingRun::finished);
+        QVERIFY(run.start(hex, 1, {}));
+        QVERIFY2(!finished.isEmpty() || finished.wait(30000), qPrintable(terminal.text.right(1000)));
+        QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminal.text.right(2000)));
+        QVERIFY2(!terminal.text.contains(QStringLiteral("Time Out - Repetindo")), qPrintable(terminal.text));
+        QCOMPARE(int(radio.programming.size()), kRecords);
+        QVERIFY2(run.roundTrips().smoothedMs() < SerialLink::SilenceMs / 2,
+                 qPrintable(QString::number(run.roundTrips().smoothedMs())));
+        QVERIFY(run.roundTrips().samples() < kRecords);
     }
 };
 
