@@ -25,10 +25,13 @@ class TextSink;
 // The wait for an acknowledgement is learnt from the link's round trips
 // (RoundTripEstimator): the configured time-out until the first round trip
 // is known (the first-contact ping's, or the first record's), then about
-// the smoothed round trip plus four deviations,
-// never less than the line needs to carry the frame and its
-// acknowledgement, never more than the configured time-out. A lost
-// acknowledgement then costs a few round trips, not the whole time-out.
+// the smoothed round trip plus four deviations, never less than the line
+// needs to carry the frame and its acknowledgement, never more than the
+// configured time-out. A lost
+// acknowledgement then costs a few round trips, not the whole time-out. An
+// answer still coming in when the wait runs out is waited for; one that
+// comes for a copy of a record already acknowledged is not taken as a
+// verdict on the record in flight.
 class ProgrammingRun : public QObject, public AcknowledgementWatcher {
     Q_OBJECT
 public:
@@ -59,7 +62,6 @@ public:
 
     // The longest a record waits for its acknowledgement (tests shorten it):
     // the wait before any round trip is known, and the bound of every wait.
-    // The first-contact check waits this long for each ping's answer.
     void setAckTimeout(int ms) { ackTimeoutMs_ = ms; }
     int ackTimeout() const { return ackTimeoutMs_; }
 
