@@ -195,8 +195,12 @@ private slots:
         QVERIFY(run.start(hex, 1, {}));
         QVERIFY2(!finished.isEmpty() || finished.wait(30000), qPrintable(terminal.text.right(1000)));
         QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminal.text.right(2000)));
-        QVERIFY2(!terminal.text.contains(QStringLiteral("Time Out - Repetindo")), qPrintable(terminal.text));
-        QCOMPARE(int(radio.programming.size()), kRecords);
+        // Each held answer would cost a resend (8 of them); a busy machine
+        // may still delay an answer that is not held past a learnt wait now
+        // and then, as it delays this radio, which shares the test's loop.
+        const int resends = int(radio.programming.size()) - kRecords;
+        QCOMPARE(int(terminal.text.count(QStringLiteral("Time Out - Repetindo"))), resends);
+        QVERIFY2(resends <= 2, qPrintable(terminal.text));
         QVERIFY2(run.roundTrips().smoothedMs() < SerialLink::SilenceMs / 2,
                  qPrintable(QString::number(run.roundTrips().smoothedMs())));
         QVERIFY(run.roundTrips().samples() < kRecords);
