@@ -3,12 +3,11 @@
 #include "core/handler_error.h"
 #include "core/pending_reply.h"
 #include "core/text_sink.h"
+#include "link/byte_link.h"
 #include "link/frame_sender.h"
-#include "link/serial_link.h"
 
-ProgrammingRun::ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, SerialLink *serial,
-                               QObject *parent)
-    : QObject(parent), sender_(sender), pending_(pending), terminal_(terminal), serial_(serial), programmer_(terminal)
+ProgrammingRun::ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, QObject *parent)
+    : QObject(parent), sender_(sender), pending_(pending), terminal_(terminal), programmer_(terminal)
 {
     ackTimer_.setObjectName(QStringLiteral("Timer_ACK"));
     ackTimer_.setSingleShot(true);
@@ -24,7 +23,8 @@ bool ProgrammingRun::start(const QString &path, int target, const FlashProgramme
     running_ = true;
     target_ = target;
     runFastAck_ = fastAck_;
-    serialRun_ = serial_ && sender_.ActiveLink() == serial_;
+    started_ = true;
+    runLink_ = sender_.ActiveLink();
     pending_.setProgrammerBusy(true);
     FlashProgrammer::Options runOptions = options;
     runOptions.ackMode = ackModeText();
@@ -70,8 +70,8 @@ void ProgrammingRun::sendRecord()
     programmer_.frameSent(sender_.LastFrameLength());
     ack_ = FlashProgrammer::kWaiting;
     awaitingAck_ = true;
-    if (runFastAck_ && serialRun_ && sender_.ActiveLink() == serial_)
-        serial_->setAwaitedAcknowledgement(uint8_t(programmer_.frame().at(0)));
+    if (runFastAck_ && runLink_ && sender_.ActiveLink() == runLink_)
+        runLink_->setAwaitedAcknowledgement(uint8_t(programmer_.frame().at(0)));
     ackTimer_.start(ackTimeoutMs_);
     emit recordSent();
 }
@@ -99,9 +99,18 @@ void ProgrammingRun::attemptEnded()
     advance(step);
 }
 
+void ProgrammingRun::linkBroke(const ByteLink *link, const QString &cause)
+{
+    if (!running_ || link != runLink_)
+        return;
+    terminal_.PaneAddLine(QStringLiteral("Link perdido: %1").arg(cause));
+    programmer_.abandon();
+    finish();
+}
+
 QString ProgrammingRun::ackModeText() const
 {
-    if (!serialRun_)
+    if (!started_)
         return {};
     return runFastAck_ ? QStringLiteral("rápido") : QStringLiteral("silêncio de 40 ms");
 }
@@ -109,8 +118,8 @@ QString ProgrammingRun::ackModeText() const
 void ProgrammingRun::stopAwaitingAck()
 {
     awaitingAck_ = false;
-    if (serial_)
-        serial_->setAwaitedAcknowledgement(std::nullopt);
+    if (runLink_)
+        runLink_->setAwaitedAcknowledgement(std::nullopt);
 }
 
 void ProgrammingRun::finish()

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QTimer>
 
+class ByteLink;
 class FrameSender;
 class PendingReply;
-class SerialLink;
 class TextSink;
 
 // Drives one flash-programming run over whatever link is active: sends each
@@ -23,19 +23,16 @@ class ProgrammingRun : public QObject, public AcknowledgementWatcher {
 public:
     static constexpr int kAckTimeoutMs = 3000;
 
-    // `serial`: the link whose blocks may end at a complete acknowledgement
-    // (fast acknowledgement); none keeps the silence rule everywhere.
-    ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, SerialLink *serial = nullptr,
-                   QObject *parent = nullptr);
+    ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, QObject *parent = nullptr);
 
-    // Fast acknowledgement (on by default): over the serial link a record's
-    // acknowledgement ends its block as soon as it is complete. Off: every
-    // acknowledgement waits for the 40 ms of silence, for a radio that
-    // answers in an unexpected way. Read when a run starts.
+    // Fast acknowledgement (on by default): a record's acknowledgement ends
+    // its block as soon as it is complete, on the serial line and over TCP
+    // alike. Off: every acknowledgement waits for the 40 ms of silence, for
+    // a radio that answers in an unexpected way. Read when a run starts.
     void setFastAck(bool on) { fastAck_ = on; }
     bool fastAck() const { return fastAck_; }
-    // The mode of the run on (or of the last run): "rápido", "silêncio de
-    // 40 ms", or empty over TCP.
+    // The mode of the run on (or of the last run): "rápido" or "silêncio de
+    // 40 ms"; empty before the first run.
     QString ackModeText() const;
 
     // How long a record waits for its acknowledgement (tests shorten it).
@@ -48,6 +45,10 @@ public:
     bool start(const QString &path, int target, const FlashProgrammer::Options &options);
     // CANCELA: no retries left, so the run ends at the next failed attempt.
     void cancel() { programmer_.cancel(); }
+    // `link` broke (the gateway hung up, the adapter was pulled): a run on it
+    // ends at once, failed, its pane naming `cause`, instead of waiting out
+    // the time-outs of every retry. A run on another link goes on.
+    void linkBroke(const ByteLink *link, const QString &cause);
 
     bool running() const { return running_; }
     const FlashProgrammer &programmer() const { return programmer_; }
@@ -78,7 +79,6 @@ private:
     FrameSender &sender_;
     PendingReply &pending_;
     TextSink &terminal_;
-    SerialLink *serial_;
     FlashProgrammer programmer_;
     QTimer ackTimer_; // Timer_ACK
     int ackTimeoutMs_ = kAckTimeoutMs;
@@ -86,7 +86,9 @@ private:
     bool running_ = false;
     bool fastAck_ = true;
     bool runFastAck_ = true;
-    bool serialRun_ = false;
+    bool started_ = false;
+    // The link the run sends on (the active link when it started).
+    ByteLink *runLink_ = nullptr;
     bool awaitingAck_ = false;
     // ProgrammerAck: 0 while waiting, then the acknowledgement check's or
     // the time-out's verdict.
