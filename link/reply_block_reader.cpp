@@ -33,6 +33,9 @@ void ReplyBlockReader::take(const QByteArray &bytes)
 void ReplyBlockReader::readTurn()
 {
     nextTurn_.stop();
+    // The link was closed (or opened anew) between two turns.
+    if (!device_.isOpen())
+        return;
     const QByteArray bytes = device_.read(accumulator_.capacity());
     if (!bytes.isEmpty()) {
         silence_.stop();

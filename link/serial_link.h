@@ -9,10 +9,10 @@
 #include <optional>
 
 // The serial link to a radio or gateway. Incoming bytes are cut into reply
-// blocks by 40 ms of silence or 1000 bytes (`blockReady`, see
-// ReplyBlockReader); a device error
-// (adapter unplugged, far end gone) is reported once and closes the link; a
-// failed write is reported once per connection and leaves the link open.
+// blocks by 40 ms of silence or 1000 bytes (`blockReady`, ReplyBlockReader);
+// a device error (adapter unplugged, far end gone) is reported once and
+// closes the link; a failed write is reported once per connection and leaves
+// the link open.
 class SerialLink : public QObject, public ByteLink {
     Q_OBJECT
 public:
