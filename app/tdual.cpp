@@ -197,6 +197,9 @@ void TDual::FormCreate()
 void TDual::startSessionLog()
 {
     const SessionLogSettings settings = SettingsFile::loadSessionLog();
+    if (settings.unreadableEnabled)
+        tx_->PaneAddLine(QStringLiteral("[Log] Enabled=%1 não é on nem off: log ligado")
+                             .arg(*settings.unreadableEnabled));
     if (!settings.enabled)
         return;
     QString error;

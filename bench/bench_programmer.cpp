@@ -2,7 +2,8 @@
 // (tools/vx204-sim), which acknowledges each record at once: over its serial
 // pty with the fast acknowledgement (a complete acknowledgement ends its
 // block at once) and without it (every acknowledgement waits for the serial
-// link's 40 ms of silence), and over loopback TCP, where nothing waits.
+// link's 40 ms of silence), and over loopback TCP with the fast
+// acknowledgement (TCP replies are delimited by the same silence).
 // Fast: time per record against the line's own floor, (frame + ack bytes)
 // x 10 / baud (goal <= 1.5). Silence: against 40 ms + that floor (goal
 // <= 1.05). TCP: records/s.
@@ -129,6 +130,10 @@ int main(int argc, char **argv)
         fastPerRecord.push_back(f.ms / records);
         fastRatio.push_back(f.ms / records / lineFloorMs);
 
+        // Over TCP as a user programs: with the fast acknowledgement (the
+        // default). Replies there are delimited by the same silence as on
+        // the serial line, so without it each record would wait 40 ms too.
+        window.session().programmer().setFastAck(true);
         window.tcp().setHost(QStringLiteral("127.0.0.1"));
         window.tcp().setPort(sim.tcpPort());
         window.tcp().open();

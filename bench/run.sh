@@ -14,7 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target bench_startup bench_pane bench_encryptor bench_programmer bench_serial bench_batch \
-    bench_program_loss vx204-sim vx204-cli >/dev/null
+    bench_program_loss bench_flood vx204-sim vx204-cli >/dev/null
 
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
@@ -28,6 +28,7 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_serial" 1 "$runs" >>"$out"
 "$build/bench/bench_batch" 512 "$(( runs < 3 ? runs : 3 ))" 8 3 >>"$out"
 "$build/bench/bench_program_loss" 512 "$(( runs < 3 ? runs : 3 ))" 30 3 >>"$out"
+"$build/bench/bench_flood" 10 "$(( runs < 3 ? runs : 3 ))" >>"$out"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 v() { awk -v k="$1" '$1 == k { print $2 }' "$out"; }
@@ -71,4 +72,9 @@ printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "  the same, simulator answering a
     "$(v batch_many_ms)" "$(v batch_one_ms)" "$(v batch_ratio)" "" ""
 printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "program 512 records, $(v loss_drop_percent) % acks lost vs none" \
     "$(v loss_lossy_ms)" "$(v loss_clean_ms)" "$(v loss_ratio)" "<= 2.5" "$(verdict "$(v loss_ratio)" 2.5 le)"
+printf '%-44s %11s ms %14s %8s %-10s %s\n' "10 MB garbage from a gateway: slowest click" \
+    "$(v flood_click_max_ms)" "" "" "<= 200" "$(verdict "$(v flood_click_max_ms)" 200 le)"
+printf '%-44s %11s ms %14s %8s %-10s %s\n' "  the median click" "$(v flood_click_p50_ms)" "" "" "" ""
+printf '%-44s %14s %14s %8s %-10s %s\n' "  session log bytes / traffic bytes" "" "" "$(v flood_log_over_traffic)" "<= 4" \
+    "$(verdict "$(v flood_log_over_traffic)" 4 le)"
 printf '\nload average before: %s, after: %s (%s cores)\n' "$load_before" "$load_after" "$(nproc)"

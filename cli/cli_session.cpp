@@ -19,6 +19,7 @@ CliSession::CliSession(const LinkOptions &options, QObject *parent)
         radio_->state().setRelay(*options_.via);
     connect(&radio_->serial(), &SerialLink::deviceError, this, &CliSession::loseLink);
     connect(&radio_->tcp(), &TcpLink::failed, this, &CliSession::loseLink);
+    connect(&radio_->tcp(), &TcpLink::lost, this, &CliSession::loseLink);
 }
 
 CliSession::~CliSession()
@@ -96,12 +97,18 @@ bool CliSession::open()
             failure = message;
             wait.quit();
         });
+        // A gateway that accepts and hangs up at once.
+        const auto hungUp = connect(&tcp, &TcpLink::lost, &wait, [&](const QString &cause) {
+            failure = cause;
+            wait.quit();
+        });
         const auto up = connect(&tcp, &TcpLink::connected, &wait, &QEventLoop::quit);
         tcp.open();
         deadline.start(options_.timeoutMs);
         if (!tcp.isUp())
             wait.exec();
         disconnect(failed);
+        disconnect(hungUp);
         disconnect(up);
         if (tcp.isUp()) {
             opened_ = true;

@@ -44,16 +44,18 @@ int discover(DiscoverOptions &options)
         settings.broadcastAddress = QString::fromStdString(*options.address);
     if (options.port)
         settings.port = quint16(*options.port);
+    settings.listenMs = options.waitMs;
     if (QHostAddress(settings.broadcastAddress).protocol() != QAbstractSocket::IPv4Protocol)
         throw UsageError{QStringLiteral("\"%1\" is not an IPv4 broadcast address").arg(settings.broadcastAddress)};
 
     InterruptWatch &interrupts = InterruptWatch::instance();
     GatewayDiscovery discovery(settings);
-    QList<GatewayReply> gateways;
-    QObject::connect(&discovery, &GatewayDiscovery::datagramArrived, [&gateways](const QByteArray &datagram) {
+    GatewayList listed;
+    bool overflowed = false;
+    QObject::connect(&discovery, &GatewayDiscovery::datagramArrived, [&](const QByteArray &datagram) {
         // Our own request comes back to the port too; it is no gateway's.
         if (const auto reply = ParseDiscoveryReply(datagram))
-            gateways.append(*reply);
+            overflowed |= listed.add(*reply) == GatewayList::Outcome::Full;
     });
     QEventLoop wait;
     QTimer::singleShot(options.waitMs, &wait, &QEventLoop::quit);
@@ -66,6 +68,11 @@ int discover(DiscoverOptions &options)
     }
     if (!interrupts.interrupted())
         wait.exec();
+    discovery.stopListening();
+    const QList<GatewayReply> &gateways = listed.gateways();
+    if (overflowed)
+        std::fprintf(stderr, "vx204-cli: more than %d gateways answered; the others are not listed\n",
+                     GatewayList::MaxGateways);
 
     if (options.json) {
         QJsonArray list;

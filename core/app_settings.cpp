@@ -149,6 +149,9 @@ DiscoverySettings SettingsFile::loadDiscovery()
     const uint port = ini.value(QStringLiteral("Port")).toString().toUInt(&ok);
     if (ok && port > 0 && port <= 65535)
         d.port = quint16(port);
+    const int listenMs = ini.value(QStringLiteral("ListenMs")).toString().trimmed().toInt(&ok);
+    if (ok && listenMs > 0 && listenMs <= 600000)
+        d.listenMs = listenMs;
     return d;
 }
 
@@ -193,11 +196,24 @@ SessionLogSettings SettingsFile::loadSessionLog()
         return log;
     QSettings ini(path(), QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("Log"));
-    const QString enabled = ini.value(QStringLiteral("Enabled")).toString().trimmed().toLower();
-    // As with FastAck, only a plain "off" turns it off: an engineer who
-    // mistyped the key still gets the log of the day.
-    if (enabled == QLatin1String("false") || enabled == QLatin1String("0") || enabled == QLatin1String("no"))
+    // A value with a comma reads as a list.
+    const QString raw = ini.value(QStringLiteral("Enabled")).toStringList().join(QLatin1Char(','));
+    const QString enabled = raw.trimmed().toLower();
+    static const QStringList offWords{QStringLiteral("off"), QStringLiteral("false"), QStringLiteral("no"),
+                                      QStringLiteral("0")};
+    static const QStringList onWords{QStringLiteral("on"), QStringLiteral("true"), QStringLiteral("yes"),
+                                     QStringLiteral("1")};
+    if (offWords.contains(enabled)) {
         log.enabled = false;
+    } else if (!enabled.isEmpty() && !onWords.contains(enabled)) {
+        // Shown in the pane: short, and control characters as \xNN.
+        QString shown;
+        for (const QChar c : raw.left(40))
+            shown += c.isPrint() ? QString(c) : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        if (raw.size() > 40)
+            shown += QStringLiteral("…");
+        log.unreadableEnabled = shown;
+    }
     bool ok = false;
     const int megabytes = ini.value(QStringLiteral("MaxTotalMB")).toString().trimmed().toInt(&ok);
     if (ok && megabytes > 0)

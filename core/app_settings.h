@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Serial settings as the settings file spells them (section ComPort1).
 struct SerialSettings {
@@ -22,19 +23,25 @@ struct SerialSettings {
 };
 
 // Where gateway discovery broadcasts (section Discovery). Tests and the demo
-// point these at loopback.
+// point these at loopback. ListenMs: how long the window listens for answers
+// after LIST RADIOS or ALTER IP/PORT (1..600000 ms).
 struct DiscoverySettings {
     QString broadcastAddress = QStringLiteral("255.255.255.255");
     quint16 port = 1202;
+    int listenMs = 3000;
 };
 
-// The log of every run (section Log): on unless Enabled is a plain "off"
-// (false, 0, no); the oldest logs go once all of them together pass
-// MaxTotalMB, a positive whole number of megabytes.
+// The log of every run (section Log): Enabled is on (true, yes, 1, or
+// unset) or off (off, false, no, 0), in any case; the oldest logs go once all
+// of them together pass MaxTotalMB, a positive whole number of megabytes.
 struct SessionLogSettings {
     static constexpr int DefaultMaxTotalMB = 200;
     bool enabled = true;
     int maxTotalMB = DefaultMaxTotalMB;
+    // Enabled held neither word (it is shortened for a message): the log
+    // stays on, as an engineer who mistyped the value still wants the log
+    // of the day, and the window says so.
+    std::optional<QString> unreadableEnabled;
 };
 
 // The settings file TKM640_L.ini in <config>/vx204/. Read once at start;

@@ -1,5 +1,7 @@
 #include "core/session_log.h"
 
+#include "core/whole_write.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -19,11 +21,34 @@ bool IsLogName(const QString &name)
 // of files we may not see); give up instead of looping.
 constexpr int kMaxNameAttempts = 1000;
 
+// How much a run writes at least between two looks at the folder.
+constexpr qint64 kTrimIntervalBytes = 64 * 1024;
+
 } // namespace
 
 SessionLog::SessionLog(const QString &folder, qint64 maxTotalBytes) : folder_(folder), maxTotalBytes_(maxTotalBytes)
 {
 }
+
+QString SessionLog::lockPathFor(const QString &logPath)
+{
+    const QFileInfo log(logPath);
+    return log.dir().filePath(QLatin1Char('.') + log.fileName() + QStringLiteral(".lock"));
+}
+
+namespace {
+
+// A lock on a log that is held as long as the log is open: only a lock
+// whose holder is gone (a run that crashed or was killed) is stale. The
+// default 30 s would let a second run take the lock of a log in use.
+std::unique_ptr<QLockFile> LogLock(const QString &logPath)
+{
+    auto lock = std::make_unique<QLockFile>(SessionLog::lockPathFor(logPath));
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+} // namespace
 
 std::unique_ptr<SessionLog> SessionLog::start(const QString &folder, qint64 maxTotalBytes, QString *error,
                                               const QDateTime &startedAt)
@@ -37,24 +62,52 @@ std::unique_ptr<SessionLog> SessionLog::start(const QString &folder, qint64 maxT
         return fail(QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)));
 
     std::unique_ptr<SessionLog> log(new SessionLog(folder, maxTotalBytes));
-    const QString stem = QDir(folder).filePath(startedAt.toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    for (int attempt = 1;; ++attempt) {
-        if (attempt > kMaxNameAttempts)
-            return fail(QStringLiteral("nenhum nome livre para %1.csv").arg(QDir::toNativeSeparators(stem)));
-        const QString name = attempt == 1 ? stem + QStringLiteral(".csv")
-                                          : stem + QStringLiteral("-%1.csv").arg(attempt);
-        log->file_.setFileName(name);
-        // NewOnly makes "is it free" and "take it" one step, so two runs
-        // starting together cannot both take the same name.
-        if (log->file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            break;
-        if (!QFileInfo::exists(name))
-            return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(name), log->file_.errorString()));
-    }
-    if (!log->append(QStringLiteral("time,direction,link,target,bytes,text")))
-        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(log->filePath()), log->errorString()));
-    removeOldest(folder, maxTotalBytes, log->filePath());
+    log->stem_ = QDir(folder).filePath(startedAt.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    if (!log->openNextFile())
+        return fail(log->error_);
+    log->trim();
     return log;
+}
+
+bool SessionLog::openNextFile()
+{
+    for (;; ++nextSuffix_) {
+        if (nextSuffix_ > kMaxNameAttempts)
+            return fail(QStringLiteral("nenhum nome livre para %1.csv").arg(QDir::toNativeSeparators(stem_)));
+        const QString name = nextSuffix_ == 1 ? stem_ + QStringLiteral(".csv")
+                                              : stem_ + QStringLiteral("-%1.csv").arg(nextSuffix_);
+        // The lock first: a log is never there unlocked for another run's
+        // cap to remove.
+        std::unique_ptr<QLockFile> lock = LogLock(name);
+        if (!lock->tryLock(0)) {
+            if (lock->error() == QLockFile::LockFailedError)
+                continue; // another run holds this name
+            return fail(QStringLiteral("%1: não foi possível travar o log")
+                            .arg(QDir::toNativeSeparators(lock->fileName())));
+        }
+        file_.setFileName(name);
+        // NewOnly makes "is it free" and "take it" one step, so two runs
+        // starting together cannot both take the same name. Unbuffered: each
+        // line reaches the system as it is written.
+        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            lock_ = std::move(lock);
+            break;
+        }
+        if (!QFileInfo::exists(name))
+            return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(name), file_.errorString()));
+    }
+    ++nextSuffix_;
+    fileBytes_ = 0;
+    fileHasRows_ = false;
+    if (!append("time,direction,link,target,bytes,text"))
+        return fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(filePath()), error_));
+    return true;
+}
+
+bool SessionLog::fail(const QString &why)
+{
+    error_ = why;
+    return false;
 }
 
 bool SessionLog::write(const Record &record)
@@ -72,28 +125,56 @@ bool SessionLog::write(const Record &record)
     line += QLatin1Char(',');
     line += QString::fromLatin1(record.bytes.toHex(' ').toUpper());
     line += QLatin1Char(',');
-    line += csvField(record.text);
-    if (!append(line))
-        return false;
-    if (writtenSinceTrim_ >= kBytesPerMB) {
-        writtenSinceTrim_ = 0;
-        removeOldest(folder_, maxTotalBytes_, filePath());
+    line += csvField(record.text.size() > kMaxTextChars ? record.text.left(kMaxTextChars - 1) + QStringLiteral("…")
+                                                        : record.text);
+    const QByteArray bytes = line.toUtf8();
+    if (fileHasRows_ && fileBytes_ + bytes.size() + 2 > maxTotalBytes_ / 2) {
+        // This file has had its share: the run goes on in the next one, and
+        // this one may go with the older logs.
+        file_.close();
+        lock_.reset();
+        if (!openNextFile()) {
+            stopped_ = true;
+            return false;
+        }
+        trim();
     }
+    if (!append(bytes))
+        return false;
+    fileHasRows_ = true;
+    // Our own growth past the cap is seen at once (give or take the
+    // interval, so a folder held over the cap by other windows' logs is not
+    // read at every line); theirs at least every megabyte.
+    const bool over = otherLogsBytes_ + fileBytes_ > maxTotalBytes_ && writtenSinceTrim_ >= kTrimIntervalBytes;
+    if (over || writtenSinceTrim_ >= kBytesPerMB)
+        trim();
     return true;
 }
 
-bool SessionLog::append(const QString &line)
+void SessionLog::trim()
 {
-    const QByteArray bytes = line.toUtf8() + "\r\n";
-    if (file_.write(bytes) != bytes.size() || !file_.flush()) {
+    writtenSinceTrim_ = 0;
+    otherLogsBytes_ = removeOldest(folder_, maxTotalBytes_, filePath()) - fileBytes_;
+}
+
+bool SessionLog::append(const QByteArray &line)
+{
+    const QByteArray bytes = line + "\r\n";
+    if (!WriteWhole(file_, bytes)) {
+        error_ = file_.errorString();
+        // Take back whatever part of the line the disk took: the file ends
+        // with its last whole line (a device that cannot be cut is left as
+        // it is).
+        file_.resize(fileBytes_);
         stopped_ = true;
         return false;
     }
+    fileBytes_ += bytes.size();
     writtenSinceTrim_ += bytes.size();
     return true;
 }
 
-void SessionLog::removeOldest(const QString &folder, qint64 maxTotalBytes, const QString &keep)
+qint64 SessionLog::removeOldest(const QString &folder, qint64 maxTotalBytes, const QString &keep)
 {
     QFileInfoList logs;
     qint64 total = 0;
@@ -105,7 +186,7 @@ void SessionLog::removeOldest(const QString &folder, qint64 maxTotalBytes, const
         total += entry.size();
     }
     if (total <= maxTotalBytes)
-        return;
+        return total;
     std::sort(logs.begin(), logs.end(), [](const QFileInfo &a, const QFileInfo &b) {
         const QDateTime ta = a.lastModified(), tb = b.lastModified();
         return ta != tb ? ta < tb : a.fileName() < b.fileName();
@@ -116,9 +197,15 @@ void SessionLog::removeOldest(const QString &folder, qint64 maxTotalBytes, const
             break;
         if (log.absoluteFilePath() == kept)
             continue;
+        // A log another run holds is in use, whatever its age; the lock of
+        // a run that is gone is taken over (and removed with its log).
+        const std::unique_ptr<QLockFile> lock = LogLock(log.absoluteFilePath());
+        if (!lock->tryLock(0))
+            continue;
         if (QFile::remove(log.absoluteFilePath()))
             total -= log.size();
     }
+    return total;
 }
 
 QString SessionLog::csvField(const QString &value)

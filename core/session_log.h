@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QFile>
+#include <QLockFile>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -18,12 +19,21 @@
 // or rx, `link` the serial device or host:port, `target` the radio's address
 // in decimal (empty where none is known), `bytes` the bytes as they went over
 // the wire in hexadecimal, `text` what the terminal pane printed for a
-// received block. Each line is flushed as it is written, so a killed process
-// loses at most the line being written.
+// received block (up to kMaxTextChars). Each line goes to the system as it is written, whole or not
+// at all: a killed process loses at most the line being written, and a line
+// the disk refuses (it is full) is taken back out, so the file never ends in
+// half a line.
 //
 // The file is <folder>/<yyyyMMdd-HHmmss>.csv, named after the start of the
 // run; a run started in the same second as another takes the next free
-// -2, -3, … suffix, so no log is ever overwritten.
+// -2, -3, … suffix, so no log is ever overwritten. While a log is open it is
+// locked (a hidden lock file beside it, .<name>.lock), and the cap never
+// removes a locked log: several windows may share the folder, and none
+// removes a log another is still writing. A long run keeps the cap too: once
+// its file would pass half the cap, the run goes on in a new file of the
+// next free name (with its own header), and its older part becomes one more
+// log the cap may remove. Half, so the newest half of the cap's worth of
+// traffic survives every roll-over.
 class SessionLog {
 public:
     enum class Direction { Sent, Received };
@@ -38,9 +48,15 @@ public:
 
     // Megabytes of the size cap are decimal: 1 MB = 1,000,000 bytes.
     static constexpr qint64 kBytesPerMB = 1000000;
+    // The most of a block's text a line keeps. Every reply's decoded fields
+    // fit; what goes past it is a long block printed as numbers (a gateway
+    // sending garbage), whose bytes are in the line already. It keeps a
+    // flood's log under 4 times the traffic: a 2000-byte block makes a line
+    // of about 6,000 + 60 + 1,500 bytes. A cut text ends in "…".
+    static constexpr int kMaxTextChars = 1500;
 
     // Creates the folder if needed and the run's file with its header, then
-    // removes the oldest logs while all of them together exceed
+    // removes the oldest logs not in use while all of them together exceed
     // `maxTotalBytes`. Nothing (and `error` says why) when the file cannot
     // be made.
     static std::unique_ptr<SessionLog> start(const QString &folder, qint64 maxTotalBytes, QString *error = nullptr,
@@ -48,16 +64,22 @@ public:
 
     QString filePath() const { return file_.fileName(); }
 
-    // Appends one line and flushes it. False when the file refused it; the
-    // log then stays stopped and `errorString` says why.
+    // Appends one line, whole, to the file (after moving on to the next file
+    // when this one is full). False when the file refused it; nothing of the
+    // line stays in the file, the log stays stopped and `errorString` says
+    // why, in the system's words.
     bool write(const Record &record);
     bool stopped() const { return stopped_; }
-    QString errorString() const { return file_.errorString(); }
+    QString errorString() const { return error_; }
 
     // Removes the oldest logs of `folder` (files named as this class names
     // them; any other file there is left alone) until their total size is
-    // at most `maxTotalBytes` or only `keep` is left. `keep` is never removed.
-    static void removeOldest(const QString &folder, qint64 maxTotalBytes, const QString &keep);
+    // at most `maxTotalBytes`. `keep`, and every log another run holds
+    // locked, is never removed.
+    // Returns the size of the logs left.
+    static qint64 removeOldest(const QString &folder, qint64 maxTotalBytes, const QString &keep);
+    // The lock file of the log at `logPath`.
+    static QString lockPathFor(const QString &logPath);
 
     // A field as RFC 4180 wants it: quoted (quotes doubled) when it holds a
     // comma, a quote or a line break.
@@ -67,13 +89,29 @@ public:
 
 private:
     SessionLog(const QString &folder, qint64 maxTotalBytes);
-    bool append(const QString &line);
+    // Takes the first free name of the run from `nextSuffix_` on: locks it,
+    // creates it and writes the header. False with `error_` set.
+    bool openNextFile();
+    // The line and its line break, or nothing (see the class comment).
+    bool append(const QByteArray &line);
+    bool fail(const QString &why);
+    // Brings the folder under the cap (see removeOldest).
+    void trim();
 
+    // Before the file, so the file is closed before its lock goes.
+    std::unique_ptr<QLockFile> lock_;
     QFile file_;
     QString folder_;
+    QString stem_; // <folder>/<yyyyMMdd-HHmmss>
+    int nextSuffix_ = 1;
     qint64 maxTotalBytes_;
-    // Written since the folder was last brought under the cap: a long run
-    // brings it back under as the run itself grows.
+    qint64 fileBytes_ = 0;
+    bool fileHasRows_ = false;
+    QString error_;
+    // Written since the folder was last brought under the cap, and what the
+    // other logs held then: a long run brings the folder back under the cap
+    // as the run itself grows.
     qint64 writtenSinceTrim_ = 0;
+    qint64 otherLogsBytes_ = 0;
     bool stopped_ = false;
 };

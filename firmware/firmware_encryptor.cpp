@@ -3,6 +3,7 @@
 #include "core/bounded_file.h"
 #include "core/cipher_keys.h"
 #include "core/text_sink.h"
+#include "core/whole_write.h"
 #include "firmware/hex_image_check.h"
 
 #include <QFile>
@@ -169,7 +170,7 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
     // Written to a temporary file and put in place only when the whole
     // conversion succeeded: a half-written .zvx would look like firmware.
     QSaveFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly)) {
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         tx.PaneAddLine(QStringLiteral("[%1] file not found").arg(outputPath));
         result.outputFailed = true;
         return result;
@@ -273,8 +274,9 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
     out.append("FF");
     if (result.lowBytesLeftOut > 0)
         tx.PaneAddLine(LowBytesLeftOutMessage(result.lowBytesLeftOut));
-    if (output.write(out) != out.size() || !output.commit()) {
-        tx.PaneAddLine(QStringLiteral("[%1] file not found").arg(outputPath));
+    if (!WriteWhole(output, out) || !output.commit()) {
+        // The system's reason: a full disk says so.
+        tx.PaneAddLine(QStringLiteral("[%1] não foi gravado: %2").arg(outputPath, output.errorString()));
         result.outputFailed = true;
         return result;
     }

@@ -6,14 +6,23 @@
 #include <QHostAddress>
 #include <QNetworkDatagram>
 
+#include <algorithm>
+
 namespace {
 
-QString FieldText(QByteArray field)
+// The field's text up to its first zero byte, when it is 1..maxLength
+// visible ASCII characters.
+std::optional<QString> FieldText(QByteArray field, int maxLength)
 {
     const qsizetype zero = field.indexOf('\0');
     if (zero >= 0)
         field.truncate(zero);
-    return Windows1252ToString(reinterpret_cast<const uint8_t *>(field.constData()), int(field.size()));
+    if (field.isEmpty() || field.size() > maxLength)
+        return std::nullopt;
+    for (const char c : std::as_const(field))
+        if (c < 0x21 || c > 0x7E)
+            return std::nullopt;
+    return QString::fromLatin1(field);
 }
 
 } // namespace
@@ -22,18 +31,28 @@ std::optional<GatewayReply> ParseDiscoveryReply(const QByteArray &datagram)
 {
     if (datagram.isEmpty() || datagram.at(0) != '/')
         return std::nullopt;
-    QString fields[3];
+    QByteArray fields[3];
     qsizetype start = 1;
-    for (QString &field : fields) {
+    for (QByteArray &field : fields) {
         if (start > datagram.size())
-            break;
+            return std::nullopt; // the datagram ends before this field
         qsizetype end = datagram.indexOf('/', start);
         if (end < 0)
             end = datagram.size();
-        field = FieldText(datagram.mid(start, end - start));
+        field = datagram.mid(start, end - start);
         start = end + 1;
     }
-    return GatewayReply{fields[0], fields[1], fields[2]};
+    const std::optional<QString> mac = FieldText(fields[0], MaxMacLength);
+    const std::optional<QString> ip = FieldText(fields[1], MaxIpLength);
+    const std::optional<QString> port = FieldText(fields[2], 5);
+    if (!mac || !ip || !port)
+        return std::nullopt;
+    bool number = false;
+    const uint portNumber = port->toUInt(&number);
+    const bool digitsOnly = std::all_of(port->cbegin(), port->cend(), [](QChar c) { return c.isDigit(); });
+    if (!number || !digitsOnly || portNumber < 1 || portNumber > 65535)
+        return std::nullopt;
+    return GatewayReply{*mac, *ip, *port};
 }
 
 std::optional<QByteArray> BuildAddressChangeRequest(const QString &mac, const QString &ip, const QString &port)
@@ -45,9 +64,32 @@ std::optional<QByteArray> BuildAddressChangeRequest(const QString &mac, const QS
     return request;
 }
 
+GatewayList::Outcome GatewayList::add(const GatewayReply &reply)
+{
+    const QString key = reply.mac + QLatin1Char('/') + reply.ip;
+    if (known_.contains(key))
+        return Outcome::Repeated;
+    if (gateways_.size() >= MaxGateways)
+        return Outcome::Full;
+    known_.insert(key);
+    gateways_.append(reply);
+    return Outcome::Listed;
+}
+
+void GatewayList::clear()
+{
+    gateways_.clear();
+    known_.clear();
+}
+
 GatewayDiscovery::GatewayDiscovery(const DiscoverySettings &settings, QObject *parent)
     : QObject(parent), settings_(settings)
 {
+    listening_.setSingleShot(true);
+    connect(&listening_, &QTimer::timeout, this, &GatewayDiscovery::stopListening);
+    nextTurn_.setSingleShot(true);
+    nextTurn_.setInterval(0);
+    connect(&nextTurn_, &QTimer::timeout, this, &GatewayDiscovery::readPending);
     connect(&socket_, &QUdpSocket::readyRead, this, &GatewayDiscovery::readPending);
 }
 
@@ -60,20 +102,24 @@ GatewayDiscovery::~GatewayDiscovery()
 void GatewayDiscovery::setSettings(const DiscoverySettings &settings)
 {
     if (isActive() && settings.port != settings_.port)
-        socket_.abort();
+        stopListening();
     settings_ = settings;
 }
 
 void GatewayDiscovery::activate()
 {
-    if (isActive())
+    if (isActive()) {
+        listening_.start(settings_.listenMs);
         return;
+    }
     const QHostAddress broadcastAddress(settings_.broadcastAddress);
     const bool onThisComputerOnly = broadcastAddress.protocol() == QAbstractSocket::IPv4Protocol
                                     && broadcastAddress.isLoopback();
     if (socket_.bind(onThisComputerOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4),
-                     settings_.port, QAbstractSocket::DontShareAddress))
+                     settings_.port, QAbstractSocket::DontShareAddress)) {
+        listening_.start(settings_.listenMs);
         return;
+    }
     const QString reason = socket_.error() == QAbstractSocket::AddressInUseError
         ? QStringLiteral("Address and port are already in use.")
         : socket_.errorString();
@@ -94,12 +140,27 @@ void GatewayDiscovery::broadcast(const QByteArray &datagram)
                                .arg(socket_.errorString()));
 }
 
+void GatewayDiscovery::stopListening()
+{
+    listening_.stop();
+    nextTurn_.stop();
+    if (socket_.state() == QAbstractSocket::UnconnectedState)
+        return;
+    socket_.abort();
+    emit searchEnded();
+}
+
 void GatewayDiscovery::readPending()
 {
-    while (socket_.hasPendingDatagrams()) {
+    for (int taken = 0; taken < DatagramsPerTurn; ++taken) {
+        // A handler may have ended the search.
+        if (!isActive() || !socket_.hasPendingDatagrams())
+            return;
         const QNetworkDatagram datagram = socket_.receiveDatagram(MaxDatagramSize);
         if (!datagram.isValid())
-            break;
+            return;
         emit datagramArrived(datagram.data());
     }
+    if (isActive() && socket_.hasPendingDatagrams())
+        nextTurn_.start();
 }

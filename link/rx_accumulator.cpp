@@ -4,10 +4,10 @@ void RxAccumulator::feed(const QByteArray &bytes)
 {
     qsizetype pos = 0;
     while (pos < bytes.size()) {
-        const qsizetype take = std::min<qsizetype>(Capacity - buffer_.size(), bytes.size() - pos);
+        const qsizetype take = std::min<qsizetype>(capacity_ - buffer_.size(), bytes.size() - pos);
         buffer_.append(bytes.constData() + pos, take);
         pos += take;
-        if (buffer_.size() == Capacity)
+        if (buffer_.size() == capacity_)
             flush();
     }
 }

@@ -1,7 +1,6 @@
 #include "link/serial_link.h"
 
 #include "core/handler_error.h"
-#include "link/acknowledgement_frame.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,20 +42,12 @@ QSerialPort::FlowControl toFlow(const QString &s)
 }
 } // namespace
 
-SerialLink::SerialLink(QObject *parent)
-    : QObject(parent), accumulator_([this](const QByteArray &block) { emit blockReady(block); })
+SerialLink::SerialLink(QObject *parent) : QObject(parent), reader_(port_, BlockCapacity)
 {
-    silence_.setSingleShot(true);
-    silence_.setInterval(SilenceMs);
-    // The silence ends every reply block, so every exchange (each record of a
-    // flash programming run above all) waits for it: a coarse timer may fire
-    // up to 5 % late, a precise one within a millisecond.
-    silence_.setTimerType(Qt::PreciseTimer);
-    connect(&silence_, &QTimer::timeout, this, [this] { accumulator_.flush(); });
+    connect(&reader_, &ReplyBlockReader::blockReady, this, &SerialLink::blockReady);
     // The serial component of the window, found by its name like the timers.
     port_.setParent(this);
     port_.setObjectName(QStringLiteral("ComPort1"));
-    connect(&port_, &QSerialPort::readyRead, this, &SerialLink::readArrived);
     connect(&port_, &QSerialPort::errorOccurred, this, &SerialLink::portError);
 }
 
@@ -178,11 +169,7 @@ void SerialLink::CloseSerialPort()
 {
     if (port_.isOpen()) {
         // Whatever already arrived belongs to the last reply: keep it.
-        const QByteArray rest = port_.readAll();
-        if (!rest.isEmpty()) {
-            accumulator_.feed(rest);
-            silence_.start();
-        }
+        reader_.takeRest();
         port_.close();
     }
     open_ = false;
@@ -202,22 +189,6 @@ void SerialLink::write(const QByteArray &bytes)
 void SerialLink::setBaudRate(int baud)
 {
     port_.setBaudRate(baud);
-}
-
-void SerialLink::readArrived()
-{
-    silence_.stop();
-    // Take everything that has arrived, so a reply's tail never waits in the
-    // port for an unrelated later byte.
-    accumulator_.feed(port_.readAll());
-    if (awaitedAck_ && IsAcknowledgementFrame(accumulator_.gathered(), *awaitedAck_)) {
-        // The whole acknowledgement is here: waiting for the silence would
-        // only add 40 ms to every record.
-        ++acknowledgementsCutShort_;
-        accumulator_.flush();
-        return;
-    }
-    silence_.start();
 }
 
 void SerialLink::portError(QSerialPort::SerialPortError error)

@@ -2,21 +2,22 @@
 
 #include "core/app_settings.h"
 #include "link/byte_link.h"
-#include "link/rx_accumulator.h"
+#include "link/reply_block_reader.h"
 
 #include <QObject>
 #include <QSerialPort>
-#include <QTimer>
 #include <optional>
 
 // The serial link to a radio or gateway. Incoming bytes are cut into reply
-// blocks by 40 ms of silence or 1000 bytes (`blockReady`); a device error
-// (adapter unplugged, far end gone) is reported once and closes the link; a
-// failed write is reported once per connection and leaves the link open.
+// blocks by 40 ms of silence or 1000 bytes (`blockReady`, ReplyBlockReader);
+// a device error (adapter unplugged, far end gone) is reported once and
+// closes the link; a failed write is reported once per connection and leaves
+// the link open.
 class SerialLink : public QObject, public ByteLink {
     Q_OBJECT
 public:
-    static constexpr int SilenceMs = 40;
+    static constexpr int SilenceMs = ReplyBlockReader::SilenceMs;
+    static constexpr int BlockCapacity = 1000;
 
     explicit SerialLink(QObject *parent = nullptr);
     ~SerialLink() override;
@@ -59,16 +60,19 @@ public:
     // /dev/ttyUSB0 and any other path as given.
     static QString DevicePathFor(const QString &portName);
     // Bytes received and not yet handed over (waiting for the silence).
-    int pendingCount() const { return accumulator_.count(); }
+    int pendingCount() const override { return reader_.pendingCount(); }
 
     // While the programmer waits for an acknowledgement of `command`, the
     // block ends as soon as the bytes gathered since the last block are
     // exactly such a frame (see acknowledgement_frame.h), instead of 40 ms
     // later; anything else still waits for the silence. Nothing: the
     // silence rule alone.
-    void setAwaitedAcknowledgement(std::optional<uint8_t> command) { awaitedAck_ = command; }
+    void setAwaitedAcknowledgement(std::optional<uint8_t> command) override
+    {
+        reader_.setAwaitedAcknowledgement(command);
+    }
     // Blocks ended that way since the link was made (diagnostics, tests).
-    int acknowledgementsCutShort() const { return acknowledgementsCutShort_; }
+    int acknowledgementsCutShort() const { return reader_.acknowledgementsCutShort(); }
 
 signals:
     void blockReady(const QByteArray &block);
@@ -80,15 +84,11 @@ signals:
     void writeFailed(const QString &message);
 
 private:
-    void readArrived();
     void portError(QSerialPort::SerialPortError error);
 
     QSerialPort port_;
-    QTimer silence_; // TimerRX
-    RxAccumulator accumulator_;
+    ReplyBlockReader reader_;
     bool open_ = false;
     OpenFailure openFailure_;
-    std::optional<uint8_t> awaitedAck_;
-    int acknowledgementsCutShort_ = 0;
     bool writeFailureReported_ = false;
 };

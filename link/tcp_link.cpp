@@ -5,14 +5,16 @@
 
 #include <QNetworkProxy>
 
-TcpLink::TcpLink(TextSink &terminal, QObject *parent) : QObject(parent), terminal_(terminal)
+TcpLink::TcpLink(TextSink &terminal, QObject *parent)
+    : QObject(parent), terminal_(terminal), reader_(socket_, ReadBlockSize)
 {
     // A gateway sits on the local network: never route the radio link
     // through an application-wide proxy.
     socket_.setProxy(QNetworkProxy::NoProxy);
+    socket_.setReadBufferSize(ReadBufferBytes);
+    connect(&reader_, &ReplyBlockReader::blockReady, this, &TcpLink::blockReady);
     connect(&socket_, &QTcpSocket::connected, this, &TcpLink::TSConnect);
     connect(&socket_, &QTcpSocket::disconnected, this, &TcpLink::TSDisconnect);
-    connect(&socket_, &QTcpSocket::readyRead, this, &TcpLink::TSRead);
     connect(&socket_, &QTcpSocket::errorOccurred, this, &TcpLink::TSError);
 }
 
@@ -65,7 +67,11 @@ void TcpLink::close()
 {
     if (!connected_)
         return;
-    TSDisconnect();
+    connected_ = false;
+    // What already arrived belongs to the last reply: it is handed over
+    // after the silence, as on the serial line.
+    reader_.takeRest();
+    terminal_.PaneAddLine(QStringLiteral("TCP/IP Desconectado"));
     socket_.disconnectFromHost();
 }
 
@@ -79,25 +85,20 @@ void TcpLink::TSConnect()
 
 void TcpLink::TSDisconnect()
 {
+    // Our own close() has taken the link down already; anything else is the
+    // gateway (or the network) ending the connection.
     if (!connected_)
         return;
     connected_ = false;
+    // The gateway's last bytes came before its hang-up: decode them first.
+    reader_.finish();
     terminal_.PaneAddLine(QStringLiteral("TCP/IP Desconectado"));
-}
-
-void TcpLink::TSRead()
-{
-    while (socket_.bytesAvailable() > 0) {
-        const QByteArray block = socket_.read(ReadBlockSize);
-        if (block.isEmpty())
-            break;
-        emit blockReady(block);
-    }
+    emit lost(QStringLiteral("connection closed by the gateway"));
 }
 
 void TcpLink::TSError(QAbstractSocket::SocketError error)
 {
-    // The gateway closing the connection is an ordinary end (TSDisconnect).
+    // The gateway hanging up is reported by TSDisconnect, which follows.
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
     QString message;
@@ -108,6 +109,9 @@ void TcpLink::TSError(QAbstractSocket::SocketError error)
     else
         message = QStringLiteral("Asynchronous socket error: %1 (%2)");
     message = message.arg(socket_.errorString(), QString::number(int(error)));
+    // Bytes that arrived before the failure are still a reply.
+    if (connected_)
+        reader_.finish();
     terminal_.PaneAddLine(QStringLiteral("Erro TCP/IP"));
     connected_ = false;
     socket_.abort();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/byte_link.h"
+#include "link/reply_block_reader.h"
 
 #include <QObject>
 #include <QTcpSocket>
@@ -9,13 +10,20 @@ class TextSink;
 
 // The TCP client link to a network gateway: the same bytes as the serial
 // line. Everything runs through the event loop, so no call ever blocks the
-// window; each read goes straight to `blockReady` in pieces of at most
-// 2000 bytes, without a quiet-time delimiter (a reply split over two TCP
-// segments arrives as two blocks).
+// window. Replies are delimited as on the serial line (ReplyBlockReader): a
+// block ends after 40 ms of quiet or at 2000 bytes, so a reply the network
+// cut into segments still reaches the decoder as one block.
+//
+// A gateway that hangs up ends the link at once: `lost` is emitted, and
+// nothing more is sent on it.
 class TcpLink : public QObject, public ByteLink {
     Q_OBJECT
 public:
     static constexpr int ReadBlockSize = 2000;
+    // What the socket keeps of a gateway's bytes that the reader has not
+    // taken yet; beyond it the gateway waits (TCP flow control), so a flood
+    // cannot fill our memory.
+    static constexpr qint64 ReadBufferBytes = 64 * 1024;
 
     explicit TcpLink(TextSink &terminal, QObject *parent = nullptr);
     ~TcpLink() override;
@@ -24,6 +32,14 @@ public:
     // still being set up is not up, and nothing is sent on it.
     bool isUp() const override { return connected_; }
     void write(const QByteArray &bytes) override;
+    void setAwaitedAcknowledgement(std::optional<uint8_t> command) override
+    {
+        reader_.setAwaitedAcknowledgement(command);
+    }
+    // Blocks ended at a complete acknowledgement (diagnostics, tests).
+    int acknowledgementsCutShort() const { return reader_.acknowledgementsCutShort(); }
+    // Bytes received and not yet handed over (waiting for the silence).
+    int pendingCount() const override { return reader_.pendingCount(); }
 
     // Neither may change while connected (HandlerError "Can't change value
     // while socket is active"); setting the current value again is fine.
@@ -47,16 +63,20 @@ signals:
     // The connection failed or broke; the link is closed already. `message`
     // is the socket layer's own text, for the standard error box.
     void failed(const QString &message);
+    // The gateway ended the connection (it hung up): the link is closed
+    // already, its "TCP/IP Desconectado" line printed and every byte that
+    // came before handed over. `cause` says so in a few words.
+    void lost(const QString &cause);
 
 public slots:
     void TSConnect();
     void TSDisconnect();
-    void TSRead();
     void TSError(QAbstractSocket::SocketError error);
 
 private:
     TextSink &terminal_;
     QTcpSocket socket_;
+    ReplyBlockReader reader_;
     QString host_;
     int port_ = 2000;
     bool connected_ = false;

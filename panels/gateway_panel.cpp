@@ -105,6 +105,9 @@ GatewayPanel::GatewayPanel(PageContext &context, QWidget *parent)
         conectar_->setText(QStringLiteral("CONECTAR"));
         ErrorBox::show(message);
     });
+    // A gateway that hung up leaves nothing to disconnect: the button offers
+    // to connect again (the pane already says "TCP/IP Desconectado").
+    connect(ctx.tcp, &TcpLink::lost, this, [this] { conectar_->setText(QStringLiteral("CONECTAR")); });
 }
 
 GatewayPanel::~GatewayPanel()
@@ -161,6 +164,8 @@ void GatewayPanel::listGateways()
 {
     Guarded([&] {
         discoveryReplyCount_ = 0;
+        listed_.clear();
+        fullReported_ = false;
         grid_->setRowCount(2);
         for (int column = 0; column < grid_->columnCount(); ++column)
             setCellText(1, column, QString());
@@ -174,6 +179,8 @@ void GatewayPanel::changeGatewayAddress()
 {
     Guarded([&] {
         discoveryReplyCount_ = 0;
+        listed_.clear();
+        fullReported_ = false;
         const int row = selectedRow();
         const std::optional<QByteArray> request
             = BuildAddressChangeRequest(cellText(row, 0), cellText(row, 1), cellText(row, 2));
@@ -192,6 +199,19 @@ void GatewayPanel::showDiscoveryReply(const QByteArray &datagram)
         const std::optional<GatewayReply> reply = ParseDiscoveryReply(datagram);
         if (!reply)
             return;
+        switch (listed_.add(*reply)) {
+        case GatewayList::Outcome::Repeated:
+            return;
+        case GatewayList::Outcome::Full:
+            if (!fullReported_) {
+                fullReported_ = true;
+                ctx.terminal.PaneAddLine(QStringLiteral("Mais de %1 gateways responderam: os demais não foram listados")
+                                             .arg(GatewayList::MaxGateways));
+            }
+            return;
+        case GatewayList::Outcome::Listed:
+            break;
+        }
         const int row = ++discoveryReplyCount_;
         if (grid_->rowCount() <= row)
             grid_->setRowCount(row + 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/gateway_discovery.h"
 #include "panels/page.h"
 
 class QTableWidget;
@@ -9,7 +10,10 @@ class QPushButton;
 // IP/PORT) and the TCP link to the selected gateway (CONNECT).
 //
 // `UdpSearchStringGrid`: row 0 holds the titles, every later row one gateway,
-// and after LIST RADIOS one empty row follows the last gateway. The grid is
+// and after LIST RADIOS one empty row follows the last gateway. A search
+// (LIST RADIOS, or ALTER IP/PORT, which the gateway answers) listens for the
+// discovery's listening time; it lists each gateway once and at most
+// GatewayList::MaxGateways of them. The grid is
 // browsed by whole rows; only the IP and PORT cells of a gateway row can be
 // edited (by hand, before ALTER IP/PORT or CONNECT).
 class GatewayPanel : public Page {
@@ -50,5 +54,9 @@ private:
     QTableWidget *grid_;
     QPushButton *conectar_;
     int discoveryReplyCount_ = 0;
+    // The gateways of the running search, and whether the pane has said
+    // that more answered than the list takes.
+    GatewayList listed_;
+    bool fullReported_ = false;
     QMetaObject::Connection focusWatch_;
 };

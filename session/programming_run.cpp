@@ -4,6 +4,7 @@
 #include "core/pending_reply.h"
 #include "core/text_sink.h"
 #include "link/acknowledgement_frame.h"
+#include "link/byte_link.h"
 #include "link/frame_sender.h"
 #include "link/radio_command.h"
 #include "link/serial_link.h"
@@ -41,7 +42,9 @@ bool ProgrammingRun::start(const QString &path, int target, const FlashProgramme
     running_ = true;
     target_ = target;
     runFastAck_ = fastAck_;
-    serialRun_ = serial_ && sender_.ActiveLink() == serial_;
+    started_ = true;
+    runLink_ = sender_.ActiveLink();
+    serialRun_ = serial_ && runLink_ == serial_;
     contactPending_ = contactCheck_;
     contacting_ = false;
     noAnswer_ = false;
@@ -82,7 +85,7 @@ void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
             // (as TCP takes its first from the handshake), unless the ping
             // went more than once. With the fast acknowledgement the
             // silence that ended this answer will not end the records' ones.
-            const double silence = serialRun_ && runFastAck_ ? SerialLink::SilenceMs : 0;
+            const double silence = runFastAck_ ? SerialLink::SilenceMs : 0;
             roundTrips_.answered(std::max(0.0, double(sentAt_.nsecsElapsed()) / 1e6 - silence),
                                  contactAttemptsLeft_ < kContactAttempts - 1);
             // The decoder is still printing the answer: the first record's
@@ -180,12 +183,11 @@ void ProgrammingRun::sendPing()
     // The answer is a configuration block, which on the serial link ends
     // only with the silence: a time-out shortened below what the line
     // needs for the ping, the answer and the silence could never see it.
-    double floor = kWaitMarginMs;
+    double floor = kWaitMarginMs + SerialLink::SilenceMs; // both links end a block with the quiet
     if (serialRun_ && serial_) {
         const int baud = serial_->baudRate();
         if (baud > 0)
             floor += (sender_.LastFrameLength() + kPingAnswerBytes) * 10.0 * 1000.0 / baud;
-        floor += SerialLink::SilenceMs;
     }
     currentWaitMs_ = std::max(ackTimeoutMs_, int(std::ceil(floor)));
     sentAt_.start();
@@ -209,8 +211,8 @@ void ProgrammingRun::sendRecord()
     programmer_.frameSent(sender_.LastFrameLength());
     ack_ = FlashProgrammer::kWaiting;
     awaitingAck_ = true;
-    if (runFastAck_ && serialRun_ && sender_.ActiveLink() == serial_)
-        serial_->setAwaitedAcknowledgement(uint8_t(programmer_.frame().at(0)));
+    if (runFastAck_ && runLink_ && sender_.ActiveLink() == runLink_)
+        runLink_->setAwaitedAcknowledgement(uint8_t(programmer_.frame().at(0)));
     ++copiesSent_;
     heldBySilence_ = false;
     currentWaitMs_ = std::max(1, int(std::ceil(roundTrips_.waitMs(lineFloorMs(), copiesSent_ - 1))));
@@ -228,9 +230,11 @@ double ProgrammingRun::lineFloorMs() const
         // Ten bits a byte on the line, the frame out and its acknowledgement back.
         if (baud > 0)
             floor += (sender_.LastFrameLength() + kAcknowledgementBytes) * 10.0 * 1000.0 / baud;
-        if (!runFastAck_)
-            floor += SerialLink::SilenceMs;
     }
+    // Without the fast acknowledgement every answer waits for the quiet,
+    // on the serial line and over TCP alike.
+    if (!runFastAck_)
+        floor += SerialLink::SilenceMs;
     return floor;
 }
 
@@ -257,7 +261,7 @@ void ProgrammingRun::ackTimedOut()
         finish();
         return;
     }
-    if (awaitingAck_ && serialRun_ && serial_ && serial_->pendingCount() > 0) {
+    if (awaitingAck_ && runLink_ && runLink_->pendingCount() > 0) {
         // Bytes of an answer are in, held back until the line goes quiet
         // (an acknowledgement that does not read as one whole frame ends
         // only with the silence): the answer is not lost, so its block is
@@ -308,9 +312,19 @@ void ProgrammingRun::attemptEnded()
     advance(step);
 }
 
+void ProgrammingRun::linkBroke(const ByteLink *link, const QString &cause)
+{
+    if (!running_ || link != runLink_)
+        return;
+    ackTimer_.stop();
+    terminal_.PaneAddLine(QStringLiteral("Link perdido: %1").arg(cause));
+    programmer_.abandon();
+    finish();
+}
+
 QString ProgrammingRun::ackModeText() const
 {
-    if (!serialRun_)
+    if (!started_)
         return {};
     return runFastAck_ ? QStringLiteral("rápido") : QStringLiteral("silêncio de 40 ms");
 }
@@ -318,8 +332,8 @@ QString ProgrammingRun::ackModeText() const
 void ProgrammingRun::stopAwaitingAck()
 {
     awaitingAck_ = false;
-    if (serial_)
-        serial_->setAwaitedAcknowledgement(std::nullopt);
+    if (runLink_)
+        runLink_->setAwaitedAcknowledgement(std::nullopt);
 }
 
 void ProgrammingRun::finish()

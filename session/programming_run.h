@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <vector>
 
+class ByteLink;
 class FrameSender;
 class PendingReply;
 class SerialLink;
@@ -45,19 +46,19 @@ public:
     // processes. Anything slower shows in the measured round trips.
     static constexpr double kWaitMarginMs = 4;
 
-    // `serial`: the link whose blocks may end at a complete acknowledgement
-    // (fast acknowledgement); none keeps the silence rule everywhere.
+    // `serial`: the serial link, whose baud rate gives the line time the
+    // floor of every wait holds (none: no line time is counted).
     ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, SerialLink *serial = nullptr,
                    QObject *parent = nullptr);
 
-    // Fast acknowledgement (on by default): over the serial link a record's
-    // acknowledgement ends its block as soon as it is complete. Off: every
-    // acknowledgement waits for the 40 ms of silence, for a radio that
-    // answers in an unexpected way. Read when a run starts.
+    // Fast acknowledgement (on by default): a record's acknowledgement ends
+    // its block as soon as it is complete, on the serial line and over TCP
+    // alike. Off: every acknowledgement waits for the 40 ms of silence, for
+    // a radio that answers in an unexpected way. Read when a run starts.
     void setFastAck(bool on) { fastAck_ = on; }
     bool fastAck() const { return fastAck_; }
-    // The mode of the run on (or of the last run): "rápido", "silêncio de
-    // 40 ms", or empty over TCP.
+    // The mode of the run on (or of the last run): "rápido" or "silêncio de
+    // 40 ms"; empty before the first run.
     QString ackModeText() const;
 
     // The longest a record waits for its acknowledgement (tests shorten it):
@@ -94,6 +95,10 @@ public:
     // CANCELA: no retries left, so the run ends at the next failed attempt;
     // during the first-contact check it ends at once.
     void cancel();
+    // `link` broke (the gateway hung up, the adapter was pulled): a run on it
+    // ends at once, failed, its pane naming `cause`, instead of waiting out
+    // the time-outs of every retry. A run on another link goes on.
+    void linkBroke(const ByteLink *link, const QString &cause);
 
     bool running() const { return running_; }
     const FlashProgrammer &programmer() const { return programmer_; }
@@ -141,6 +146,9 @@ private:
     bool fastAck_ = true;
     bool runFastAck_ = true;
     bool serialRun_ = false;
+    bool started_ = false;
+    // The link the run sends on (the active link when it started).
+    ByteLink *runLink_ = nullptr;
     bool awaitingAck_ = false;
     // ProgrammerAck: 0 while waiting, then the acknowledgement check's or
     // the time-out's verdict.

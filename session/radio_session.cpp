@@ -36,6 +36,14 @@ RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, 
             [this](const RadioReply &reply) { recorder_->blockCameFrom(reply.source); });
     connect(decoder_.get(), &ReplyDecoder::receiverAcknowledgement, this,
             &RadioSession::acknowledgeReceiverRecord);
+    // A link that breaks ends a programming run on it at once, whoever
+    // drives the session.
+    connect(serial_.get(), &SerialLink::deviceError, this,
+            [this](const QString &message) { programmer_->linkBroke(serial_.get(), message); });
+    connect(tcp_.get(), &TcpLink::lost, this,
+            [this](const QString &cause) { programmer_->linkBroke(tcp_.get(), cause); });
+    connect(tcp_.get(), &TcpLink::failed, this,
+            [this](const QString &message) { programmer_->linkBroke(tcp_.get(), message); });
 }
 
 // The links go before the decoder and the state they deliver to, the

@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <algorithm>
 #include <QTest>
 #include <QWindow>
 
@@ -72,7 +73,9 @@ private:
                 "EVENTO", "GroupBox4", "bfm", "FM", "MMI", "MMV", "PainelC"};
     }
     // Every step of the start-up left its mark, the last ones included.
-    void verifyStartUpRanToTheEnd()
+    // `settingWarned`: the pane also says, once, that a setting was not
+    // understood (a line starting so), and nothing else.
+    void verifyStartUpRanToTheEnd(const QString &settingWarned = {})
     {
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
         // A malformed key is named first (never its value), then the start.
@@ -81,7 +84,16 @@ private:
             QVERIFY2(!lines.first().contains(QLatin1Char('=')), qPrintable(lines.first()));
             lines.removeFirst();
         }
-        QCOMPARE(lines.join(QLatin1Char('\n')), QStringLiteral("Configurador Modbus\n\n"));
+        const QString pane = lines.join(QLatin1Char('\n'));
+        if (settingWarned.isEmpty()) {
+            QCOMPARE(pane, QStringLiteral("Configurador Modbus\n\n"));
+        } else {
+            QVERIFY2(pane.startsWith(QStringLiteral("Configurador Modbus\n\n") + settingWarned), qPrintable(pane));
+            QCOMPARE(pane.count(settingWarned), 1);
+            QCOMPARE(pane.count(QLatin1Char('\n')), 3);
+            QVERIFY2(std::none_of(pane.cbegin(), pane.cend(), [](QChar c) { return c < u' ' && c != u'\n'; }),
+                     qPrintable(pane));
+        }
         QCOMPARE(child<QComboBox>("ID")->count(), 2048);
         QCOMPARE(child<QComboBox>("IDDest")->currentIndex(), 1);
         QCOMPARE(child<QComboBox>("Canal2")->count(), 160);
@@ -452,7 +464,9 @@ private slots:
         f.close();
 
         newWindow();
-        verifyStartUpRanToTheEnd();
+        // A log switch that reads as neither on nor off is said once.
+        const bool logSwitch = section == QLatin1String("Log") && key == QLatin1String("Enabled") && !value.isEmpty();
+        verifyStartUpRanToTheEnd(logSwitch ? QStringLiteral("[Log] Enabled=") : QString());
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(child<QLineEdit>("psenha")->text(), panelPassword);
@@ -502,20 +516,26 @@ private slots:
         QTest::addColumn<QByteArray>("logSection");
         QTest::addColumn<bool>("logged");
         QTest::addColumn<bool>("oldLogKept");
-        QTest::newRow("defaults") << QByteArray() << true << true;
-        QTest::newRow("Enabled=true") << QByteArray("Enabled=true\n") << true << true;
-        QTest::newRow("Enabled=false") << QByteArray("Enabled=false\n") << false << true;
-        QTest::newRow("Enabled=0") << QByteArray("Enabled=0\n") << false << true;
-        QTest::newRow("Enabled unreadable") << QByteArray("Enabled=maybe\n") << true << true;
-        QTest::newRow("MaxTotalMB=1") << QByteArray("MaxTotalMB=1\n") << true << false;
-        QTest::newRow("MaxTotalMB unreadable") << QByteArray("MaxTotalMB=-1\n") << true << true;
-        QTest::newRow("off with a cap") << QByteArray("Enabled=no\nMaxTotalMB=1\n") << false << true;
+        QTest::addColumn<bool>("warned"); // the pane says Enabled was not understood
+        QTest::newRow("defaults") << QByteArray() << true << true << false;
+        QTest::newRow("Enabled=true") << QByteArray("Enabled=true\n") << true << true << false;
+        QTest::newRow("Enabled=on") << QByteArray("Enabled=on\n") << true << true << false;
+        QTest::newRow("Enabled=false") << QByteArray("Enabled=false\n") << false << true << false;
+        QTest::newRow("Enabled=0") << QByteArray("Enabled=0\n") << false << true << false;
+        QTest::newRow("Enabled=off") << QByteArray("Enabled=off\n") << false << true << false;
+        QTest::newRow("Enabled=Off") << QByteArray("Enabled=Off\n") << false << true << false;
+        QTest::newRow("Enabled=no") << QByteArray("Enabled=no\n") << false << true << false;
+        QTest::newRow("Enabled unreadable") << QByteArray("Enabled=maybe\n") << true << true << true;
+        QTest::newRow("MaxTotalMB=1") << QByteArray("MaxTotalMB=1\n") << true << false << false;
+        QTest::newRow("MaxTotalMB unreadable") << QByteArray("MaxTotalMB=-1\n") << true << true << false;
+        QTest::newRow("off with a cap") << QByteArray("Enabled=no\nMaxTotalMB=1\n") << false << true << false;
     }
     void sessionLog_followsTheSettings()
     {
         QFETCH(QByteArray, logSection);
         QFETCH(bool, logged);
         QFETCH(bool, oldLogKept);
+        QFETCH(bool, warned);
         window.reset();
         {
             QFile ini(SettingsFile::path());
@@ -536,6 +556,8 @@ private slots:
         PtyPair pty;
         QVERIFY(pty.ok());
         newWindow();
+        const QString warning = QStringLiteral("[Log] Enabled=maybe não é on nem off: log ligado");
+        QCOMPARE(window->tx().toPlainText().count(warning), warned ? 1 : 0);
         openSerialOn(pty.toolSide());
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
         window->tx().setFocus();

@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkDatagram>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QUdpSocket>
@@ -121,6 +123,51 @@ private slots:
         QVERIFY2(r.finished && r.exitCode == 3, qPrintable(describe(r)));
         QVERIFY2(r.err.contains("Could not bind socket. Address and port are already in use."), r.err.constData());
         QVERIFY(!holder.hasPendingDatagrams());
+    }
+
+    // A "gateway" that answers the discovery word with a flood: every
+    // gateway twice, more of them than the list takes, and answers made to
+    // forge a line of the table or drive the terminal. Each gateway is listed
+    // once, no more than the cap, and nothing forged reaches the output.
+    void hostileAnswers_eachGatewayOnceAndNothingForged()
+    {
+        const quint16 port = SimProcess::FreeUdpPort();
+        QUdpSocket gateway;
+        QVERIFY(gateway.bind(QHostAddress(kLoopbackBroadcast), port, QAbstractSocket::ShareAddress));
+        const int distinct = 300;
+        connect(&gateway, &QUdpSocket::readyRead, &gateway, [&] {
+            while (gateway.hasPendingDatagrams()) {
+                const QNetworkDatagram request = gateway.receiveDatagram();
+                if (request.data() != "VX204")
+                    continue;
+                QByteArrayList answers{"/evil\r\nFORGED 1.2.3.4 99/127.0.0.1/2000", "/\x1b]0;pwned\x07/127.0.0.1/2000",
+                                       "/", "/only/127.0.0.1"};
+                for (int copy = 0; copy < 2; ++copy)
+                    for (int i = 0; i < distinct; ++i)
+                        answers << QStringLiteral("/GW-%1/127.0.%2.%3/2000").arg(i).arg(i / 256).arg(i % 256).toLatin1();
+                int sent = 0;
+                for (const QByteArray &answer : answers) {
+                    gateway.writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
+                    // Paced, so the system drops none of them on the way.
+                    if (++sent % 16 == 0)
+                        QTest::qWait(2);
+                }
+            }
+        });
+        const CliResult r = RunCli({QStringLiteral("discover"), QStringLiteral("--address"), kLoopbackBroadcast,
+                                    QStringLiteral("--port"), QString::number(port), QStringLiteral("--wait"),
+                                    QStringLiteral("3000")});
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(describe(r)));
+        QVERIFY2(!r.out.contains("FORGED") && !r.out.contains("pwned"), r.out.constData());
+        for (const char c : r.out)
+            QVERIFY2(c == '\n' || (c >= 0x20 && c < 0x7f), r.out.constData());
+        QList<QByteArray> lines = r.out.split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QCOMPARE(lines.takeFirst().simplified(), QByteArray("MAC IP PORT"));
+        QCOMPARE(lines.size(), 256);
+        QCOMPARE(QSet<QByteArray>(lines.cbegin(), lines.cend()).size(), 256);
+        QCOMPARE(lines.first().simplified(), QByteArray("GW-0 127.0.0.0 2000"));
+        QVERIFY2(r.err.contains("more than 256 gateways answered"), r.err.constData());
     }
 
     void badOptionsExitWithTwo_data()

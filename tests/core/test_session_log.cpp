@@ -1,14 +1,25 @@
 // The session log file on its own: the CSV it writes read back by a strict
-// RFC 4180 reader, the file names of runs that start in the same second, and
-// the size cap on a folder of older logs.
+// RFC 4180 reader, the file names of runs that start in the same second, the
+// size cap on a folder of older logs (and of logs other windows hold open),
+// and a disk that refuses a line.
 
 #include "core/session_log.h"
+#include "core/session_log_paths.h"
 #include "tests/support/csv_reader.h"
+#include "tests/support/full_disk.h"
+#include "tests/support/test_env.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -38,6 +49,8 @@ class TestSessionLog : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { UseFreshConfigDir(); }
+
     void lines_readBackFieldForField_data()
     {
         QTest::addColumn<QString>("link");
@@ -172,21 +185,174 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
     }
 
-    void cap_holdsWhileARunGrows()
+    // A run that alone passes the cap goes on in the next file of its name
+    // (each with its header, never a line cut in two), and its older parts
+    // go like any older log: the folder keeps to the cap.
+    void cap_runRollsOverInsteadOfGrowingPastIt()
     {
         QTemporaryDir dir;
         MakeOldLog(dir.filePath("20240101-000000.csv"), 500000, 10);
         if (QTest::currentTestFailed())
             return;
-        auto log = SessionLog::start(dir.path(), 1200000);
+        constexpr qint64 cap = 1200000;
+        const QDateTime started(QDate(2024, 5, 2), QTime(14, 3, 7));
+        auto log = SessionLog::start(dir.path(), cap, nullptr, started);
         QVERIFY(log);
-        QVERIFY(QFile::exists(dir.filePath("20240101-000000.csv")));
-        const QString bigText(100000, QLatin1Char('t'));
-        for (int i = 0; i < 12; ++i)
-            QVERIFY(log->write({QDateTime::currentDateTime(), SessionLog::Direction::Received, "/dev/pts/3", 1,
-                                "\x01", bigText}));
+        const QByteArray bytes(400, '\x5a');
+        const QString text(1000, QLatin1Char('t'));
+        qint64 largestFolder = 0;
+        qint64 written = 0;
+        int rows = 0;
+        while (written < 3 * cap) {
+            const SessionLog::Record record{QDateTime::currentDateTime(), SessionLog::Direction::Received,
+                                            "/dev/pts/3", 1, bytes, text + QString::number(rows)};
+            QVERIFY(log->write(record));
+            written += 2260;
+            ++rows;
+            qint64 folder = 0;
+            for (const QFileInfo &f : QDir(dir.path()).entryInfoList(QDir::Files))
+                folder += f.size();
+            largestFolder = std::max(largestFolder, folder);
+        }
+        // Over the cap by at most what a run writes between two looks at the
+        // folder (64 kB) and a line.
+        QVERIFY2(largestFolder <= cap + 64 * 1024 + 3000, qPrintable(QString::number(largestFolder)));
         QVERIFY(!QFile::exists(dir.filePath("20240101-000000.csv")));
-        QVERIFY(QFileInfo(log->filePath()).size() > 1200000);
+        const QStringList parts = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        QVERIFY2(parts.size() >= 2, qPrintable(parts.join(' ')));
+        // The newest rows are kept, in whole files of this run, the current
+        // one last; the first part has gone.
+        QVERIFY(!parts.contains(QStringLiteral("20240502-140307.csv")));
+        const auto partNumber = [](const QString &name) { return name.section('-', 2).section('.', 0, 0).toInt(); };
+        QStringList ordered = parts;
+        std::sort(ordered.begin(), ordered.end(),
+                  [&](const QString &a, const QString &b) { return partNumber(a) < partNumber(b); });
+        QCOMPARE(ordered.last(), QFileInfo(log->filePath()).fileName());
+        QStringList lastTexts;
+        qint64 kept = 0;
+        for (const QString &part : ordered) {
+            kept += QFileInfo(dir.filePath(part)).size();
+            QVERIFY2(QRegularExpression(QStringLiteral("^20240502-140307-\\d+\\.csv$")).match(part).hasMatch(),
+                     qPrintable(part));
+            QVERIFY(QFileInfo(dir.filePath(part)).size() <= cap / 2 + 3000);
+            const auto records = ReadCsv(ReadAll(dir.filePath(part)));
+            QVERIFY2(records, qPrintable(part));
+            QCOMPARE(records->first(), (QStringList{"time", "direction", "link", "target", "bytes", "text"}));
+            for (qsizetype i = 1; i < records->size(); ++i)
+                lastTexts << records->at(i).at(5);
+        }
+        QCOMPARE(lastTexts.last(), text + QString::number(rows - 1));
+        // At least half the cap's worth of the newest traffic survives.
+        QVERIFY2(kept >= cap / 2 - 3000, qPrintable(QString::number(kept)));
+    }
+
+    // Another window's log is in use while it is open, however old and
+    // whatever the cap of the window that starts now; once its window is
+    // gone (even killed), its log is an old log like any other.
+    void cap_neverRemovesALogInUse_data()
+    {
+        QTest::addColumn<bool>("otherProcess");
+        QTest::newRow("window in this process") << false;
+        QTest::newRow("window in another process, then killed") << true;
+    }
+    void cap_neverRemovesALogInUse()
+    {
+        QFETCH(bool, otherProcess);
+        const QString folder = SessionLogPaths::folder();
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(folder));
+        std::unique_ptr<SessionLog> first;
+        QProcess window;
+        const auto closeWindow = qScopeGuard([&] {
+            window.kill();
+            window.waitForFinished(10000);
+        });
+        QString firstPath;
+        if (otherProcess) {
+            // The window itself, logging as it starts.
+            window.setProgram(QStringLiteral(VX204_BINARY_DIR "/vx204"));
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            window.setProcessEnvironment(env);
+            window.start();
+            QVERIFY(window.waitForStarted(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files).isEmpty(), 20000);
+            firstPath = QDir(folder).filePath(QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files).first());
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(SessionLog::lockPathFor(firstPath)), 10000);
+        } else {
+            first = SessionLog::start(folder, 200 * SessionLog::kBytesPerMB, nullptr, QDateTime::currentDateTime().addDays(-1));
+            QVERIFY(first);
+            firstPath = first->filePath();
+            QVERIFY(first->write({QDateTime::currentDateTime(), SessionLog::Direction::Sent, "/dev/pts/3", 1, "\x01", {}}));
+        }
+        // Old by its time, and far over the next window's cap.
+        {
+            QFile touch(firstPath);
+            QVERIFY(touch.open(QIODevice::Append));
+            QVERIFY(touch.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime));
+        }
+
+        auto second = SessionLog::start(folder, 1);
+        QVERIFY(second);
+        QVERIFY(QFile::exists(firstPath));
+        QVERIFY(QFile::exists(second->filePath()));
+        if (first) {
+            // Still the file it writes into.
+            QVERIFY(first->write({QDateTime::currentDateTime(), SessionLog::Direction::Sent, "/dev/pts/3", 2, "\x02", {}}));
+            QCOMPARE(ReadCsv(ReadAll(firstPath))->size(), 3);
+            first.reset();
+        } else {
+            window.kill();
+            QVERIFY(window.waitForFinished(10000));
+            // Killed: its lock is left behind, with nobody holding it.
+            QVERIFY(QFile::exists(SessionLog::lockPathFor(firstPath)));
+        }
+        second.reset();
+        auto third = SessionLog::start(folder, 1);
+        QVERIFY(third);
+        QVERIFY(!QFile::exists(firstPath));
+        QVERIFY(!QFile::exists(SessionLog::lockPathFor(firstPath)));
+    }
+
+    // The disk refuses a line: the log stops and says why in the system's
+    // words, and the file ends with its last whole line.
+    void diskFull_stopsWithTheSystemsReasonAndNoHalfLine_data()
+    {
+        QTest::addColumn<bool>("partly");  // the disk takes part of the line first
+        QTest::addColumn<int>("errorCode");
+        QTest::newRow("full disk") << false << ENOSPC;
+        QTest::newRow("full after part of the line") << true << EFBIG;
+    }
+    void diskFull_stopsWithTheSystemsReasonAndNoHalfLine()
+    {
+        QFETCH(bool, partly);
+        QFETCH(int, errorCode);
+        QTemporaryDir dir;
+        auto log = SessionLog::start(dir.path(), 200 * SessionLog::kBytesPerMB);
+        QVERIFY(log);
+        const SessionLog::Record record{At(9, 0, 0, 5), SessionLog::Direction::Received, "/dev/pts/3", 1,
+                                        QByteArray(600, '\x11'), QString(1000, QLatin1Char('t'))};
+        QVERIFY(log->write(record));
+        const QByteArray whole = ReadAll(log->filePath());
+        bool refused = false;
+        {
+            std::unique_ptr<FullDiskUnder> full;
+            std::unique_ptr<FileSizeLimit> limit;
+            if (partly) {
+                // Room for half a line more.
+                limit = std::make_unique<FileSizeLimit>(whole.size() + 1000);
+                QVERIFY(limit->ok());
+            } else {
+                full = std::make_unique<FullDiskUnder>(log->filePath());
+                QVERIFY(full->ok());
+            }
+            refused = !log->write(record);
+        }
+        QVERIFY(refused);
+        QVERIFY(log->stopped());
+        QCOMPARE(log->errorString(), QString::fromLocal8Bit(std::strerror(errorCode)));
+        QVERIFY(!log->write(record));
+        QCOMPARE(ReadAll(log->filePath()), whole);
     }
 };
 

@@ -251,11 +251,11 @@ private slots:
             sim->process().kill();
             QVERIFY(sim->process().waitForFinished(10000));
         }
-        // The gateway going away is an ordinary end of the connection, not
-        // an error; the button keeps its caption and the next click connects.
+        // The gateway going away ends the link at once, with no error box:
+        // the pane says so and the button offers to connect again.
         QTRY_VERIFY_WITH_TIMEOUT(!window->tcp().isUp(), 15000);
         QVERIFY2(pane().endsWith(QStringLiteral("TCP/IP Desconectado")), qPrintable(pane()));
-        QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("DESCONECTAR"));
+        QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("CONECTAR"));
         // A frame now has nowhere to go, and must not break anything.
         PageDriver::Run(window.get(), QStringLiteral("IDDest=1;Comando=0;click:EnviaComando"));
         QVERIFY2(errors.isEmpty(), qPrintable(errorText()));

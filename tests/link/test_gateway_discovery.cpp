@@ -21,6 +21,8 @@ private slots:
     void portHeldByAnotherProgram_reportsBindFailure();
     void portIsHeldAlone();
     void nonIpv4BroadcastAddress_isRefused();
+    void list_takesEachGatewayOnceAndAtMostTheCap();
+    void search_listensOnlyForItsTime();
 };
 
 namespace {
@@ -52,18 +54,34 @@ void TestGatewayDiscovery::parsesReply_data()
     const auto row = [](const char *tag, const QByteArray &d, const QStringList &cells) {
         QTest::newRow(tag) << d << true << cells;
     };
+    const auto refused = [](const char *tag, const QByteArray &d) { QTest::newRow(tag) << d << false << QStringList(); };
     row("three fields", "/00:1A:2B:3C:4D:5E/192.168.0.20/2000", {"00:1A:2B:3C:4D:5E", "192.168.0.20", "2000"});
-    row("fourth field ignored", "/mac/10.0.0.7/2001/firmware 3.2", {"mac", "10.0.0.7", "2001"});
-    row("trailing slash", "/mac/ip/port/", {"mac", "ip", "port"});
-    row("lone slash", "/", {"", "", ""});
-    row("two fields", "/mac/ip", {"mac", "ip", ""});
-    row("one field", "/mac", {"mac", "", ""});
-    row("empty middle", "/mac//port", {"mac", "", "port"});
-    row("zero byte cuts a field", QByteArray("/ab\0cd/ip\0x/port", 16), {"ab", "ip", "port"});
-    row("Windows-1252 text", "/caf\xe9/\x80/1", {QStringLiteral("café"), QStringLiteral("€"), "1"});
-    QTest::newRow("no leading slash") << QByteArray("mac/ip/port") << false << QStringList();
-    QTest::newRow("discovery word") << QByteArray("VX204") << false << QStringList();
-    QTest::newRow("empty") << QByteArray() << false << QStringList();
+    row("fourth field ignored", "/mac/10.0.0.7/2001/firmware 3.2\r\n\x01", {"mac", "10.0.0.7", "2001"});
+    row("trailing slash", "/mac/ip/1/", {"mac", "ip", "1"});
+    row("zero byte cuts a field", QByteArray("/ab\0cd/ip\0x/65535\0\x1b", 19), {"ab", "ip", "65535"});
+    row("longest fields", "/" + QByteArray(32, 'm') + '/' + QByteArray(64, 'i') + "/00080",
+        {QString(32, 'm'), QString(64, 'i'), "00080"});
+    refused("no leading slash", "mac/ip/port");
+    refused("discovery word", "VX204");
+    refused("empty", "");
+    refused("lone slash", "/");
+    refused("two fields", "/mac/ip");
+    refused("one field", "/mac");
+    refused("empty middle", "/mac//2000");
+    refused("empty port", "/mac/ip/");
+    refused("field empty up to its zero byte", QByteArray("/\0mac/ip/1", 10));
+    refused("line break in the MAC", "/evil\r\nFORGED/127.0.0.1/2000");
+    refused("escape in the IP", "/mac/\x1b]0;pwned\x07/2000");
+    refused("space in the IP", "/mac/10.0.0.1 x/2000");
+    refused("DEL", "/mac\x7f/10.0.0.1/2000");
+    refused("Windows-1252 text", "/caf\xe9/10.0.0.1/1");
+    refused("MAC too long", "/" + QByteArray(33, 'm') + "/10.0.0.1/1");
+    refused("IP too long", "/mac/" + QByteArray(65, 'i') + "/1");
+    refused("port 0", "/mac/10.0.0.1/0");
+    refused("port 65536", "/mac/10.0.0.1/65536");
+    refused("port not a number", "/mac/10.0.0.1/port");
+    refused("port with a sign", "/mac/10.0.0.1/+80");
+    refused("port too long", "/mac/10.0.0.1/000080");
 }
 
 void TestGatewayDiscovery::parsesReply()
@@ -211,6 +229,62 @@ void TestGatewayDiscovery::nonIpv4BroadcastAddress_isRefused()
     s.broadcastAddress = QStringLiteral("not-an-address");
     GatewayDiscovery discovery(s);
     QVERIFY_THROWS_EXCEPTION(HandlerError, discovery.broadcast(GatewayDiscovery::DiscoveryRequest()));
+}
+
+void TestGatewayDiscovery::list_takesEachGatewayOnceAndAtMostTheCap()
+{
+    GatewayList list;
+    QCOMPARE(list.add({"AA", "10.0.0.1", "2000"}), GatewayList::Outcome::Listed);
+    // The same gateway again, even on another port, is the same row.
+    QCOMPARE(list.add({"AA", "10.0.0.1", "2000"}), GatewayList::Outcome::Repeated);
+    QCOMPARE(list.add({"AA", "10.0.0.1", "2001"}), GatewayList::Outcome::Repeated);
+    // Either half alone is another gateway.
+    QCOMPARE(list.add({"AA", "10.0.0.2", "2000"}), GatewayList::Outcome::Listed);
+    QCOMPARE(list.add({"BB", "10.0.0.1", "2000"}), GatewayList::Outcome::Listed);
+    for (int i = 3; i < GatewayList::MaxGateways; ++i)
+        QCOMPARE(list.add({QString::number(i), "10.0.1.1", "1"}), GatewayList::Outcome::Listed);
+    QCOMPARE(list.gateways().size(), GatewayList::MaxGateways);
+    QCOMPARE(list.add({"CC", "10.0.0.9", "2000"}), GatewayList::Outcome::Full);
+    QCOMPARE(list.add({"AA", "10.0.0.1", "2000"}), GatewayList::Outcome::Repeated);
+    QCOMPARE(list.gateways().size(), GatewayList::MaxGateways);
+    QCOMPARE(list.gateways().first().port, QStringLiteral("2000"));
+    list.clear();
+    QCOMPARE(list.add({"AA", "10.0.0.1", "2001"}), GatewayList::Outcome::Listed);
+}
+
+void TestGatewayDiscovery::search_listensOnlyForItsTime()
+{
+    const quint16 port = FreeUdpPort();
+    QVERIFY(port);
+    DiscoverySettings settings = Loopback(port);
+    settings.listenMs = 300;
+    GatewayDiscovery discovery(settings);
+    QSignalSpy arrived(&discovery, &GatewayDiscovery::datagramArrived);
+    QSignalSpy ended(&discovery, &GatewayDiscovery::searchEnded);
+    QUdpSocket gateway;
+    const auto answer = [&](const QByteArray &datagram) {
+        gateway.writeDatagram(datagram, QHostAddress::LocalHost, port);
+    };
+
+    discovery.activate();
+    answer("/AA/127.0.0.1/2000");
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 1, 10000);
+    QVERIFY(ended.wait(10000));
+    QVERIFY(!discovery.isActive());
+    // Between searches the port is not held: what comes now is not heard,
+    // nor kept for the next search.
+    answer("/BB/127.0.0.1/2000");
+    QUdpSocket other;
+    QVERIFY(other.bind(QHostAddress::LocalHost, port, QAbstractSocket::DontShareAddress));
+    other.close();
+
+    discovery.activate();
+    answer("/CC/127.0.0.1/2000");
+    QTRY_COMPARE_WITH_TIMEOUT(arrived.count(), 2, 10000);
+    QCOMPARE(arrived.last().at(0).toByteArray(), QByteArray("/CC/127.0.0.1/2000"));
+    discovery.stopListening();
+    QCOMPARE(ended.count(), 2);
+    QVERIFY(!discovery.isActive());
 }
 
 QTEST_GUILESS_MAIN(TestGatewayDiscovery)

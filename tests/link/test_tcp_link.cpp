@@ -1,8 +1,11 @@
 #include "core/handler_error.h"
 #include "core/text_sink.h"
+#include "link/acknowledgement_frame.h"
+#include "link/command_frame.h"
 #include "link/tcp_link.h"
 
 #include <QTcpServer>
+#include <QTimer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -16,7 +19,11 @@ private slots:
     void writeReachesGatewayByteExact();
     void readsGoToDecoderInBlocksOfAtMost2000_data();
     void readsGoToDecoderInBlocksOfAtMost2000();
-    void gatewayClosing_endsLinkWithOneLine();
+    void replyInPieces_isOneBlockUntilTheLineIsQuiet_data();
+    void replyInPieces_isOneBlockUntilTheLineIsQuiet();
+    void awaitedAcknowledgement_endsItsBlockAtOnce();
+    void flood_isTakenABlockAtATime();
+    void gatewayHangingUp_endsTheLinkAtOnce();
     void closeEndsLinkAtOnce();
     void refusedConnection_reportsErrorAndStaysDown();
     void hostOrPortCannotChangeWhileConnected();
@@ -116,17 +123,134 @@ void TestTcpLink::readsGoToDecoderInBlocksOfAtMost2000()
         QCOMPARE(blocks.count(), 1);
 }
 
-void TestTcpLink::gatewayClosing_endsLinkWithOneLine()
+// The network may cut a reply anywhere: the pieces make one block as long
+// as the next comes within the silence, as on the serial line.
+void TestTcpLink::replyInPieces_isOneBlockUntilTheLineIsQuiet_data()
+{
+    QTest::addColumn<QList<int>>("pieces");   // sizes, each sent once the last is in
+    QTest::addColumn<QList<int>>("blocks");   // sizes of the blocks handed over
+    QTest::newRow("two halves") << QList<int>{13, 13} << QList<int>{26};
+    QTest::newRow("byte by byte") << QList<int>{1, 1, 1, 1, 1, 1, 1, 1, 1} << QList<int>{9};
+    QTest::newRow("past 2000 in pieces") << QList<int>{1500, 1000} << QList<int>{2000, 500};
+}
+
+void TestTcpLink::replyInPieces_isOneBlockUntilTheLineIsQuiet()
+{
+    QFETCH(QList<int>, pieces);
+    QFETCH(QList<int>, blocks);
+    QTcpSocket *peer = connectLink();
+    QVERIFY(peer);
+    peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    QSignalSpy handed(link_.get(), &TcpLink::blockReady);
+    // Bytes the link has read so far, handed over or not.
+    const auto taken = [&] {
+        qsizetype total = link_->pendingCount();
+        for (const QList<QVariant> &b : handed)
+            total += b.at(0).toByteArray().size();
+        return total;
+    };
+    QByteArray sent;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const QByteArray piece(pieces[i], char('a' + i));
+        peer->write(piece);
+        peer->flush();
+        sent += piece;
+        // The piece is in before the next leaves: each arrives on its own.
+        QVERIFY(QTest::qWaitFor([&] { return taken() == sent.size(); }, 10000));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(handed.count(), blocks.size(), 10000);
+    QByteArray received;
+    QList<int> sizes;
+    for (const QList<QVariant> &b : handed) {
+        received += b.at(0).toByteArray();
+        sizes << int(b.at(0).toByteArray().size());
+    }
+    QCOMPARE(sizes, blocks);
+    QCOMPARE(received, sent);
+    // And the next reply, after the silence, is a block of its own.
+    peer->write("next");
+    QTRY_COMPARE_WITH_TIMEOUT(handed.count(), blocks.size() + 1, 10000);
+    QCOMPARE(handed.last().at(0).toByteArray(), QByteArray("next"));
+}
+
+// While the programmer waits for an acknowledgement, the whole frame ends
+// its block without the silence, however the network cut it.
+void TestTcpLink::awaitedAcknowledgement_endsItsBlockAtOnce()
+{
+    QTcpSocket *peer = connectLink();
+    QVERIFY(peer);
+    // Radio 1 acknowledges command 235 at address 0x1000, status 0, with its CRC.
+    QByteArray ack = QByteArray::fromHex("0100eb01001000");
+    const uint16_t crc = FrameCrc16(reinterpret_cast<const uint8_t *>(ack.constData()), int(ack.size()));
+    ack.append(char(crc & 0xFF)).append(char(crc >> 8));
+    QVERIFY(IsAcknowledgementFrame(ack, 235));
+    link_->setAwaitedAcknowledgement(uint8_t(235));
+    QSignalSpy handed(link_.get(), &TcpLink::blockReady);
+    peer->write(ack.left(4));
+    peer->flush();
+    QVERIFY(QTest::qWaitFor([&] { return link_->pendingCount() == 4; }, 10000));
+    peer->write(ack.mid(4));
+    peer->flush();
+    QVERIFY(handed.wait(10000));
+    QCOMPARE(handed.first().at(0).toByteArray(), ack);
+    QCOMPARE(link_->acknowledgementsCutShort(), 1);
+}
+
+// A gateway that floods the link: every turn of the event loop takes at most
+// a block or so from it, so whatever else waits (a click, a paint) gets its
+// turn in between; nothing is lost on the way.
+void TestTcpLink::flood_isTakenABlockAtATime()
+{
+    QTcpSocket *peer = connectLink();
+    QVERIFY(peer);
+    QByteArray flood(400000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < flood.size(); ++i)
+        flood[i] = char(i * 31 + i / 977);
+    QByteArray received;
+    connect(link_.get(), &TcpLink::blockReady, this, [&](const QByteArray &b) { received += b; });
+    // Another customer of the event loop, served once a turn.
+    qsizetype lastSeen = 0, largestStep = 0;
+    int turns = 0;
+    QTimer other;
+    other.setInterval(0);
+    connect(&other, &QTimer::timeout, this, [&] {
+        const qsizetype seen = received.size() + link_->pendingCount();
+        largestStep = std::max(largestStep, seen - lastSeen);
+        lastSeen = seen;
+        ++turns;
+    });
+    other.start();
+    peer->write(flood);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), flood.size(), 30000);
+    other.stop();
+    QCOMPARE(received, flood);
+    QVERIFY2(largestStep <= 2 * TcpLink::ReadBlockSize, qPrintable(QString::number(largestStep)));
+    QVERIFY2(turns >= flood.size() / (2 * TcpLink::ReadBlockSize), qPrintable(QString::number(turns)));
+}
+
+// A gateway that hangs up ends the link at once: what it sent before still
+// reaches the decoder, then one line, one `lost`, and nothing more goes out.
+void TestTcpLink::gatewayHangingUp_endsTheLinkAtOnce()
 {
     QTcpSocket *peer = connectLink();
     QVERIFY(peer);
     QSignalSpy failed(link_.get(), &TcpLink::failed);
+    QSignalSpy lost(link_.get(), &TcpLink::lost);
+    QList<QString> order;
+    connect(link_.get(), &TcpLink::blockReady, this, [&](const QByteArray &b) { order << QString::fromLatin1(b); });
+    connect(link_.get(), &TcpLink::lost, this, [&](const QString &) { order << QStringLiteral("lost"); });
     terminal_.Clear();
+    peer->write("last words");
     peer->close();
-    QTRY_VERIFY_WITH_TIMEOUT(!link_->isUp(), 10000);
+    QVERIFY(lost.wait(10000));
+    QVERIFY(!link_->isUp());
+    QCOMPARE(order, (QList<QString>{"last words", "lost"}));
+    QCOMPARE(lost.first().at(0).toString(), QStringLiteral("connection closed by the gateway"));
     QCOMPARE(terminal_.text, QStringLiteral("TCP/IP Desconectado\n"));
     QCOMPARE(failed.count(), 0);
     QVERIFY_THROWS_EXCEPTION(HandlerError, link_->write("x"));
+    QTest::qWait(100);
+    QCOMPARE(lost.count(), 1);
 
     // The next attempt connects again.
     QVERIFY(connectLink());

@@ -206,10 +206,12 @@ private slots:
         QTest::addColumn<QByteArray>("datagram");
         QTest::addColumn<QStringList>("row1"); // empty: not listed
         QTest::newRow("fourth field") << QByteArray("/mac/127.0.0.5/2005/extra") << QStringList{"mac", "127.0.0.5", "2005"};
-        QTest::newRow("lone slash") << QByteArray("/") << QStringList{"", "", ""};
-        QTest::newRow("no leading slash") << QByteArray("mac/127.0.0.5/2005") << QStringList();
         QTest::newRow("zero byte in a field") << QByteArray("/ma\0c/127.0.0.5\0junk/2005", 25)
                                               << QStringList{"ma", "127.0.0.5", "2005"};
+        QTest::newRow("lone slash") << QByteArray("/") << QStringList();
+        QTest::newRow("no leading slash") << QByteArray("mac/127.0.0.5/2005") << QStringList();
+        QTest::newRow("line break in a field") << QByteArray("/mac\r\nx/127.0.0.5/2005") << QStringList();
+        QTest::newRow("port not a number") << QByteArray("/mac/127.0.0.5/PORT") << QStringList();
     }
     void reply()
     {
@@ -220,9 +222,9 @@ private slots:
         // Any sender is listed; a marker after the datagram shows where it went.
         QUdpSocket peer;
         peer.writeDatagram(datagram, QHostAddress::LocalHost, udpPort);
-        peer.writeDatagram("/end/end/end", QHostAddress::LocalHost, udpPort);
+        peer.writeDatagram("/end/127.0.0.9/9999", QHostAddress::LocalHost, udpPort);
         QTRY_VERIFY_WITH_TIMEOUT(rowOf(QStringLiteral("end")) > 0, 10000);
-        const QStringList marker = {"end", "end", "end"};
+        const QStringList marker = {"end", "127.0.0.9", "9999"};
         if (row1.isEmpty()) {
             QCOMPARE(rowCells(1), marker);
             QCOMPARE(grid()->rowCount(), 3);
@@ -231,6 +233,69 @@ private slots:
             QCOMPARE(rowCells(2), marker);
             QCOMPARE(grid()->rowCount(), 4);
         }
+    }
+
+    // A flood of answers: each gateway is listed once, and no more than the
+    // list takes; the pane says once that others answered.
+    void listRadios_listsEachGatewayOnceAndNoMoreThanTheCap()
+    {
+        child<QPushButton>("Button16")->click();
+        QVERIFY(window->discovery().isActive());
+        QUdpSocket flood;
+        const int distinct = GatewayList::MaxGateways + 44;
+        int sent = 0;
+        const auto send = [&](const QByteArray &datagram) {
+            flood.writeDatagram(datagram, QHostAddress::LocalHost, udpPort);
+            // The window reads on this thread: let it, before the socket's
+            // receive buffer overflows and the system drops datagrams.
+            if (++sent % 16 == 0)
+                QTest::qWait(1);
+        };
+        for (int copy = 0; copy < 2; ++copy)
+            for (int i = 0; i < distinct; ++i)
+                send(QStringLiteral("/GW-%1/127.0.%2.%3/2000").arg(i).arg(i / 256).arg(i % 256).toLatin1());
+        send("/end/127.0.0.9/9999");
+        const QString full = QStringLiteral("Mais de %1 gateways responderam").arg(GatewayList::MaxGateways);
+        QTRY_VERIFY_WITH_TIMEOUT(txText().contains(full), 10000);
+        // Loopback keeps datagrams in order: once the marker has been
+        // refused too, everything has been seen.
+        QTest::qWait(200);
+        QCOMPARE(panel()->discoveryReplyCount(), GatewayList::MaxGateways);
+        QCOMPARE(grid()->rowCount(), GatewayList::MaxGateways + 2);
+        QCOMPARE(rowCells(1), QStringList({"GW-0", "127.0.0.0", "2000"}));
+        QCOMPARE(rowCells(GatewayList::MaxGateways), QStringList({"GW-255", "127.0.0.255", "2000"}));
+        QCOMPARE(rowOf(QStringLiteral("end")), -1);
+        QCOMPARE(txText().count(full), 1);
+
+        // A new search lists afresh.
+        child<QPushButton>("Button16")->click();
+        flood.writeDatagram("/GW-0/127.0.0.0/2000", QHostAddress::LocalHost, udpPort);
+        QTRY_COMPARE_WITH_TIMEOUT(panel()->discoveryReplyCount(), 1, 10000);
+        QCOMPARE(grid()->rowCount(), 3);
+    }
+
+    // The window listens while a search runs, and no longer.
+    void listRadios_hearsNothingOnceItsSearchIsOver()
+    {
+        DiscoverySettings settings = window->discovery().settings();
+        settings.listenMs = 300;
+        window->discovery().setSettings(settings);
+        FakeGateway g(udpPort, "GG", "/GG/127.0.0.1/4001");
+        QSignalSpy ended(&window->discovery(), &GatewayDiscovery::searchEnded);
+        child<QPushButton>("Button16")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(rowCells(1), QStringList({"GG", "127.0.0.1", "4001"}), 10000);
+        QVERIFY(ended.wait(10000));
+        QVERIFY(!window->discovery().isActive());
+        QUdpSocket late;
+        late.writeDatagram("/LATE/127.0.0.2/4002", QHostAddress::LocalHost, udpPort);
+        // The port is free again: another program may have it now.
+        QUdpSocket other;
+        QVERIFY(other.bind(QHostAddress::LocalHost, udpPort, QAbstractSocket::DontShareAddress));
+        other.close();
+        QTest::qWait(200);
+        QCOMPARE(rowOf(QStringLiteral("LATE")), -1);
+        QCOMPARE(grid()->rowCount(), 3);
+        QVERIFY(errors.isEmpty());
     }
 
     void alterIpPort_sendsSelectedRowAndRepliesOverwriteFromRow1()
@@ -380,7 +445,7 @@ private slots:
         QVERIFY(!window->tcp().isUp());
     }
 
-    void connect_framesAndRepliesTravelUntilTheGatewayCloses()
+    void connect_framesAndRepliesTravelUntilTheGatewayHangsUp()
     {
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
@@ -412,10 +477,11 @@ private slots:
         peer->write(reply);
         QTRY_VERIFY_WITH_TIMEOUT(txText().contains(expected.text.trimmed()), 10000);
 
+        // The gateway hangs up: the link is closed, and the button says so.
         peer->close();
         QTRY_VERIFY_WITH_TIMEOUT(!window->tcp().isUp(), 10000);
         QVERIFY(txText().trimmed().endsWith(QStringLiteral("TCP/IP Desconectado")));
-        QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("DESCONECTAR"));
+        QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("CONECTAR"));
         QCOMPARE(window->sender().ActiveLink(), nullptr);
         window->sender().SendShortCommand(1, 226, 0, 0, 0);
         QVERIFY(errors.isEmpty());

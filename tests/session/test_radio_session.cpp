@@ -12,12 +12,18 @@
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
+#include "session/programming_run.h"
 #include "session/radio_session.h"
+#include "tests/firmware/hex_test_support.h"
+#include "tests/support/pty_pair.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -38,6 +44,61 @@ private slots:
         session = std::make_unique<RadioSession>(terminal, echo, CipherKeys::load(DevelopmentKeyFile()));
     }
     void cleanup() { session.reset(); }
+
+    // The link of a programming run breaks after its first record went out:
+    // the run ends at once, failed, naming the cause, instead of waiting out
+    // the acknowledgement time-out of every retry.
+    void programmingRun_endsAtOnceWhenItsLinkBreaks_data()
+    {
+        QTest::addColumn<bool>("overTcp");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("the gateway hangs up") << true << "connection closed by the gateway";
+        QTest::newRow("the serial adapter is pulled") << false << "Serial port";
+    }
+    void programmingRun_endsAtOnceWhenItsLinkBreaks()
+    {
+        QFETCH(bool, overTcp);
+        QFETCH(QString, cause);
+        QTemporaryDir dir;
+        QByteArray image;
+        const QString hex = WriteObjcopyBuild(dir.path(), 8, 5, &image);
+        QVERIFY(!hex.isEmpty());
+        QTcpServer server;
+        QTcpSocket *gateway = nullptr;
+        PtyPair pty;
+        if (overTcp) {
+            QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+            session->tcp().setHost(QStringLiteral("127.0.0.1"));
+            session->tcp().setPort(server.serverPort());
+            session->tcp().open();
+            QVERIFY(server.waitForNewConnection(10000));
+            gateway = server.nextPendingConnection();
+            QVERIFY(QTest::qWaitFor([&] { return session->tcp().isUp(); }, 10000));
+        } else {
+            QVERIFY(pty.ok());
+            SerialSettings settings;
+            settings.port = pty.toolSide();
+            session->serial().open(settings);
+        }
+        ProgrammingRun &run = session->programmer();
+        // Far longer than the test waits: only the broken link may end it.
+        run.setAckTimeout(120000);
+        QSignalSpy finished(&run, &ProgrammingRun::finished);
+        QVERIFY(run.start(hex, 1, {}));
+        if (overTcp) {
+            QTRY_VERIFY_WITH_TIMEOUT(gateway->bytesAvailable() > 0, 10000);
+            gateway->close();
+        } else {
+            QVERIFY(!pty.receive(1).isEmpty());
+            pty.unplug();
+        }
+        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.first().at(0).toBool());
+        QVERIFY(!run.running());
+        QVERIFY2(terminal.text.contains(QStringLiteral("Link perdido: ")), qPrintable(terminal.text));
+        QVERIFY2(terminal.text.contains(cause), qPrintable(terminal.text));
+        QVERIFY(terminal.text.trimmed().endsWith(QStringLiteral("Erro na carga do firmware")));
+    }
 
     void readsTheConfigurationOverSerial_data()
     {

@@ -16,6 +16,7 @@
 #include "link/tcp_link.h"
 #include "session/radio_session.h"
 #include "tests/support/csv_reader.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
 
@@ -26,6 +27,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -258,6 +261,31 @@ private slots:
         session->writeSerial("\r");
         QCOMPARE(ReadAll(path), logged);
         QCOMPARE(QDir(SessionLogPaths::folder()).entryList(QDir::Files), QStringList{QFileInfo(path).fileName()});
+    }
+
+    // The disk fills up mid-run, in the middle of a line: the pane says so
+    // once, in the system's words, the log stops, and the file ends with the
+    // last whole line.
+    void log_diskFillingUp_saysWhyOnceAndKeepsWholeLines()
+    {
+        session->setSessionLog(SessionLog::start(SessionLogPaths::folder(), 200 * SessionLog::kBytesPerMB));
+        QVERIFY2(startSimulator(false), qPrintable(sim ? sim->log() : QString()));
+        session->writeSerial("A\r");
+        const QString path = session->sessionLog()->filePath();
+        const QByteArray logged = ReadAll(path);
+        QCOMPARE(ReadCsv(logged)->size(), 2);
+        {
+            // Room for a few bytes of the next line.
+            FileSizeLimit limit(logged.size() + 20);
+            QVERIFY(limit.ok());
+            session->writeSerial("B\r");
+            QVERIFY(askAndWait(1, ConfigReadRequest(false)));
+            session->writeSerial("C\r");
+        }
+        const QString said = QStringLiteral("Log da sessão interrompido: %1").arg(QString::fromLocal8Bit(std::strerror(EFBIG)));
+        QCOMPARE(terminal.text.count(said), 1);
+        QVERIFY(!session->sessionLog());
+        QCOMPARE(ReadAll(path), logged);
     }
 
     // Bytes written as they are (typed characters, receiver
