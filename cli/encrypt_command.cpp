@@ -81,6 +81,8 @@ int Encrypt(const EncryptCommandOptions &o)
         throw UsageError{refused->error,
                          refused->missing ? QStringLiteral("file_not_found") : QStringLiteral("file_invalid")};
     const QFileInfo outputInfo(output);
+    if (outputInfo.exists() && !outputInfo.isFile())
+        throw UsageError{QStringLiteral("output is not a regular file: %1").arg(output), QStringLiteral("output_unwritable")};
     if (!outputInfo.absoluteDir().exists())
         throw UsageError{QStringLiteral("output folder does not exist: %1").arg(QDir::toNativeSeparators(outputInfo.absolutePath())),
                          QStringLiteral("output_unwritable")};

@@ -162,6 +162,16 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
         return result;
     }
 
+    // The finished file is renamed over the output: over a device node
+    // (/dev/ttyUSB0, /dev/full, typed by mistake) that would replace the
+    // node itself for everybody, with root's rights.
+    const QFileInfo outputInfo(outputPath);
+    if (outputInfo.exists() && !outputInfo.isFile()) {
+        tx.PaneAddLine(QStringLiteral("[%1] não é um arquivo comum: nada foi gravado").arg(outputPath));
+        result.outputFailed = true;
+        return result;
+    }
+
     const BoundedFile input = ReadBoundedFile(inputPath, FileKind::Firmware);
     if (!input.ok()) {
         tx.PaneAddLine(input.missing ? QStringLiteral("[%1] file not found").arg(inputPath) : input.error);

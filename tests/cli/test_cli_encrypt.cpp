@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestCliEncrypt : public QObject {
     Q_OBJECT
 
@@ -35,6 +37,9 @@ private slots:
         QTest::newRow("no such input") << "missing" << QStringList{} << 2 << "file not found";
         QTest::newRow("output folder missing") << "" << QStringList{"-o", "%dir/nothere/app.zvx"} << 2
                                                << "output folder does not exist: %dir/nothere";
+        // Renamed over, a device node would be gone for everybody.
+        QTest::newRow("output a pipe") << "" << QStringList{"-o", "%dir/pipe"} << 2
+                                       << "output is not a regular file: %dir/pipe";
         QTest::newRow("key file missing") << "" << QStringList{"--keys", "%dir/none.ini"} << 2
                                           << "key file not found: %dir/none.ini";
         QTest::newRow("a digit too many") << "trailing" << QStringList{} << 2
@@ -51,6 +56,8 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         message.replace(QLatin1String("%dir"), dir.path());
+        if (extra.contains(QStringLiteral("%dir/pipe")))
+            QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
         const QString input = dir.filePath(QStringLiteral("app.hex"));
         const QString output = dir.filePath(QStringLiteral("app.zvx"));
         const QString noKeys = dir.filePath(QStringLiteral("keys.ini"));

@@ -5,6 +5,8 @@
 #include "tests/support/test_env.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
 #include <map>
 
 Q_DECLARE_METATYPE(EncryptOptions)
@@ -95,6 +97,7 @@ private slots:
     void damagedBuildWritesNothing();
     void namesAndHardwareCodes();
     void lowDataLeftOutIsCounted();
+    void outputThatIsNoFileIsLeftAlone();
     void randomInputFailsCleanlyOrWritesAWholeFile();
 
 private:
@@ -459,6 +462,21 @@ void TestFirmwareEncryptor::lowDataLeftOutIsCounted()
         QCOMPARE(r.lowBytesLeftOut, cpuL0xx ? 0u : 24u);
         QCOMPARE(tx.text.contains(LowBytesLeftOutMessage(24) + QStringLiteral("\nChecksum Flash: ")), !cpuL0xx);
     }
+}
+
+// A device node or a pipe typed as the output would be renamed over.
+void TestFirmwareEncryptor::outputThatIsNoFileIsLeftAlone()
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("app.hex"));
+    const QString out = dir.filePath(QStringLiteral("pipe"));
+    QVERIFY(WriteFile(in, HexText({HexLine(0, 0, Pattern(16, 0)), kEnd})));
+    QCOMPARE(::mkfifo(QFile::encodeName(out).constData(), 0600), 0);
+    StringSink tx;
+    const EncryptResult r = EncryptHexFile(out, in, EncryptOptions{}, key_, tx);
+    QVERIFY(r.failed && r.outputFailed);
+    QCOMPARE(tx.text, QStringLiteral("[%1] não é um arquivo comum: nada foi gravado\n").arg(out));
+    QVERIFY(!QFileInfo(out).isFile() && QFileInfo::exists(out));
 }
 
 void TestFirmwareEncryptor::namesAndHardwareCodes()
