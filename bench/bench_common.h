@@ -26,6 +26,20 @@ inline QByteArray HexRecordText(uint8_t type, uint16_t address, const QByteArray
     return ':' + b.toHex().toUpper() + "\r\n";
 }
 
+// `records` records in all: an extended address record, then 16-byte data
+// records from 0x08001000, as a build writes them.
+inline QByteArray ApplicationImage(int records)
+{
+    QByteArray text = HexRecordText(4, 0, QByteArray::fromHex("0800"));
+    for (int i = 0; i + 1 < records; ++i) {
+        QByteArray data(16, '\0');
+        for (int k = 0; k < 16; ++k)
+            data[k] = char((i * 31 + k * 7) & 0xFF);
+        text += HexRecordText(0, uint16_t(0x1000 + 16 * i), data);
+    }
+    return text + HexRecordText(1, 0, {});
+}
+
 inline double Median(std::vector<double> v)
 {
     if (v.empty())

@@ -29,20 +29,6 @@
 
 namespace {
 
-// `records` records in all: an extended address record, then 16-byte data
-// records from 0x08001000, as a build writes them.
-QByteArray Image(int records)
-{
-    QByteArray text = HexRecordText(4, 0, QByteArray::fromHex("0800"));
-    for (int i = 0; i + 1 < records; ++i) {
-        QByteArray data(16, '\0');
-        for (int k = 0; k < 16; ++k)
-            data[k] = char((i * 31 + k * 7) & 0xFF);
-        text += HexRecordText(0, uint16_t(0x1000 + 16 * i), data);
-    }
-    return text + HexRecordText(1, 0, {});
-}
-
 QString CliPath()
 {
     const QByteArray other = qgetenv("VX204_CLI");
@@ -106,7 +92,7 @@ int main(int argc, char **argv)
     const QString image = dir.filePath(QStringLiteral("image.hex"));
     {
         QFile f(image);
-        if (!f.open(QIODevice::WriteOnly) || f.write(Image(records)) < 0)
+        if (!f.open(QIODevice::WriteOnly) || f.write(ApplicationImage(records)) < 0)
             return 1;
     }
     std::vector<double> clean, lossy, ratio, retries;
