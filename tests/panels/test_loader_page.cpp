@@ -601,7 +601,9 @@ private slots:
         page()->setAckTimeout(600000);
         chooseFile(QStringLiteral("one.hex"), HexText({HexLine(0, 0, QByteArray(4, 9)), kEnd}));
         child<QPushButton>("programa")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(radio->requests.size(), 1, 10000);
+        // The ping's round trip teaches the wait: unanswered, the record
+        // may already have gone more than once.
+        QTRY_VERIFY_WITH_TIMEOUT(radio->requests.size() >= 1, 10000);
         window->close();
         window.reset();
 
