@@ -32,29 +32,11 @@ namespace {
 // Runs the tool to its end; the wall time in ms, or < 0 when it failed.
 double TimedBatch(const QString &image, const QStringList &ports)
 {
-    QProcess cli;
-    cli.setProgram(QStringLiteral(VX204_BINARY_DIR "/vx204-cli"));
-    cli.setArguments({"batch", "program", image, "--ports", ports.join(QLatin1Char(',')), "--id", "1", "--baud",
-                      "115200", "--keys", QStringLiteral(VX204_SOURCE_DIR "/dev/keys.ini"), "--json"});
-    QEventLoop loop;
-    QObject::connect(&cli, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
-    cli.start();
-    if (!cli.waitForStarted(10000))
-        return -1;
-    loop.exec();
-    const double ms = clock.nsecsElapsed() / 1e6;
-    if (cli.state() != QProcess::NotRunning || cli.exitCode() != 0) {
-        std::fprintf(stderr, "batch failed (exit %d): %s\n%s\n", cli.exitCode(),
-                     cli.readAllStandardOutput().right(600).constData(),
-                     cli.readAllStandardError().constData());
-        cli.kill();
-        cli.waitForFinished(3000);
-        return -1;
-    }
-    return ms;
+    return RunTimed(QStringLiteral(VX204_BINARY_DIR "/vx204-cli"),
+                    {"batch", "program", image, "--ports", ports.join(QLatin1Char(',')), "--id", "1", "--baud",
+                     "115200", "--keys", QStringLiteral(VX204_SOURCE_DIR "/dev/keys.ini"), "--json"},
+                    600000, "batch")
+        .ms;
 }
 
 struct Pair {

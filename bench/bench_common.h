@@ -4,11 +4,17 @@
 // its own executable).
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <sys/resource.h>
 #include <vector>
@@ -38,6 +44,43 @@ inline QByteArray ApplicationImage(int records)
         text += HexRecordText(0, uint16_t(0x1000 + 16 * i), data);
     }
     return text + HexRecordText(1, 0, {});
+}
+
+// A command-line run timed from start to exit.
+struct TimedRun {
+    double ms = -1;  // < 0: it failed (did not start, timed out, or exited non-zero)
+    QByteArray out;  // its standard output
+};
+
+// Runs `program` to its end on the event loop (so simulators in this
+// process stay live), at most `limitMs`; a failure is told on stderr,
+// `what` naming the run.
+inline TimedRun RunTimed(const QString &program, const QStringList &arguments, int limitMs, const char *what)
+{
+    QProcess cli;
+    cli.setProgram(program);
+    cli.setArguments(arguments);
+    QEventLoop loop;
+    QObject::connect(&cli, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    cli.start();
+    if (!cli.waitForStarted(10000))
+        return {};
+    loop.exec();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    TimedRun run;
+    run.out = cli.readAllStandardOutput();
+    if (cli.state() != QProcess::NotRunning || cli.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed (exit %d): %s\n%s\n", what, cli.exitCode(), run.out.right(600).constData(),
+                     cli.readAllStandardError().constData());
+        cli.kill();
+        cli.waitForFinished(3000);
+        return run;
+    }
+    run.ms = ms;
+    return run;
 }
 
 inline double Median(std::vector<double> v)

@@ -43,33 +43,17 @@ struct Timed {
 // Runs the tool to its end against `port`.
 Timed TimedProgram(const QString &image, const QString &port, const QStringList &extra)
 {
-    QProcess cli;
-    cli.setProgram(CliPath());
-    cli.setArguments(QStringList{"program", image, "--port", port, "--id", "1", "--baud", "115200", "--keys",
-                                 QStringLiteral(VX204_SOURCE_DIR "/dev/keys.ini"), "--json"}
-                     + extra);
-    QEventLoop loop;
-    QObject::connect(&cli, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(3600000, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
-    cli.start();
-    if (!cli.waitForStarted(10000))
-        return {};
-    loop.exec();
+    const TimedRun run = RunTimed(CliPath(),
+                                  QStringList{"program", image, "--port", port, "--id", "1", "--baud", "115200",
+                                              "--keys", QStringLiteral(VX204_SOURCE_DIR "/dev/keys.ini"), "--json"}
+                                      + extra,
+                                  3600000, "program");
     Timed t;
-    const double ms = clock.nsecsElapsed() / 1e6;
-    const QByteArray out = cli.readAllStandardOutput();
-    if (cli.state() != QProcess::NotRunning || cli.exitCode() != 0) {
-        std::fprintf(stderr, "program failed (exit %d): %s\n%s\n", cli.exitCode(), out.right(600).constData(),
-                     cli.readAllStandardError().constData());
-        cli.kill();
-        cli.waitForFinished(3000);
+    if (run.ms < 0)
         return t;
-    }
-    const QList<QByteArray> lines = out.trimmed().split('\n');
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
     t.retries = QJsonDocument::fromJson(lines.constLast()).object().value(QStringLiteral("retries")).toInt();
-    t.ms = ms;
+    t.ms = run.ms;
     return t;
 }
 

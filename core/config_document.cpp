@@ -128,6 +128,13 @@ std::optional<int> wholeNumber(const QJsonValue &value)
     return int(d);
 }
 
+// A value as an error message quotes it: JSON's own escapes (so a control
+// character is "\u001b", never the character), and at most 40 characters.
+QString shownValue(const QJsonValue &value)
+{
+    return PrintableText(jsonText(value), 40);
+}
+
 QString rangeError(const QString &key, const QString &got, int min, int max)
 {
     return QStringLiteral("\"%1\" is %2, out of range %3..%4").arg(key, got).arg(min).arg(max);
@@ -137,7 +144,7 @@ QString rangeError(const QString &key, const QString &got, int min, int max)
 // else (text, a fraction, true) of the wrong type.
 std::optional<int> checkedNumber(const QString &key, const QJsonValue &value, int min, int max, QString *error)
 {
-    const QString got = PrintableText(jsonText(value), 40);
+    const QString got = shownValue(value);
     if (!value.isDouble() || value.toDouble() != std::floor(value.toDouble())) {
         *error = QStringLiteral("\"%1\" must be a whole number %2..%3, got %4").arg(key).arg(min).arg(max).arg(got);
         return std::nullopt;
@@ -150,13 +157,6 @@ std::optional<int> checkedNumber(const QString &key, const QJsonValue &value, in
 }
 
 // One member as the document keeps it, or nothing with `error` set.
-// A value as an error message quotes it: JSON's own escapes (so a control
-// character is "\u001b", never the character), and at most 40 characters.
-QString shownValue(const QJsonValue &value)
-{
-    return PrintableText(jsonText(value), 40);
-}
-
 std::optional<QJsonValue> checkedValue(const FieldRule &rule, const QJsonValue &value, QString *error)
 {
     const QString key = QString::fromLatin1(rule.key);

@@ -44,15 +44,33 @@ private:
         }
     }
 
-    bool object(int depth)
+    // The members of an object or the items of an array, from its opening
+    // bracket to just past `close`; `item` reads one.
+    template <typename Item>
+    bool items(char close, Item item)
     {
-        ++pos_; // {
-        QSet<QString> keys;
+        ++pos_; // { or [
         skipSpace();
-        if (peek('}'))
+        if (peek(close))
             return ++pos_, true;
         for (;;) {
             skipSpace();
+            if (!item())
+                return false;
+            skipSpace();
+            if (peek(','))
+                ++pos_;
+            else if (peek(close))
+                return ++pos_, true;
+            else
+                return false;
+        }
+    }
+
+    bool object(int depth)
+    {
+        QSet<QString> keys;
+        return items('}', [&] {
             if (!peek('"'))
                 return false;
             const qsizetype at = pos_;
@@ -67,36 +85,13 @@ private:
                 return false;
             ++pos_;
             skipSpace();
-            if (!value(depth))
-                return false;
-            skipSpace();
-            if (peek(','))
-                ++pos_;
-            else if (peek('}'))
-                return ++pos_, true;
-            else
-                return false;
-        }
+            return value(depth);
+        });
     }
 
     bool array(int depth)
     {
-        ++pos_; // [
-        skipSpace();
-        if (peek(']'))
-            return ++pos_, true;
-        for (;;) {
-            skipSpace();
-            if (!value(depth))
-                return false;
-            skipSpace();
-            if (peek(','))
-                ++pos_;
-            else if (peek(']'))
-                return ++pos_, true;
-            else
-                return false;
-        }
+        return items(']', [&] { return value(depth); });
     }
 
     // A string from its opening quote; `text` gets its content with the

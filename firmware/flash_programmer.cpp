@@ -63,8 +63,6 @@ FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const O
     recordsDone_ = 0;
     frame_.clear();
     fault_.reset();
-    typeInFlight_ = 0;
-    bankBEndAcknowledged_ = false;
 
     // Counted ahead for the "records done / total" display; the run itself
     // reads the text once, record by record. The same look refuses a file
@@ -90,18 +88,16 @@ FlashProgrammer::Step FlashProgrammer::readNextRecord()
 {
     HexRecord record;
     for (;;) {
+        // startText() ran CheckHexImage over this text under the same
+        // policy: every record reads whole and in spec, and the input ends
+        // before a record 01 only right after a bank-B end record 11, which
+        // travels to the radio like any other: once taken, the file is
+        // complete.
         const HexRecordReader::Outcome outcome = reader_->next(record);
-        if (outcome == HexRecordReader::Outcome::InputEnded && bankBEndAcknowledged_) {
-            // A bank-B file has no record 01: its end record 11 travels to
-            // the radio like any other, and once the radio has taken it the
-            // file is complete.
+        Q_ASSERT(outcome != HexRecordReader::Outcome::NoColon && outcome != HexRecordReader::Outcome::OutOfSpec);
+        if (outcome == HexRecordReader::Outcome::InputEnded) {
             tx_.PaneAddLine(QStringLiteral("EOR"));
             return finish(false, true);
-        }
-        if (outcome == HexRecordReader::Outcome::InputEnded
-            || outcome == HexRecordReader::Outcome::NoColon) {
-            tx_.PaneAddLine(QStringLiteral("Não começa com ':'"));
-            return finish(true, false);
         }
         if (record.length == 0x18)
             tx_.PaneAddLine(QStringLiteral("tam 0x18"));
@@ -110,10 +106,6 @@ FlashProgrammer::Step FlashProgrammer::readNextRecord()
             // which counted it.
             sentTotal_ += record.length;
             continue;
-        }
-        if (outcome == HexRecordReader::Outcome::OutOfSpec) {
-            tx_.PaneAddLine(QStringLiteral("Source file out of spec"));
-            return finish(true, false);
         }
         break;
     }
@@ -131,8 +123,6 @@ FlashProgrammer::Step FlashProgrammer::readNextRecord()
     sentTotal_ += record.length;
     fileBytes_ += record.length;
     frame_ = ProgramRecordFrame(record, options_.fwCp);
-    typeInFlight_ = record.type;
-    bankBEndAcknowledged_ = false;
     retriesLeft_ = kRetries;
     expectedAddress_ = record.address;
     return Step::Send;
@@ -150,7 +140,6 @@ FlashProgrammer::Step FlashProgrammer::attemptEnded(int ack)
         return Step::Finished;
     if (ack == kAcknowledged) {
         ++recordsDone_;
-        bankBEndAcknowledged_ = typeInFlight_ == kBankBEndRecordType;
         // A pre-scan that never measured the file (or a file that grew since)
         // must neither divide by zero nor push the bar past its end.
         const uint32_t total = options_.programTotalBytes ? options_.programTotalBytes : 1;

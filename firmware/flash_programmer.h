@@ -135,10 +135,6 @@ private:
     int progress_ = 0;
     int recordsDone_ = 0;
     int recordsTotal_ = 0;
-    uint8_t typeInFlight_ = 0;
-    // The record just acknowledged was a bank-B end record (type 11): the
-    // end of the input that may follow it is the end of the file.
-    bool bankBEndAcknowledged_ = false;
     bool running_ = false;
     bool failed_ = false;
     std::optional<HexFault> fault_;

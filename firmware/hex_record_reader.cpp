@@ -130,8 +130,3 @@ uint8_t HexChecksum(uint8_t length, uint16_t address, uint8_t type, const QByteA
         sum += uint8_t(c);
     return uint8_t(0x100 - (sum & 0xFF));
 }
-
-QString BadChecksumMessage(const HexRecord &record)
-{
-    return QStringLiteral("Checksum inválido na linha %1").arg(record.line);
-}

@@ -32,9 +32,6 @@ constexpr bool IsStandardRecordType(uint8_t type)
     return type <= 0x05;
 }
 
-// The message for the first record of a plain build whose checksum fails.
-QString BadChecksumMessage(const HexRecord &record);
-
 // Where the three readers of firmware text differ in which record types
 // they take. How the text itself is read (and what makes it unsound) is the
 // same for all three, so a file one of them refuses none of them sends.

@@ -29,6 +29,30 @@ constexpr int kBaud = 115200;
 // Far beyond the test's patience: a wait of this length fails the test.
 constexpr int kConfiguredTimeoutMs = 60000;
 
+// Programs `records` records of 16 bytes (from 0x1000) to radio 1 through
+// `session`'s serial link on `port` at kBaud, every wait bounded by
+// kConfiguredTimeoutMs, and sees the run end successfully.
+void ProgramOverPty(RadioSession &session, const StringSink &terminal, const QString &port, int records)
+{
+    QTemporaryDir dir;
+    QStringList lines;
+    for (int r = 0; r < records; ++r)
+        lines << HexLine(0, 0x1000 + 16 * r, QByteArray(16, char(r)));
+    const QString hex = dir.filePath(QStringLiteral("app.hex"));
+    QVERIFY(WriteFile(hex, HexText(lines << QStringLiteral(":00000001FF"))));
+
+    SerialSettings settings;
+    settings.port = port;
+    settings.baudRate = QString::number(kBaud);
+    session.serial().open(settings);
+    ProgrammingRun &run = session.programmer();
+    run.setAckTimeout(kConfiguredTimeoutMs);
+    QSignalSpy finished(&run, &ProgrammingRun::finished);
+    QVERIFY(run.start(hex, 1, {}));
+    QVERIFY2(!finished.isEmpty() || finished.wait(30000), qPrintable(terminal.text.right(1000)));
+    QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminal.text.right(2000)));
+}
+
 } // namespace
 
 class TestLearntAckWait : public QObject {
@@ -128,27 +152,13 @@ private slots:
             const bool late = request.mid(4, 2) == QByteArray::fromHex("1050") && record5Copies++ == 0;
             return ScriptedRadio::Answer{ScriptedRadio::Ack(request), late ? 150 : 20};
         };
-        QTemporaryDir dir;
-        QStringList lines;
         // 20 records of 20 ms each: the late answer comes mid-run.
         constexpr int kRecords = 20;
-        for (int r = 0; r < kRecords; ++r)
-            lines << HexLine(0, 0x1000 + 16 * r, QByteArray(16, char(r)));
-        const QString hex = dir.filePath(QStringLiteral("app.hex"));
-        QVERIFY(WriteFile(hex, HexText(lines << QStringLiteral(":00000001FF"))));
-
         StringSink terminal, echo;
         RadioSession session(terminal, echo, CipherKeys::load(DevelopmentKeyFile()));
-        SerialSettings settings;
-        settings.port = pty.toolSide();
-        settings.baudRate = QString::number(kBaud);
-        session.serial().open(settings);
-        ProgrammingRun &run = session.programmer();
-        run.setAckTimeout(kConfiguredTimeoutMs);
-        QSignalSpy finished(&run, &ProgrammingRun::finished);
-        QVERIFY(run.start(hex, 1, {}));
-        QVERIFY2(!finished.isEmpty() || finished.wait(30000), qPrintable(terminal.text.right(1000)));
-        QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminal.text.right(2000)));
+        ProgramOverPty(session, terminal, pty.toolSide(), kRecords);
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY2(!terminal.text.contains(FlashProgrammer::AckText(FlashProgrammer::kTimedOut)),
                  qPrintable(terminal.text));
@@ -175,26 +185,13 @@ private slots:
                 ack[ack.size() - 1] = char(ack[ack.size() - 1] ^ 0x5A);
             return ScriptedRadio::Answer{ack, 0};
         };
-        QTemporaryDir dir;
-        QStringList lines;
         constexpr int kRecords = 24;
-        for (int r = 0; r < kRecords; ++r)
-            lines << HexLine(0, 0x1000 + 16 * r, QByteArray(16, char(r)));
-        const QString hex = dir.filePath(QStringLiteral("app.hex"));
-        QVERIFY(WriteFile(hex, HexText(lines << QStringLiteral(":00000001FF"))));
-
         StringSink terminal, echo;
         RadioSession session(terminal, echo, CipherKeys::load(DevelopmentKeyFile()));
-        SerialSettings settings;
-        settings.port = pty.toolSide();
-        settings.baudRate = QString::number(kBaud);
-        session.serial().open(settings);
-        ProgrammingRun &run = session.programmer();
-        run.setAckTimeout(kConfiguredTimeoutMs);
-        QSignalSpy finished(&run, &ProgrammingRun::finished);
-        QVERIFY(run.start(hex, 1, {}));
-        QVERIFY2(!finished.isEmpty() || finished.wait(30000), qPrintable(terminal.text.right(1000)));
-        QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminal.text.right(2000)));
+        ProgramOverPty(session, terminal, pty.toolSide(), kRecords);
+        if (QTest::currentTestFailed())
+            return;
+        const ProgrammingRun &run = session.programmer();
         // Each held answer would cost a resend (8 of them); a busy machine
         // may still delay an answer that is not held past a learnt wait now
         // and then, as it delays this radio, which shares the test's loop.
