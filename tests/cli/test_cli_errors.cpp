@@ -55,7 +55,7 @@ void TestCliErrors::initTestCase()
 
 void TestCliErrors::failureNamesItsCause_data()
 {
-    QTest::addColumn<QStringList>("arguments"); // SIM, HELD, CLOSED, FILE, HEX replaced
+    QTest::addColumn<QStringList>("arguments"); // %sim, %held, %closed, %file, %hex replaced (no temporary path holds a %)
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message"); // the stderr line after "vx204-cli: "; %1 the device
     QTest::addColumn<QString>("code");
@@ -65,24 +65,24 @@ void TestCliErrors::failureNamesItsCause_data()
         << "/dev/nonexistent-vx204: no such serial port" << "no_such_port";
     // The short name a user types is the device under /dev that opens.
     QTest::newRow("no such device, by short name")
-        << QStringList{"program", "HEX", "--port", "nonexistent-vx204"} << 3
+        << QStringList{"program", "%hex", "--port", "nonexistent-vx204"} << 3
         << "/dev/nonexistent-vx204: no such serial port" << "no_such_port";
     QTest::newRow("port held by another program")
-        << QStringList{"read-config", "--port", "HELD"} << 3
-        << "HELD: port busy: held by another program (" << "port_busy";
+        << QStringList{"read-config", "--port", "%held"} << 3
+        << "%held: port busy: held by another program (" << "port_busy";
     QTest::newRow("connection refused")
-        << QStringList{"send", "E2", "00", "--tcp", "CLOSED"} << 3 << "CLOSED: " << "link_unavailable";
+        << QStringList{"send", "E2", "00", "--tcp", "%closed"} << 3 << "%closed: " << "link_unavailable";
     QTest::newRow("key file not there")
-        << QStringList{"read-config", "--port", "SIM", "--keys", "/nonexistent/keys.ini"} << 2
+        << QStringList{"read-config", "--port", "%sim", "--keys", "/nonexistent/keys.ini"} << 2
         << "key file not found: /nonexistent/keys.ini" << "file_not_found";
     QTest::newRow("firmware fails its checks")
-        << QStringList{"program", "FILE", "--port", "SIM"} << 2
-        << "FILE: Linha 1: Não começa com ':'" << "file_invalid";
+        << QStringList{"program", "%file", "--port", "%sim"} << 2
+        << "%file: Linha 1: Não começa com ':'" << "file_invalid";
     QTest::newRow("radio that does not answer")
-        << QStringList{"send", "E2", "00", "--port", "SIM", "--id", "40", "--timeout", "300"} << 1
+        << QStringList{"send", "E2", "00", "--port", "%sim", "--id", "40", "--timeout", "300"} << 1
         << "no reply from radio 40" << "no_reply";
     QTest::newRow("bad command line")
-        << QStringList{"read-config", "--port", "SIM", "--id", "5000"} << 2 << "--id" << "usage";
+        << QStringList{"read-config", "--port", "%sim", "--id", "5000"} << 2 << "--id" << "usage";
 }
 
 void TestCliErrors::failureNamesItsCause()
@@ -113,11 +113,11 @@ void TestCliErrors::failureNamesItsCause()
     const QString hex = WriteObjcopyBuild(dir.path(), 4, 1, &image);
     QVERIFY(!hex.isEmpty());
     const auto fill = [&](QString s) {
-        return s.replace(QLatin1String("SIM"), sim.serialLink())
-            .replace(QLatin1String("HELD"), held.toolSide())
-            .replace(QLatin1String("CLOSED"), closed)
-            .replace(QLatin1String("FILE"), text)
-            .replace(QLatin1String("HEX"), hex);
+        return s.replace(QLatin1String("%sim"), sim.serialLink())
+            .replace(QLatin1String("%held"), held.toolSide())
+            .replace(QLatin1String("%closed"), closed)
+            .replace(QLatin1String("%file"), text)
+            .replace(QLatin1String("%hex"), hex);
     };
     for (QString &a : arguments)
         a = fill(a);
@@ -157,29 +157,29 @@ void TestCliErrors::failureNamesItsCause()
 // link opens, in one short printable line.
 void TestCliErrors::hostileFilesAreRefusedUnread_data()
 {
-    QTest::addColumn<QStringList>("arguments"); // FIFO, BIG, DUP, ESC, TERM, KEYS, SIM replaced
+    QTest::addColumn<QStringList>("arguments"); // %fifo, %big, %dup, %esc, %term, %keys, %sim replaced
     QTest::addColumn<QString>("message");
-    QTest::newRow("diff /dev/zero") << QStringList{"diff", "/dev/zero", "--port", "SIM"}
+    QTest::newRow("diff /dev/zero") << QStringList{"diff", "/dev/zero", "--port", "%sim"}
                                     << "/dev/zero: not a regular file";
-    QTest::newRow("write-config of a pipe") << QStringList{"write-config", "FIFO", "--port", "SIM"}
-                                            << "FIFO: not a regular file";
-    QTest::newRow("a configuration file of 200 MB") << QStringList{"diff", "BIG", "--port", "SIM"}
-                                                    << "BIG: too large (209715200 bytes; at most 1 MB)";
-    QTest::newRow("a key given twice") << QStringList{"write-config", "DUP", "--port", "SIM"}
+    QTest::newRow("write-config of a pipe") << QStringList{"write-config", "%fifo", "--port", "%sim"}
+                                            << "%fifo: not a regular file";
+    QTest::newRow("a configuration file of 200 MB") << QStringList{"diff", "%big", "--port", "%sim"}
+                                                    << "%big: too large (209715200 bytes; at most 1 MB)";
+    QTest::newRow("a key given twice") << QStringList{"write-config", "%dup", "--port", "%sim"}
                                        << R"(key "cmd01" given twice)";
-    QTest::newRow("an escape JSON has not") << QStringList{"write-config", "ESC", "--port", "SIM"}
+    QTest::newRow("an escape JSON has not") << QStringList{"write-config", "%esc", "--port", "%sim"}
                                             << R"(invalid escape \e)";
     QTest::newRow("a key that would retitle the terminal")
-        << QStringList{"write-config", "TERM", "--port", "SIM"} << R"(unknown key "\u001b]0;pwned\u0007")";
+        << QStringList{"write-config", "%term", "--port", "%sim"} << R"(unknown key "\u001b]0;pwned\u0007")";
     QTest::newRow("a key word with a digit missing")
-        << QStringList{"read-config", "--port", "SIM", "--keys", "KEYS"}
-        << "key file KEYS: FirmwareKeyWord: one word of 8 hexadecimal digits";
-    QTest::newRow("a key file that is a pipe") << QStringList{"read-config", "--port", "SIM", "--keys", "FIFO"}
-                                               << "FIFO: not a regular file";
-    QTest::newRow("firmware that is a pipe") << QStringList{"program", "FIFO", "--port", "SIM"}
-                                             << "FIFO: not a regular file";
+        << QStringList{"read-config", "--port", "%sim", "--keys", "%keys"}
+        << "key file %keys: FirmwareKeyWord: one word of 8 hexadecimal digits";
+    QTest::newRow("a key file that is a pipe") << QStringList{"read-config", "--port", "%sim", "--keys", "%fifo"}
+                                               << "%fifo: not a regular file";
+    QTest::newRow("firmware that is a pipe") << QStringList{"program", "%fifo", "--port", "%sim"}
+                                             << "%fifo: not a regular file";
     QTest::newRow("a ports file that is a pipe")
-        << QStringList{"batch", "read-config", "--ports-file", "FIFO"} << "--ports-file FIFO: not a regular file";
+        << QStringList{"batch", "read-config", "--ports-file", "%fifo"} << "--ports-file %fifo: not a regular file";
 }
 
 void TestCliErrors::hostileFilesAreRefusedUnread()
@@ -204,13 +204,13 @@ void TestCliErrors::hostileFilesAreRefusedUnread()
     keyText.remove(at, 1); // one digit lost in copying
     const QString keys = writeFile(QStringLiteral("keys.ini"), keyText);
     const auto fill = [&](QString s) {
-        return s.replace(QLatin1String("FIFO"), fifo)
-            .replace(QLatin1String("BIG"), big)
-            .replace(QLatin1String("DUP"), dup)
-            .replace(QLatin1String("ESC"), esc)
-            .replace(QLatin1String("TERM"), term)
-            .replace(QLatin1String("KEYS"), keys)
-            .replace(QLatin1String("SIM"), sim.serialLink());
+        return s.replace(QLatin1String("%fifo"), fifo)
+            .replace(QLatin1String("%big"), big)
+            .replace(QLatin1String("%dup"), dup)
+            .replace(QLatin1String("%esc"), esc)
+            .replace(QLatin1String("%term"), term)
+            .replace(QLatin1String("%keys"), keys)
+            .replace(QLatin1String("%sim"), sim.serialLink());
     };
     for (QString &a : arguments)
         a = fill(a);
@@ -231,15 +231,15 @@ void TestCliErrors::hostileFilesAreRefusedUnread()
 // given twice (by two names) is refused before anything is opened.
 void TestCliErrors::portsFileIsReadAsWritten_data()
 {
-    QTest::addColumn<QByteArray>("ports"); // SIM replaced
+    QTest::addColumn<QByteArray>("ports"); // %sim replaced
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("message");
     QTest::newRow("comment after a device")
-        << QByteArray("# bench 3\nSIM   # the simulator\n\n") << 0 << QString();
+        << QByteArray("# bench 3\n%sim   # the simulator\n\n") << 0 << QString();
     QTest::newRow("the same device twice")
-        << QByteArray("SIM\nSIM # again\n") << 2 << QStringLiteral("is named twice in the device list");
+        << QByteArray("%sim\n%sim # again\n") << 2 << QStringLiteral("is named twice in the device list");
     QTest::newRow("the same device by a link and its target")
-        << QByteArray("SIM\nTARGET\n") << 2 << QStringLiteral("are the same device");
+        << QByteArray("%sim\n%target\n") << 2 << QStringLiteral("are the same device");
 }
 
 void TestCliErrors::portsFileIsReadAsWritten()
@@ -251,7 +251,7 @@ void TestCliErrors::portsFileIsReadAsWritten()
     QVERIFY2(sim.ok(), qPrintable(sim.log()));
     const QString target = QFileInfo(sim.serialLink()).symLinkTarget();
     QVERIFY(!target.isEmpty());
-    ports.replace("SIM", sim.serialLink().toUtf8()).replace("TARGET", target.toUtf8());
+    ports.replace("%sim", sim.serialLink().toUtf8()).replace("%target", target.toUtf8());
     const QString file = writeFile(QStringLiteral("ports.txt"), ports);
     const CliResult r = RunCli({"batch", "read-config", "--ports-file", file, "--id", "0"});
     QVERIFY(r.finished);
