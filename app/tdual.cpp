@@ -8,7 +8,7 @@
 #include "core/session_log_paths.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
-#include "decode/windows1252_encoder.h"
+#include "protocol/windows1252_encoder.h"
 #include "link/frame_sender.h"
 #include "link/gateway_discovery.h"
 #include "link/serial_link.h"

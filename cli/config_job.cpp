@@ -1,6 +1,6 @@
 #include "cli/config_job.h"
 
-#include "link/config_requests.h"
+#include "protocol/config_requests.h"
 
 #include <QJsonArray>
 

@@ -2,7 +2,7 @@
 
 #include "cli/job_result.h"
 #include "cli/link_options.h"
-#include "decode/config_reply.h"
+#include "protocol/config_reply.h"
 #include "decode/reply_decoder.h"
 
 #include <QElapsedTimer>

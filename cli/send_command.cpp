@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/send_job.h"
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 
 #include "core/printable_text.h"
 

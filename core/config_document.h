@@ -1,7 +1,7 @@
 #pragma once
 
-#include "decode/config_reply.h"
-#include "link/config_requests.h"
+#include "protocol/config_reply.h"
+#include "protocol/config_requests.h"
 
 #include <QByteArray>
 #include <QJsonObject>

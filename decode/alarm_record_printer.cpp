@@ -2,7 +2,7 @@
 
 #include "core/shared_state.h"
 #include "decode/buffered_pane.h"
-#include "decode/windows1252.h"
+#include "protocol/windows1252.h"
 
 #include <QLocale>
 #include <QTime>

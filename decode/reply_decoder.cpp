@@ -3,8 +3,8 @@
 #include "core/cipher_keys.h"
 #include "core/pending_reply.h"
 #include "core/shared_state.h"
-#include "decode/windows1252.h"
-#include "link/radio_command.h"
+#include "protocol/windows1252.h"
+#include "protocol/radio_command.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,9 +2,9 @@
 
 #include "decode/alarm_record_printer.h"
 #include "decode/buffered_pane.h"
-#include "decode/config_reply.h"
-#include "decode/memory_reply.h"
-#include "decode/panel_replies.h"
+#include "protocol/config_reply.h"
+#include "protocol/memory_reply.h"
+#include "protocol/lora_gpio_replies.h"
 #include "decode/reply_layout.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 #include "core/cipher_keys.h"
 #include "core/shared_state.h"
 #include "decode/buffered_pane.h"
-#include "firmware/ciphers.h"
-#include "link/radio_command.h"
+#include "protocol/ciphers.h"
+#include "protocol/radio_command.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/ciphers.h"
+#include "protocol/ciphers.h"
 #include "firmware/hex_image_check.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include "firmware/hex_image_check.h"
 #include "firmware/hex_record_reader.h"
-#include "link/radio_command.h"
+#include "protocol/radio_command.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

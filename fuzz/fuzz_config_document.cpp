@@ -3,7 +3,7 @@
 // to a file it reads again the same, and compares against a reply.
 
 #include "core/config_document.h"
-#include "decode/config_reply.h"
+#include "protocol/config_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

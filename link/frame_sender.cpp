@@ -2,7 +2,7 @@
 
 #include "core/shared_state.h"
 #include "link/byte_link.h"
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 #include "link/transmit_echo.h"
 
 FrameSender::FrameSender(SharedState &state, TextSink &echoPane, TextSink &terminalPane, QObject *parent)

@@ -1,7 +1,7 @@
 #include "link/gateway_discovery.h"
 
 #include "core/handler_error.h"
-#include "decode/windows1252.h"
+#include "protocol/windows1252.h"
 
 #include <QHostAddress>
 #include <QNetworkDatagram>

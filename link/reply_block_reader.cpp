@@ -1,6 +1,6 @@
 #include "link/reply_block_reader.h"
 
-#include "link/acknowledgement_frame.h"
+#include "protocol/acknowledgement_frame.h"
 
 #include <QIODevice>
 

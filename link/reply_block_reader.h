@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/rx_accumulator.h"
+#include "protocol/rx_accumulator.h"
 
 #include <QObject>
 #include <QTimer>

@@ -5,7 +5,7 @@
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "link/frame_sender.h"
-#include "link/service_requests.h"
+#include "protocol/service_requests.h"
 
 #include <QCheckBox>
 #include <QComboBox>

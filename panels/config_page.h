@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/config_document.h"
-#include "decode/config_reply.h"
+#include "protocol/config_reply.h"
 #include "panels/page.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "widgets/error_box.h"
 #include "core/shared_state.h"
 #include "link/frame_sender.h"
-#include "link/service_requests.h"
+#include "protocol/service_requests.h"
 
 #include <QGridLayout>
 #include <QLineEdit>

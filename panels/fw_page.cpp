@@ -3,9 +3,9 @@
 #include "widgets/error_box.h"
 #include "core/handler_error.h"
 #include "core/shared_state.h"
-#include "link/channel_requests.h"
+#include "protocol/channel_requests.h"
 #include "link/frame_sender.h"
-#include "link/memory_requests.h"
+#include "protocol/memory_requests.h"
 #include "widgets/leave_hook.h"
 
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include "decode/reply_decoder.h"
 #include "session/radio_session.h"
 #include "link/frame_sender.h"
-#include "link/panel_requests.h"
+#include "protocol/lora_gpio_requests.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,25 +91,25 @@ void GpioPage::send(const QByteArray &request)
 
 void GpioPage::readPin()
 {
-    Guarded([&] { send(PanelRequests::GpioPinRead(pin_->currentIndex())); });
+    Guarded([&] { send(LoraGpioRequests::GpioPinRead(pin_->currentIndex())); });
 }
 
 void GpioPage::readPinConfig()
 {
     Guarded([&] {
-        send(PanelRequests::GpioConfigRead(pin_->currentIndex(), pull_->currentIndex(), mode_->currentIndex()));
+        send(LoraGpioRequests::GpioConfigRead(pin_->currentIndex(), pull_->currentIndex(), mode_->currentIndex()));
     });
 }
 
 void GpioPage::writePin()
 {
-    Guarded([&] { send(PanelRequests::GpioPinWrite(pin_->currentIndex(), level_->currentIndex())); });
+    Guarded([&] { send(LoraGpioRequests::GpioPinWrite(pin_->currentIndex(), level_->currentIndex())); });
 }
 
 void GpioPage::configurePin()
 {
     Guarded([&] {
-        const QByteArray request = PanelRequests::GpioConfigure(pin_->currentIndex(), pull_->currentIndex(),
+        const QByteArray request = LoraGpioRequests::GpioConfigure(pin_->currentIndex(), pull_->currentIndex(),
                                                                 mode_->currentIndex(), level_->currentIndex());
         if (!request.isEmpty())
             send(request);

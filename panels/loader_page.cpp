@@ -11,7 +11,7 @@
 #include "decode/reply_decoder.h"
 #include "firmware/crc_text.h"
 #include "firmware/hex_pre_scan.h"
-#include "link/firmware_requests.h"
+#include "protocol/firmware_requests.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "panels/encryption_panel.h"

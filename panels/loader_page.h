@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firmware/flash_programmer.h"
-#include "link/firmware_requests.h"
+#include "protocol/firmware_requests.h"
 #include "panels/page.h"
 
 #include <QString>

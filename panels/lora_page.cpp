@@ -6,7 +6,7 @@
 #include "session/radio_session.h"
 #include "core/pending_reply.h"
 #include "link/frame_sender.h"
-#include "link/panel_requests.h"
+#include "protocol/lora_gpio_requests.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,13 +129,13 @@ void LoraPage::send(const QByteArray &request, bool awaitReply)
 
 void LoraPage::readLora()
 {
-    Guarded([&] { send(PanelRequests::LoraRead(), true); });
+    Guarded([&] { send(LoraGpioRequests::LoraRead(), true); });
 }
 
 void LoraPage::writeLora()
 {
     Guarded([&] {
-        send(PanelRequests::LoraWrite(power_->currentIndex(), bandwidth_->currentIndex(),
+        send(LoraGpioRequests::LoraWrite(power_->currentIndex(), bandwidth_->currentIndex(),
                                       spreadingFactor_->currentIndex(), fsk_->isChecked(),
                                       codingRate_->currentIndex()),
              true);
@@ -144,12 +144,12 @@ void LoraPage::writeLora()
 
 void LoraPage::writeClass()
 {
-    Guarded([&] { send(PanelRequests::ClassWrite(deviceClass_->currentIndex(), window_->currentIndex()), false); });
+    Guarded([&] { send(LoraGpioRequests::ClassWrite(deviceClass_->currentIndex(), window_->currentIndex()), false); });
 }
 
 void LoraPage::readClass()
 {
-    Guarded([&] { send(PanelRequests::ClassRead(), true); });
+    Guarded([&] { send(LoraGpioRequests::ClassRead(), true); });
 }
 
 void LoraPage::showLoraReply(const LoraReply &reply)

@@ -2,9 +2,9 @@
 
 #include "widgets/error_box.h"
 #include "core/text_sink.h"
-#include "decode/windows1252_encoder.h"
+#include "protocol/windows1252_encoder.h"
 #include "link/frame_sender.h"
-#include "link/message_requests.h"
+#include "protocol/message_requests.h"
 
 #include <QComboBox>
 #include <QGridLayout>

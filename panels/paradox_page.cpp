@@ -5,7 +5,7 @@
 #include "core/handler_error.h"
 #include "core/shared_state.h"
 #include "link/frame_sender.h"
-#include "link/panel_bridge_message.h"
+#include "protocol/alarm_panel_message.h"
 #include "widgets/leave_hook.h"
 
 #include <QComboBox>
@@ -89,34 +89,34 @@ void ParadoxPage::commitPassword()
     Guarded([&] { loadPassword(); });
 }
 
-void ParadoxPage::send(PanelBridgeRequest request)
+void ParadoxPage::send(AlarmPanelRequest request)
 {
     const int action = pAction_->currentIndex();
     // The action list is a drop-down list that starts at item 1;
     // should it ever lose its selection, no action is better than a guess.
-    if (request == PanelBridgeRequest::Command && (action < 0 || action >= PanelActionCount))
+    if (request == AlarmPanelRequest::Command && (action < 0 || action >= PanelActionCount))
         throw HandlerError(QStringLiteral("'%1' is not a valid integer value").arg(pAction_->currentText()));
-    ctx.sender.SendFrame(pid_->currentIndex(), PanelBridgeMessage(request, panelPcPassword_, PanelActionCode(action),
+    ctx.sender.SendFrame(pid_->currentIndex(), AlarmPanelMessage(request, panelPcPassword_, PanelActionCode(action),
                                                                   uint8_t(p0a32_->currentIndex())));
     ctx.state.setOption(SharedState::Cabecalho, true);
 }
 
 void ParadoxPage::login()
 {
-    Guarded([&] { send(PanelBridgeRequest::Login); });
+    Guarded([&] { send(AlarmPanelRequest::Login); });
 }
 
 void ParadoxPage::sendCommand()
 {
-    Guarded([&] { send(PanelBridgeRequest::Command); });
+    Guarded([&] { send(AlarmPanelRequest::Command); });
 }
 
 void ParadoxPage::readSystemStatus()
 {
-    Guarded([&] { send(PanelBridgeRequest::SystemStatus); });
+    Guarded([&] { send(AlarmPanelRequest::SystemStatus); });
 }
 
 void ParadoxPage::readZoneStatus()
 {
-    Guarded([&] { send(PanelBridgeRequest::ZoneStatus); });
+    Guarded([&] { send(AlarmPanelRequest::ZoneStatus); });
 }

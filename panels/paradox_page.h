@@ -7,7 +7,7 @@
 class QComboBox;
 class QLineEdit;
 
-enum class PanelBridgeRequest;
+enum class AlarmPanelRequest;
 
 // PARADOX: the alarm-panel bridge (tab hidden). Each button tunnels one
 // panel message through the radio chosen in `PID` and turns the column
@@ -34,7 +34,7 @@ private:
     // panel's PC password and shows the number back. Throws HandlerError
     // when the text is not a number.
     void loadPassword();
-    void send(PanelBridgeRequest request);
+    void send(AlarmPanelRequest request);
 
     QComboBox *pid_ = nullptr;
     QLineEdit *psenha_ = nullptr;

@@ -7,7 +7,7 @@
 #include "core/pending_reply.h"
 #include "decode/reply_decoder.h"
 #include "link/frame_sender.h"
-#include "link/test_command_requests.h"
+#include "protocol/test_command_requests.h"
 #include "link/transmit_echo.h"
 #include "widgets/leave_hook.h"
 

@@ -6,7 +6,7 @@
 #include "decode/reply_decoder.h"
 #include "session/radio_session.h"
 #include "link/frame_sender.h"
-#include "link/panel_requests.h"
+#include "protocol/lora_gpio_requests.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -74,12 +74,12 @@ void TranspPage::send(const QByteArray &request, bool awaitReply)
 
 void TranspPage::readTransparentCommand()
 {
-    Guarded([&] { send(PanelRequests::TransparentRead(), true); });
+    Guarded([&] { send(LoraGpioRequests::TransparentRead(), true); });
 }
 
 void TranspPage::writeTransparentCommand()
 {
-    Guarded([&] { send(PanelRequests::TransparentWrite(command_->currentIndex()), false); });
+    Guarded([&] { send(LoraGpioRequests::TransparentWrite(command_->currentIndex()), false); });
 }
 
 void TranspPage::showClassReply(const ClassReply &reply)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decode/panel_replies.h"
+#include "protocol/lora_gpio_replies.h"
 #include "panels/page.h"
 
 #include <cstdint>

@@ -3,10 +3,10 @@
 #include "core/handler_error.h"
 #include "core/pending_reply.h"
 #include "core/text_sink.h"
-#include "link/acknowledgement_frame.h"
+#include "protocol/acknowledgement_frame.h"
 #include "link/byte_link.h"
 #include "link/frame_sender.h"
-#include "link/radio_command.h"
+#include "protocol/radio_command.h"
 #include "link/serial_link.h"
 
 #include <algorithm>

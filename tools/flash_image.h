@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware/ciphers.h"
+#include "protocol/ciphers.h"
 
 #include <QByteArray>
 #include <QString>

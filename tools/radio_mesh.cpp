@@ -1,6 +1,6 @@
 #include "tools/radio_mesh.h"
 
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 
 namespace {
 

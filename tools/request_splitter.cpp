@@ -1,6 +1,6 @@
 #include "tools/request_splitter.h"
 
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 
 bool RequestSplitter::CrcHolds(const char *bytes, qsizetype count)
 {

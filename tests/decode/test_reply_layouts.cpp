@@ -3,7 +3,7 @@
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
-#include "firmware/ciphers.h"
+#include "protocol/ciphers.h"
 #include "tests/support/test_env.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "core/handler_error.h"
 #include "core/text_sink.h"
-#include "link/acknowledgement_frame.h"
-#include "link/command_frame.h"
+#include "protocol/acknowledgement_frame.h"
+#include "protocol/command_frame.h"
 #include "link/tcp_link.h"
 
 #include <QTcpServer>

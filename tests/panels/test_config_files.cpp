@@ -7,7 +7,7 @@
 #include "core/config_document.h"
 #include "core/pending_reply.h"
 #include "decode/reply_decoder.h"
-#include "link/config_requests.h"
+#include "protocol/config_requests.h"
 #include "link/frame_sender.h"
 #include "panels/config_page.h"
 #include "panels/encryption_panel.h"

@@ -6,7 +6,7 @@
 #include "core/handler_error.h"
 #include "firmware/firmware_encryptor.h"
 #include "link/byte_link.h"
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "panels/loader_page.h"

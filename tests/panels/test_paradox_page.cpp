@@ -2,7 +2,7 @@
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "core/shared_state.h"
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 #include "panels/paradox_page.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/pty_pair.h"

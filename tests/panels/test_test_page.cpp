@@ -8,7 +8,7 @@
 #include "session/radio_session.h"
 #include "core/shared_state.h"
 #include "link/byte_link.h"
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"

@@ -7,7 +7,7 @@
 
 #include "core/cipher_keys.h"
 #include "core/text_sink.h"
-#include "link/acknowledgement_frame.h"
+#include "protocol/acknowledgement_frame.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"

@@ -8,7 +8,7 @@
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
-#include "link/config_requests.h"
+#include "protocol/config_requests.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"

@@ -1,6 +1,6 @@
 #include "tests/support/page_driver.h"
 
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "tests/support/scripted_radio.h"
 
-#include "link/command_frame.h"
-#include "link/radio_command.h"
+#include "protocol/command_frame.h"
+#include "protocol/radio_command.h"
 
 #include <QSerialPort>
 #include <QTimer>

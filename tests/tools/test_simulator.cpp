@@ -2,10 +2,10 @@
 // and discovery answers, driven the way the tool drives a real radio.
 
 #include "core/cipher_keys.h"
-#include "firmware/ciphers.h"
+#include "protocol/ciphers.h"
 #include "firmware/firmware_encryptor.h"
 #include "firmware/hex_record_reader.h"
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 #include "link/serial_link.h"
 #include "core/text_sink.h"
 #include "tests/support/sim_process.h"

@@ -1,4 +1,4 @@
-#include "link/rx_accumulator.h"
+#include "protocol/rx_accumulator.h"
 
 void RxAccumulator::feed(const QByteArray &bytes)
 {

@@ -1,6 +1,6 @@
-#include "link/panel_bridge_message.h"
+#include "protocol/alarm_panel_message.h"
 
-#include "link/radio_command.h"
+#include "protocol/radio_command.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ uint8_t PanelActionCode(int index)
     return index >= 0 && index < PanelActionCount ? codes[size_t(index)] : 0;
 }
 
-QByteArray PanelBridgeMessage(PanelBridgeRequest request, uint16_t pcPassword, uint8_t actionCode,
+QByteArray AlarmPanelMessage(AlarmPanelRequest request, uint16_t pcPassword, uint8_t actionCode,
                               uint8_t argument)
 {
     QByteArray m;
@@ -24,7 +24,7 @@ QByteArray PanelBridgeMessage(PanelBridgeRequest request, uint16_t pcPassword, u
     };
     put(CommandByte(RadioCommand::PanelBridge));
     put(0x03);
-    if (request == PanelBridgeRequest::Login) {
+    if (request == AlarmPanelRequest::Login) {
         // The panel wants the password as two numbers, not as BCD or text.
         const int password = pcPassword % 10000;
         put(7);
@@ -41,20 +41,20 @@ QByteArray PanelBridgeMessage(PanelBridgeRequest request, uint16_t pcPassword, u
     put(10);
     put(0x00);
     switch (request) {
-    case PanelBridgeRequest::Command:
+    case AlarmPanelRequest::Command:
         put(0x40);
         put(0x00);
         put(actionCode);
         put(argument);
         break;
-    case PanelBridgeRequest::SystemStatus:
-    case PanelBridgeRequest::ZoneStatus:
+    case AlarmPanelRequest::SystemStatus:
+    case AlarmPanelRequest::ZoneStatus:
         put(0x50);
         put(0x00);
         put(0x80);
-        put(request == PanelBridgeRequest::SystemStatus ? 0x01 : 0x02);
+        put(request == AlarmPanelRequest::SystemStatus ? 0x01 : 0x02);
         break;
-    case PanelBridgeRequest::Login:
+    case AlarmPanelRequest::Login:
         break;
     }
     put(0xFF);

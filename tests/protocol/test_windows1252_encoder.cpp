@@ -1,5 +1,5 @@
-#include "decode/windows1252.h"
-#include "decode/windows1252_encoder.h"
+#include "protocol/windows1252.h"
+#include "protocol/windows1252_encoder.h"
 
 #include <QtTest>
 

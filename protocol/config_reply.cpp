@@ -1,6 +1,6 @@
-#include "decode/config_reply.h"
+#include "protocol/config_reply.h"
 
-#include "decode/reply_reader.h"
+#include "protocol/reply_reader.h"
 
 ConfigReply ParseConfigReply(const uint8_t *bytes, int count)
 {

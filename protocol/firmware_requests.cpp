@@ -1,6 +1,6 @@
-#include "link/firmware_requests.h"
+#include "protocol/firmware_requests.h"
 
-#include "link/radio_command.h"
+#include "protocol/radio_command.h"
 
 namespace FirmwareRequests {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/radio_command.h"
+#include "protocol/radio_command.h"
 
 #include <QByteArray>
 #include <cstdint>
@@ -9,7 +9,7 @@
 // argument is a list's item index as the page reads it (-1: no selection);
 // an index goes out as one byte, so no selection becomes 0xFF, and an index
 // sent with an offset is sent as index + offset (modulo 256).
-namespace PanelRequests {
+namespace LoraGpioRequests {
 
 constexpr uint8_t LoraCommand = CommandByte(RadioCommand::Lora);
 constexpr uint8_t ClassCommand = CommandByte(RadioCommand::DeviceClass); // device class and transparent command
@@ -39,4 +39,4 @@ QByteArray GpioConfigRead(int pin, int pull, int mode);
 // Empty in the reserved mode: that configuration is never sent.
 QByteArray GpioConfigure(int pin, int pull, int mode, int level);
 
-} // namespace PanelRequests
+} // namespace LoraGpioRequests

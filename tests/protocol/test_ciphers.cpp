@@ -1,4 +1,4 @@
-#include "firmware/ciphers.h"
+#include "protocol/ciphers.h"
 
 #include <QtTest>
 

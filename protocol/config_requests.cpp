@@ -1,7 +1,7 @@
-#include "link/config_requests.h"
+#include "protocol/config_requests.h"
 
-#include "firmware/ciphers.h"
-#include "link/radio_command.h"
+#include "protocol/ciphers.h"
+#include "protocol/radio_command.h"
 
 QByteArray ConfigReadRequest(bool remote)
 {

@@ -1,4 +1,4 @@
-#include "link/message_requests.h"
+#include "protocol/message_requests.h"
 
 #include <cstdint>
 

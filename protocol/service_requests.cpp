@@ -1,7 +1,7 @@
-#include "link/service_requests.h"
+#include "protocol/service_requests.h"
 
-#include "decode/windows1252.h"
-#include "link/radio_command.h"
+#include "protocol/windows1252.h"
+#include "protocol/radio_command.h"
 
 int8_t CarrierTrim(int position, bool scale460MHz)
 {

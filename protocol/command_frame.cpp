@@ -1,4 +1,4 @@
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 
 uint16_t FrameCrc16(const uint8_t *bytes, size_t count)
 {

@@ -1,6 +1,6 @@
-#include "link/acknowledgement_frame.h"
+#include "protocol/acknowledgement_frame.h"
 
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 
 bool IsAcknowledgementFrame(const QByteArray &bytes, uint8_t command)
 {

@@ -1,4 +1,4 @@
-#include "link/firmware_requests.h"
+#include "protocol/firmware_requests.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "link/byte_link.h"
-#include "link/command_frame.h"
+#include "protocol/command_frame.h"
 #include "link/frame_sender.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "link/test_command_requests.h"
+#include "protocol/test_command_requests.h"
 
-#include "link/command_frame.h"
-#include "link/radio_command.h"
+#include "protocol/command_frame.h"
+#include "protocol/radio_command.h"
 
 namespace {
 // The command byte, then the counter's low 8 bits from 0 to n-1.

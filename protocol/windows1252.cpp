@@ -1,4 +1,4 @@
-#include "decode/windows1252.h"
+#include "protocol/windows1252.h"
 
 #include <QList>
 #include <QStringView>

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Requests tunnelled through a radio to the PARADOX alarm panel behind it.
-enum class PanelBridgeRequest { Login, Command, SystemStatus, ZoneStatus };
+enum class AlarmPanelRequest { Login, Command, SystemStatus, ZoneStatus };
 
 // Number of actions the panel offers (the PARADOX page's `pAction` list).
 constexpr int PanelActionCount = 17;
@@ -17,5 +17,5 @@ uint8_t PanelActionCode(int index);
 // The login carries the PC password as two numbers 0..99: its last two
 // decimal digits, then its first two. `actionCode` and `argument` are used
 // by Command only.
-QByteArray PanelBridgeMessage(PanelBridgeRequest request, uint16_t pcPassword, uint8_t actionCode = 0,
+QByteArray AlarmPanelMessage(AlarmPanelRequest request, uint16_t pcPassword, uint8_t actionCode = 0,
                               uint8_t argument = 0);

@@ -1,6 +1,6 @@
-#include "link/channel_requests.h"
+#include "protocol/channel_requests.h"
 
-#include "link/radio_command.h"
+#include "protocol/radio_command.h"
 
 namespace {
 QByteArray channelChange(RadioCommand command, int destination, int channel, int returnChannel, int seconds)

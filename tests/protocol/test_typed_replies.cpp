@@ -1,8 +1,8 @@
 #include "core/cipher_keys.h"
-#include "decode/config_reply.h"
-#include "decode/memory_reply.h"
-#include "decode/panel_replies.h"
-#include "firmware/ciphers.h"
+#include "protocol/config_reply.h"
+#include "protocol/memory_reply.h"
+#include "protocol/lora_gpio_replies.h"
+#include "protocol/ciphers.h"
 #include "tests/support/test_env.h"
 
 #include <QtTest>

@@ -1,7 +1,7 @@
-#include "decode/memory_reply.h"
+#include "protocol/memory_reply.h"
 
-#include "decode/reply_reader.h"
-#include "firmware/ciphers.h"
+#include "protocol/reply_reader.h"
+#include "protocol/ciphers.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "decode/panel_replies.h"
+#include "protocol/lora_gpio_replies.h"
 
-#include "decode/reply_reader.h"
-#include "link/panel_requests.h"
+#include "protocol/reply_reader.h"
+#include "protocol/lora_gpio_requests.h"
 
 LoraReply ParseLoraReply(const uint8_t *bytes, int count)
 {
@@ -37,12 +37,12 @@ GpioReply ParseGpioReply(const uint8_t *bytes, int count)
     r.pin = at.byte(5);
     const auto b6 = at.byte(6);
     const auto b7 = at.byte(7);
-    if (r.subCommand == PanelRequests::PinRead && b6 && b7) {
+    if (r.subCommand == LoraGpioRequests::PinRead && b6 && b7) {
         if (*b6 & 0x80)
             r.level = b7;
         else
             r.analogValue = uint16_t(*b6 << 8 | *b7);
-    } else if (r.subCommand == PanelRequests::ConfigRead) {
+    } else if (r.subCommand == LoraGpioRequests::ConfigRead) {
         r.pull = b6;
         r.mode = b7;
     }

@@ -1,6 +1,6 @@
-#include "decode/windows1252_encoder.h"
+#include "protocol/windows1252_encoder.h"
 
-#include "decode/windows1252.h"
+#include "protocol/windows1252.h"
 
 #include <QList>
 #include <QStringView>

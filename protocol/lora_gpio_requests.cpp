@@ -1,9 +1,9 @@
-#include "link/panel_requests.h"
+#include "protocol/lora_gpio_requests.h"
 
 #include <initializer_list>
 #include <iterator>
 
-namespace PanelRequests {
+namespace LoraGpioRequests {
 namespace {
 QByteArray Bytes(std::initializer_list<uint8_t> bytes)
 {
@@ -60,4 +60,4 @@ QByteArray GpioConfigure(int pin, int pull, int mode, int level)
     return Bytes({GpioCommand}) + PinPair(PinConfigure, pin) + Bytes({IndexByte(pull), IndexByte(mode), levelByte});
 }
 
-} // namespace PanelRequests
+} // namespace LoraGpioRequests

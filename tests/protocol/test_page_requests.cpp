@@ -1,9 +1,9 @@
-#include "link/channel_requests.h"
-#include "link/memory_requests.h"
-#include "link/message_requests.h"
-#include "link/panel_bridge_message.h"
-#include "link/service_requests.h"
-#include "link/test_command_requests.h"
+#include "protocol/channel_requests.h"
+#include "protocol/memory_requests.h"
+#include "protocol/message_requests.h"
+#include "protocol/alarm_panel_message.h"
+#include "protocol/service_requests.h"
+#include "protocol/test_command_requests.h"
 
 #include <QTest>
 
@@ -98,9 +98,9 @@ private slots:
                                                       << hex("EC 04 FF FF");
 
         // PARADOX
-        QTest::newRow("panel login 1234") << PanelBridgeMessage(PanelBridgeRequest::Login, 1234)
+        QTest::newRow("panel login 1234") << AlarmPanelMessage(AlarmPanelRequest::Login, 1234)
                                           << hex("E4 03 07 00 5F 20 22 0C FF 20 AD");
-        QTest::newRow("panel system status") << PanelBridgeMessage(PanelBridgeRequest::SystemStatus, 0)
+        QTest::newRow("panel system status") << AlarmPanelMessage(AlarmPanelRequest::SystemStatus, 0)
                                              << hex("E4 03 0A 00 50 00 80 01 FF 1D 06 00 02 D9");
 
         // Mensagem

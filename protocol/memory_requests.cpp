@@ -1,6 +1,6 @@
-#include "link/memory_requests.h"
+#include "protocol/memory_requests.h"
 
-#include "link/radio_command.h"
+#include "protocol/radio_command.h"
 
 QByteArray MemoryReadRequest(int address, int areaIndex, int registerIndex, bool printedAsReceived)
 {
