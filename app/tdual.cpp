@@ -1,5 +1,7 @@
 #include "app/tdual.h"
 
+#include "session/programming_run.h"
+
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "core/handler_error.h"
@@ -84,6 +86,13 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     buildLayout();
 
     connect(session_.get(), &RadioSession::handlerFailed, this, &ErrorBox::show);
+    // A programming run prints several pieces per record into both panes:
+    // shown together at a reading pace, so the panes never hold the next
+    // record back.
+    connect(&s.programmer(), &ProgrammingRun::runningChanged, this, [this](bool running) {
+        tx_->holdPrints(running);
+        rx_->holdPrints(running);
+    });
     tx_->keyHook = [this](QKeyEvent *e) { return Tx1KeyDown(e); };
     tx_->typedTextHook = [this](const QString &typed) { return Tx1KeyPress(typed); };
     rx_->keyHook = [this](QKeyEvent *e) { return RxKeyPress(e); };

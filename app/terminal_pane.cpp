@@ -31,8 +31,24 @@ QFont TerminalPane::PaneFont()
     return font;
 }
 
+// Prints made while the user's key is handled go straight to the pane.
+class TerminalPane::DirectPrints {
+public:
+    explicit DirectPrints(TerminalPane &pane) : pane_(pane)
+    {
+        pane_.showHeldPrints();
+        ++pane_.direct_;
+    }
+    ~DirectPrints() { --pane_.direct_; }
+
+private:
+    TerminalPane &pane_;
+};
+
 TerminalPane::TerminalPane(const QString &objectName, QWidget *parent) : QPlainTextEdit(parent)
 {
+    showHeld_.setSingleShot(true);
+    connect(&showHeld_, &QTimer::timeout, this, &TerminalPane::showHeldPrints);
     setObjectName(objectName);
     setFont(PaneFont());
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -93,6 +109,116 @@ void TerminalPane::trimScrollback(bool following)
 
 void TerminalPane::PaneInsertText(const QString &text)
 {
+    if (hold_ && !direct_)
+        hold(HeldPrint::Insert, text);
+    else
+        insertNow(text);
+}
+
+void TerminalPane::PaneAddLine(const QString &text)
+{
+    if (hold_ && !direct_)
+        hold(HeldPrint::Line, text);
+    else
+        addLineNow(text);
+}
+
+void TerminalPane::PaneScrollToEnd()
+{
+    if (hold_ && !direct_)
+        hold(HeldPrint::ScrollToEnd);
+    else
+        scrollToEndNow();
+}
+
+void TerminalPane::Clear()
+{
+    if (hold_ && !direct_)
+        hold(HeldPrint::ClearAll);
+    else
+        clear();
+}
+
+void TerminalPane::holdPrints(bool on)
+{
+    if (hold_ == on)
+        return;
+    hold_ = on;
+    if (!on)
+        showHeldPrints();
+}
+
+void TerminalPane::hold(HeldPrint::Kind kind, const QString &text)
+{
+    held_.push_back({kind, text});
+    if (!showHeld_.isActive())
+        showHeld_.start(kHeldShowMs);
+}
+
+void TerminalPane::showHeldPrints()
+{
+    showHeld_.stop();
+    if (held_.empty())
+        return;
+    std::vector<HeldPrint> prints;
+    prints.swap(held_);
+    // What is printed at the end of the text goes in as one insert; the
+    // caret follows text inserted where it stands, so while it is at the
+    // end an insert at the caret is one at the end too.
+    QString atEnd;
+    const auto caretAtEnd = [this] {
+        const QTextCursor c = textCursor();
+        return !c.hasSelection() && c.atEnd();
+    };
+    const auto endsAtLineStart = [&] {
+        return atEnd.isEmpty() ? document()->lastBlock().length() <= 1 : atEnd.endsWith(QLatin1Char('\n'));
+    };
+    const auto insertAtEnd = [&] {
+        if (atEnd.isEmpty())
+            return;
+        const bool following = showsEnd();
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(atEnd);
+        atEnd.clear();
+        trimScrollback(following);
+        if (following)
+            keepShowingEnd();
+    };
+    bool scroll = false;
+    for (const HeldPrint &print : prints) {
+        switch (print.kind) {
+        case HeldPrint::Insert:
+            if (caretAtEnd()) {
+                atEnd += print.text;
+            } else {
+                insertAtEnd();
+                insertNow(print.text);
+            }
+            break;
+        case HeldPrint::Line:
+            atEnd += endsAtLineStart() ? print.text + QLatin1Char('\n') : QLatin1Char('\n') + print.text;
+            break;
+        case HeldPrint::ScrollToEnd:
+            if (!caretAtEnd()) {
+                insertAtEnd();
+                scrollToEndNow();
+            }
+            scroll = true;
+            break;
+        case HeldPrint::ClearAll:
+            atEnd.clear();
+            clear();
+            break;
+        }
+    }
+    insertAtEnd();
+    if (scroll)
+        scrollToEndNow();
+}
+
+void TerminalPane::insertNow(const QString &text)
+{
     const bool following = showsEnd();
     textCursor().insertText(text);
     trimScrollback(following);
@@ -100,7 +226,7 @@ void TerminalPane::PaneInsertText(const QString &text)
         keepShowingEnd();
 }
 
-void TerminalPane::PaneAddLine(const QString &text)
+void TerminalPane::addLineNow(const QString &text)
 {
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
@@ -114,7 +240,7 @@ void TerminalPane::PaneAddLine(const QString &text)
         keepShowingEnd();
 }
 
-void TerminalPane::PaneScrollToEnd()
+void TerminalPane::scrollToEndNow()
 {
     QTextCursor c = textCursor();
     c.movePosition(QTextCursor::End);
@@ -128,6 +254,8 @@ void TerminalPane::PaneScrollToEnd()
 
 void TerminalPane::contextMenuEvent(QContextMenuEvent *event)
 {
+    // Copy, save and clear act on the whole text.
+    showHeldPrints();
     // popup(), not exec(): no nested event loop under a pane that keeps
     // printing, or that may close, while the menu is open.
     PaneContextMenu::create(*this)->popup(event->globalPos());
@@ -135,6 +263,7 @@ void TerminalPane::contextMenuEvent(QContextMenuEvent *event)
 
 void TerminalPane::keyPressEvent(QKeyEvent *event)
 {
+    const DirectPrints direct(*this);
     if (keyHook && keyHook(event))
         return;
     if (typedTextHook && !event->text().isEmpty() && typedTextHook(event->text()))
@@ -144,6 +273,7 @@ void TerminalPane::keyPressEvent(QKeyEvent *event)
 
 void TerminalPane::inputMethodEvent(QInputMethodEvent *event)
 {
+    const DirectPrints direct(*this);
     if (typedTextHook && !event->commitString().isEmpty() && typedTextHook(event->commitString())) {
         // The composition still in progress stays; only the commit is kept out.
         QInputMethodEvent composing(event->preeditString(), event->attributes());

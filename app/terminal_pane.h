@@ -4,7 +4,9 @@
 #include "core/text_sink.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <functional>
+#include <vector>
 
 // A plain-text pane (`Tx` or `Rx`) that the core prints through. Editable:
 // what the user types stays there. A key hook sees every key first.
@@ -24,13 +26,25 @@ public:
     void PaneInsertText(const QString &text) override;
     void PaneAddLine(const QString &text) override;
     void PaneScrollToEnd() override;
-    void Clear() override { clear(); }
+    void Clear() override;
 
     // At least this many of the newest lines are kept (lines of text, not
     // lines as wrapped on screen); at most a tenth more are held between
     // two trims. Values below 1 count as 1.
     void setScrollbackLines(int lines);
     int scrollbackLines() const { return scrollbackLines_; }
+
+    // While held, prints are kept and reach the pane together, at most
+    // every kHeldShowMs and at once when the hold ends: a run that prints
+    // several pieces per record for hundreds of records a second would
+    // otherwise lay out, scroll and paint the pane that often. The text and
+    // its order are the same either way; a key the user types shows what
+    // was kept first.
+    void holdPrints(bool on);
+    bool printsHeld() const { return hold_; }
+    // Shows what the hold has kept so far.
+    void showHeldPrints();
+    static constexpr int kHeldShowMs = 50;
 
     // Called before the pane handles a key; returning true consumes it.
     std::function<bool(QKeyEvent *)> keyHook;
@@ -48,6 +62,18 @@ protected:
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
+    struct HeldPrint {
+        enum Kind { Insert, Line, ScrollToEnd, ClearAll } kind;
+        QString text;
+    };
+    void hold(HeldPrint::Kind kind, const QString &text = {});
+    void insertNow(const QString &text);
+    void addLineNow(const QString &text);
+    void scrollToEndNow();
+    // Prints go straight to the pane while the user's own input is handled
+    // (its handlers read the text they print).
+    class DirectPrints;
+
     // Checked before each print and acted on after it, so a pane that grows
     // for hours pays one comparison per print while the user reads above.
     bool showsEnd() const;
@@ -61,4 +87,8 @@ private:
     int textLineCount() const;
 
     int scrollbackLines_ = SettingsFile::DefaultScrollbackLines;
+    bool hold_ = false;
+    int direct_ = 0;
+    std::vector<HeldPrint> held_;
+    QTimer showHeld_;
 };

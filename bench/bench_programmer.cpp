@@ -8,7 +8,15 @@
 // x 10 / baud (goal <= 1.5). Silence: against 40 ms + that floor (goal
 // <= 1.05). TCP: records/s.
 //
-//   bench_programmer [records] [runs]     (build tools/vx204-sim first)
+// Then the window against `vx204-cli program` on the same simulator, on its
+// pty and over loopback TCP, straight after each other, both with the fast
+// acknowledgement and without the first-contact ping (a fixed 50 ms that
+// would hide the time per record): the window's time per record, from the
+// click to its end signal (panes shown), over the tool's, by the
+// programmer's own clock (its process start and link opening left out),
+// pair by pair (goal <= 1.5).
+//
+//   bench_programmer [records] [runs]     (build tools/vx204-sim and vx204-cli first)
 
 #include "app/tdual.h"
 #include "bench/bench_common.h"
@@ -24,6 +32,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -76,6 +86,22 @@ RunResult Program(TDual &window, const QString &file)
     return r;
 }
 
+// `vx204-cli program` of `file` into radio 1 over `link` (its --port or --tcp
+// arguments): the programmer's own time for the run in ms, < 0 when it failed.
+double CliProgramMs(const QString &file, const QStringList &link)
+{
+    const TimedRun run = RunTimed(QStringLiteral(VX204_BINARY_DIR "/vx204-cli"),
+                                  QStringList{"program", file, "--id", "1", "--no-check", "--keys",
+                                              QStringLiteral(VX204_SOURCE_DIR "/dev/keys.ini"), "--json"}
+                                      + link,
+                                  600000, "vx204-cli program");
+    if (run.ms < 0)
+        return -1;
+    const QJsonObject result = QJsonDocument::fromJson(run.out.trimmed().split('\n').constLast()).object();
+    const double seconds = result.value(QStringLiteral("rates")).toObject().value(QStringLiteral("seconds")).toDouble();
+    return seconds > 0 ? seconds * 1000 : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -94,6 +120,7 @@ int main(int argc, char **argv)
     }
     // Frame bytes of one record as the link carries it (the sender's framing).
     std::vector<double> perRecord, floorRatio, tcpRate, fastPerRecord, fastRatio;
+    std::vector<double> ptyWindow, ptyCli, ptyRatio, tcpWindow, tcpCli, tcpRatio;
     double floorMs = 0, lineFloorMs = 0;
     for (int run = 0; run < runs; ++run) {
         SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0")});
@@ -113,9 +140,14 @@ int main(int argc, char **argv)
         const RunResult f = Program(window, file);
         window.session().programmer().setFastAck(false);
         const RunResult s = f.ok ? Program(window, file) : RunResult{};
+        // The window and the tool side by side, without the ping.
+        window.session().programmer().setFastAck(true);
+        window.session().programmer().setContactCheck(false);
+        const RunResult wp = s.ok ? Program(window, file) : RunResult{};
+        window.session().programmer().setContactCheck(true);
         const QString tx = window.findChild<QWidget *>(QStringLiteral("Tx"))->property("plainText").toString();
         window.serial().CloseSerialPort();
-        if (!s.ok) {
+        if (!s.ok || !wp.ok) {
             std::fprintf(stderr, "serial programming failed:\n%s\n%s\n", qPrintable(tx.right(600)),
                          qPrintable(sim.log().right(600)));
             return 1;
@@ -129,6 +161,12 @@ int main(int argc, char **argv)
         floorRatio.push_back(msPerRecord / floorMs);
         fastPerRecord.push_back(f.ms / records);
         fastRatio.push_back(f.ms / records / lineFloorMs);
+        const double cp = CliProgramMs(file, {"--port", sim.serialLink(), "--baud", QString::number(kBaud)});
+        if (cp < 0)
+            return 1;
+        ptyWindow.push_back(wp.ms / records);
+        ptyCli.push_back(cp / records);
+        ptyRatio.push_back(wp.ms / cp);
 
         // Over TCP as a user programs: with the fast acknowledgement (the
         // default). Replies there are delimited by the same silence as on
@@ -142,12 +180,26 @@ int main(int argc, char **argv)
             return 1;
         }
         const RunResult t = Program(window, file);
+        window.session().programmer().setContactCheck(false);
+        const RunResult wt = t.ok ? Program(window, file) : RunResult{};
+        window.session().programmer().setContactCheck(true);
         window.tcp().close();
-        if (!t.ok) {
+        if (!t.ok || !wt.ok) {
             std::fprintf(stderr, "TCP programming failed\n");
             return 1;
         }
         tcpRate.push_back(records / (t.ms / 1000.0));
+        const double ct = CliProgramMs(file, {"--tcp", QStringLiteral("127.0.0.1:%1").arg(sim.tcpPort())});
+        if (ct < 0)
+            return 1;
+        tcpWindow.push_back(records / (wt.ms / 1000.0));
+        tcpCli.push_back(records / (ct / 1000.0));
+        tcpRatio.push_back(wt.ms / ct);
+        std::fprintf(stderr,
+                     "run %d: window vs vx204-cli, no ping: pty %.3f vs %.3f ms/record (%.2f), "
+                     "TCP %.0f vs %.0f records/s (%.2f)\n",
+                     run, wp.ms / records, cp / records, wp.ms / cp, records / (wt.ms / 1000.0),
+                     records / (ct / 1000.0), wt.ms / ct);
         std::fprintf(stderr,
                      "run %d: serial fast %.2f ms/record (line floor %.2f), silence %.1f ms/record (floor %.1f), "
                      "TCP %.0f records/s\n",
@@ -158,5 +210,10 @@ int main(int argc, char **argv)
                 "prog_tcp_records_per_s %.0f\n",
                 Median(perRecord), floorMs, Median(floorRatio), Median(fastPerRecord), lineFloorMs,
                 Median(fastRatio), Median(tcpRate));
+    std::printf("prog_cmp_pty_window_ms_per_record %.3f\nprog_cmp_pty_cli_ms_per_record %.3f\nprog_cmp_pty_ratio %.2f\n"
+                "prog_cmp_tcp_window_records_per_s %.0f\nprog_cmp_tcp_cli_records_per_s %.0f\n"
+                "prog_cmp_tcp_ratio %.2f\n",
+                Median(ptyWindow), Median(ptyCli), Median(ptyRatio), Median(tcpWindow), Median(tcpCli),
+                Median(tcpRatio));
     return 0;
 }

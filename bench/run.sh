@@ -61,6 +61,12 @@ printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "  the same, 40 ms silence: vs 40 
     "$(v prog_serial_ms_per_record)" "$(v prog_serial_floor_ms)" "$(v prog_serial_over_floor)" "<= 1.05" \
     "$(verdict "$(v prog_serial_over_floor)" 1.05 le)"
 printf '%-44s %14s %14s %8s %-10s %s\n' "program 512 records, loopback TCP: records/s" "$(v prog_tcp_records_per_s)" "" "" "" ""
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "program 512, pty: window vs vx204-cli, /record" \
+    "$(v prog_cmp_pty_window_ms_per_record)" "$(v prog_cmp_pty_cli_ms_per_record)" "$(v prog_cmp_pty_ratio)" "<= 1.5" \
+    "$(verdict "$(v prog_cmp_pty_ratio)" 1.5 le)"
+printf '%-44s %14s %14s %8s %-10s %s\n' "  the same over loopback TCP: records/s" \
+    "$(v prog_cmp_tcp_window_records_per_s)" "$(v prog_cmp_tcp_cli_records_per_s)" "$(v prog_cmp_tcp_ratio)" "<= 1.5" \
+    "$(verdict "$(v prog_cmp_tcp_ratio)" 1.5 le)"
 printf '%-44s %14s %14s %8s %-10s %s\n' "1 MiB through a pty: bytes lost/dup/reordered" \
     "$(v serial_bytes_lost)/$(v serial_bytes_duplicated)/$(v serial_bytes_reordered)" "" "" "0/0/0" \
     "$(verdict "$(( $(v serial_bytes_lost) + $(v serial_bytes_duplicated) + $(v serial_bytes_reordered) ))" 0 eq)"

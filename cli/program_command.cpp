@@ -42,8 +42,8 @@ void ReportHuman(const ProgramJob &job, int radio)
                                  .arg(rates->linkBytes)
                                  .arg(rates->seconds, 0, 'f', 2)
                                  .arg(ProgressDisplay::BitRate(rates->linkBitsPerSecond())));
-            if (!rates->ackMode.isEmpty())
-                WriteNow(stdout, QStringLiteral("  acknowledgement: %1\n").arg(rates->ackMode));
+            if (rates->ackMode != AckMode::Unnamed)
+                WriteNow(stdout, QStringLiteral("  acknowledgement: %1\n").arg(AckModeName(rates->ackMode)));
         }
         return;
     case ProgramJob::Result::Interrupted:

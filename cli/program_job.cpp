@@ -7,19 +7,41 @@
 
 namespace {
 
-bool IsRateLine(const QString &line)
+// The tool's words for a refused record (its messages have always quoted
+// the window's).
+QString RefusalText(AckVerdict verdict)
 {
-    return line.startsWith(QLatin1String("FILE:")) || line.startsWith(QLatin1String("RF:"))
-        || line.startsWith(QLatin1String("ACK:"));
+    switch (verdict) {
+    case AckVerdict::OtherAddress:
+        return QStringLiteral("Erro: Ack de Outro Endereço Recebido");
+    case AckVerdict::AddressRange:
+        return QStringLiteral("Erro: Faixa de Endereço FLASH");
+    case AckVerdict::FlashWrite:
+        return QStringLiteral("Erro: Gravação na Flash");
+    case AckVerdict::RomAddress:
+        return QStringLiteral("Erro: Endereço ROM");
+    case AckVerdict::OtherRefusal:
+        return QStringLiteral("Outro Erro");
+    default:
+        return {};
+    }
 }
 
-// The verdict texts of a refused acknowledgement, as the run prints them.
-QStringList RefusalTexts()
+// Why a run failed, in the tool's words; empty when the cause is told elsewhere.
+QString CauseText(const ProgramOutcome &outcome, const QString &file)
 {
-    QStringList texts;
-    for (int ack : {FlashProgrammer::kTimedOut, 3, 4, 6, 18})
-        texts << FlashProgrammer::AckText(ack);
-    return texts;
+    switch (outcome.cause) {
+    case ProgramCause::NoRetriesLeft:
+        return QStringLiteral("Erro de Transmissao - Time Out");
+    case ProgramCause::FileRefused:
+        return QStringLiteral("Arquivo com erro: nada foi enviado");
+    case ProgramCause::FileMissing:
+        return QStringLiteral("[%1] file not found").arg(file);
+    case ProgramCause::FileUnreadable:
+        return outcome.fileError;
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -48,11 +70,10 @@ void ProgramJob::start()
     run.setFastAck(settings_.fastAck);
     run.setContactCheck(settings_.contactCheck);
     run.setSilentFirstRecordLimit(kSilentFirstRecordSends);
-    connect(&run, &ProgrammingRun::recordSent, this, &ProgramJob::recordSent);
+    connect(&run, &ProgrammingRun::recordSent, this, &ProgramJob::progressed);
     connect(&run, &ProgrammingRun::recordAcknowledged, this, &ProgramJob::progressed);
     connect(&run, &ProgrammingRun::finished, this, &ProgramJob::runFinished);
     connect(&run, &ProgrammingRun::linkRefused, this, [this](const QString &message) { refusal_ = message; });
-    runTextStart_ = int(session_->terminal().text.size());
     clock_.start();
     run.start(settings_.file, link_.id, settings_.options);
 }
@@ -64,18 +85,6 @@ void ProgramJob::interrupt()
     if (session_)
         session_->radio().programmer().cancel();
     end(Result::Interrupted, QString());
-}
-
-void ProgramJob::recordSent()
-{
-    // A send that finds the count of acknowledged records where the last
-    // send left it repeats that record.
-    const int done = session_->radio().programmer().programmer().recordsDone();
-    if (sends_ > 0 && done == doneAtLastSend_)
-        ++retries_;
-    ++sends_;
-    doneAtLastSend_ = done;
-    emit progressed();
 }
 
 void ProgramJob::runFinished(bool failed)
@@ -90,23 +99,17 @@ void ProgramJob::conclude()
 {
     if (over())
         return;
-    const QStringList lines = terminalText().split(QLatin1Char('\n'));
-    for (const QString &line : lines)
-        if (IsRateLine(line))
-            rateLines_ << line.trimmed();
-    const FlashProgrammer &programmer = session_->radio().programmer().programmer();
-    if (!rateLines_.isEmpty())
-        rates_ = ProgramRates{programmer.fileBytes(), programmer.linkBytes(), programmer.reportedSeconds(),
-                              session_->radio().programmer().ackModeText()};
+    const ProgramOutcome &outcome = session_->radio().programmer().outcome();
+    rates_ = outcome.rates;
     if (session_->lost() || !refusal_.isEmpty()) {
         end(Result::LinkLost, session_->lost() ? session_->error() : refusal_);
         return;
     }
-    if (session_->radio().programmer().noAnswer()) {
+    if (outcome.cause == ProgramCause::NoAnswer) {
         end(Result::Failed, QStringLiteral("no answer from radio %1").arg(link_.id), QStringLiteral("no_reply"));
         return;
     }
-    end(runFailed_ ? Result::Failed : Result::Succeeded, closingMessage());
+    end(runFailed_ ? Result::Failed : Result::Succeeded, closingMessage(outcome));
 }
 
 void ProgramJob::linkLost(const QString &message)
@@ -140,48 +143,19 @@ void ProgramJob::closeLink()
         session_->radio().tcp().close();
 }
 
-QString ProgramJob::terminalText() const
+// The run's own verdict: its closing words, and on a failure its cause and
+// the last refusal the radio gave for the record that failed, if any.
+QString ProgramJob::closingMessage(const ProgramOutcome &outcome) const
 {
-    return session_ ? session_->terminal().text.mid(runTextStart_) : QString();
-}
-
-// The run's own verdict: its closing line, and on a failure the line the
-// programmer wrote just before its rate report (the cause) with the last
-// refusal the radio gave for the record that failed, if any.
-QString ProgramJob::closingMessage() const
-{
-    const QString text = terminalText();
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString &line : lines)
-        line = line.trimmed();
-    while (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty())
-        return {};
-    const QString closing = lines.takeLast();
-    if (!runFailed_)
-        return closing;
-    while (!lines.isEmpty() && (lines.constLast().isEmpty() || IsRateLine(lines.constLast())))
-        lines.removeLast();
-    QString cause = lines.isEmpty() ? QString() : lines.constLast();
-    if (cause.startsWith(QLatin1String("Section ")))
-        cause.clear();
-    const qsizetype recordStart = text.lastIndexOf(QLatin1String("Section "));
-    qsizetype at = -1;
-    QString refusal;
-    for (const QString &candidate : RefusalTexts()) {
-        const qsizetype found = text.lastIndexOf(candidate);
-        if (found > at && found > recordStart) {
-            at = found;
-            refusal = candidate;
-        }
-    }
+    if (!outcome.failed)
+        return QStringLiteral("Firmware carregado com sucesso");
     QStringList parts;
+    const QString cause = CauseText(outcome, settings_.file);
     if (!cause.isEmpty())
         parts << cause;
-    if (!refusal.isEmpty())
-        parts << QStringLiteral("last acknowledgement: ") + refusal;
-    parts << closing;
+    if (IsRefusal(outcome.lastRefusal))
+        parts << QStringLiteral("last acknowledgement: ") + RefusalText(outcome.lastRefusal);
+    parts << QStringLiteral("Erro na carga do firmware");
     return parts.join(QStringLiteral("; "));
 }
 
@@ -195,16 +169,16 @@ QString ProgramJob::errorCode() const
 ProgramProgress ProgramJob::progress() const
 {
     ProgramProgress p;
-    p.retries = retries_;
     p.elapsedMs = over() ? finalElapsedMs_ : (clock_.isValid() ? clock_.elapsed() : 0);
     if (!session_)
         return p;
-    const FlashProgrammer &programmer = session_->radio().programmer().programmer();
-    p.recordsDone = programmer.recordsDone();
-    p.recordsTotal = programmer.recordsTotal();
-    p.percent = result_ == Result::Succeeded ? 100 : programmer.progress();
+    const ProgrammingProgress run = session_->radio().programmer().progress();
+    p.retries = run.resends;
+    p.recordsDone = run.recordsDone;
+    p.recordsTotal = run.recordsTotal;
+    p.percent = result_ == Result::Succeeded ? 100 : run.percent;
     if (p.elapsedMs > 0)
-        p.bytesPerSecond = programmer.fileBytes() * 1000.0 / double(p.elapsedMs);
+        p.bytesPerSecond = run.fileBytes * 1000.0 / double(p.elapsedMs);
     if (p.recordsDone > 0 && p.recordsTotal >= p.recordsDone)
         p.etaMs = p.elapsedMs * (p.recordsTotal - p.recordsDone) / p.recordsDone;
     return p;

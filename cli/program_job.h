@@ -23,18 +23,6 @@ struct ProgramProgress {
     qint64 etaMs = -1; // unknown until a record is done
 };
 
-// The programmer's rate report of a completed run, as numbers. Bits are
-// counted as the window's report counts them: ten per byte, the serial
-// line's start and stop bits included.
-struct ProgramRates {
-    qint64 fileBytes = 0; // of the file's records
-    qint64 linkBytes = 0; // on the link, frames included
-    double seconds = 0;
-    QString ackMode;      // the window's text, empty over TCP
-    double fileBitsPerSecond() const { return seconds > 0 ? double(fileBytes) * 10 / seconds : 0; }
-    double linkBitsPerSecond() const { return seconds > 0 ? double(linkBytes) * 10 / seconds : 0; }
-};
-
 // One radio programmed over a link of its own: a CliSession and the
 // window's ProgrammingRun on it (same frames, retries, acknowledgement
 // checks and messages). `program` makes one, `batch program` one per
@@ -72,18 +60,13 @@ public:
     Result result() const { return result_; }
     bool over() const { return result_ != Result::Pending && result_ != Result::Running; }
     ProgramProgress progress() const;
-    // Why the job failed, or the programmer's closing line on success.
+    // Why the job failed, or the run's closing words on success.
     QString message() const { return message_; }
-    // The programmer's rate report (FILE/RF/ACK lines) of a completed run,
-    // as the window prints it, and as numbers.
-    QStringList rateLines() const { return rateLines_; }
+    // The programmer's rate report of a run that got as far as sending.
     std::optional<ProgramRates> rates() const { return rates_; }
     // The kind of failure, as --json reports name it (cli_failure.h);
     // empty on success.
     QString errorCode() const;
-    // What the window's terminal pane would hold for this run.
-    QString terminalText() const;
-
     static QString ResultName(Result result) { return JobResultName(result); }
 
 signals:
@@ -93,13 +76,12 @@ signals:
     void finished();
 
 private:
-    void recordSent();
     void runFinished(bool failed);
     void conclude();
     void linkLost(const QString &message);
     void end(Result result, const QString &message, const QString &code = {});
     void closeLink();
-    QString closingMessage() const;
+    QString closingMessage(const ProgramOutcome &outcome) const;
 
     QString device_;
     Settings settings_;
@@ -109,12 +91,7 @@ private:
     QString message_;
     QString errorCode_;
     QString refusal_;
-    QStringList rateLines_;
     std::optional<ProgramRates> rates_;
-    int runTextStart_ = 0;
-    int retries_ = 0;
-    int sends_ = 0;
-    int doneAtLastSend_ = 0;
     QElapsedTimer clock_;
     qint64 finalElapsedMs_ = 0;
     bool runFailed_ = false;

@@ -25,9 +25,22 @@ QJsonObject RatesJson(const ProgramRates &rates)
                   {"seconds", rates.seconds},
                   {"file_bits_per_second", qRound64(rates.fileBitsPerSecond())},
                   {"link_bits_per_second", qRound64(rates.linkBitsPerSecond())}};
-    if (!rates.ackMode.isEmpty())
-        o[QStringLiteral("ack")] = rates.ackMode;
+    if (rates.ackMode != AckMode::Unnamed)
+        o[QStringLiteral("ack")] = AckModeName(rates.ackMode);
     return o;
+}
+
+QString AckModeName(AckMode mode)
+{
+    switch (mode) {
+    case AckMode::Fast:
+        return QStringLiteral("rápido");
+    case AckMode::Silence:
+        return QStringLiteral("silêncio de 40 ms");
+    case AckMode::Unnamed:
+        break;
+    }
+    return {};
 }
 
 void WriteNow(FILE *stream, const QString &text)

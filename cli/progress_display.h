@@ -68,6 +68,9 @@ private:
 // A run's rates for --json: {"file_bytes", "link_bytes", "seconds",
 // "file_bits_per_second", "link_bits_per_second"[, "ack"]}.
 QJsonObject RatesJson(const ProgramRates &rates);
+// How acknowledgements ended their blocks, as reports name it ("rápido",
+// "silêncio de 40 ms"); empty when not named.
+QString AckModeName(AckMode mode);
 
 // Writes `text` to `stream` at once: progress must be seen as it happens
 // even when stdout is a pipe.

@@ -1,7 +1,6 @@
 #include "firmware/flash_programmer.h"
 
 #include "core/bounded_file.h"
-#include "core/text_sink.h"
 #include "firmware/hex_image_check.h"
 
 #include <QFile>
@@ -34,7 +33,7 @@ uint8_t ProgramCheckByte(const uint8_t *bytes, int count)
     return check == 0xAA ? 0xAB : check;
 }
 
-FlashProgrammer::FlashProgrammer(TextSink &tx) : tx_(tx) {}
+FlashProgrammer::FlashProgrammer(ProgrammingReport &report) : report_(report) {}
 
 FlashProgrammer::~FlashProgrammer() = default;
 
@@ -43,8 +42,10 @@ FlashProgrammer::Step FlashProgrammer::start(const QString &path, const Options 
     const BoundedFile file = ReadBoundedFile(path, FileKind::Firmware);
     if (!file.ok()) {
         running_ = true;
-        tx_.PaneAddLine(file.missing ? QStringLiteral("[%1] file not found").arg(path) : file.error);
-        return finish(true, false);
+        outcome_ = {};
+        outcome_.fileError = file.missing ? QString() : file.error;
+        report_.fileUnreadable(path, outcome_.fileError);
+        return finish(file.missing ? ProgramCause::FileMissing : ProgramCause::FileUnreadable, false);
     }
     return startText(file.bytes, options);
 }
@@ -53,16 +54,17 @@ FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const O
 {
     options_ = options;
     running_ = true;
-    failed_ = false;
+    outcome_ = {};
     sentTotal_ = 1;
     fileBytes_ = 0;
-    reportedSeconds_ = 0;
     linkBytes_ = 0;
     section_ = 0;
     progress_ = 0;
     recordsDone_ = 0;
+    recordsTotal_ = 0;
+    resends_ = 0;
+    lastRefusal_ = AckVerdict::Waiting;
     frame_.clear();
-    fault_.reset();
 
     // Counted ahead for the "records done / total" display; the run itself
     // reads the text once, record by record. The same look refuses a file
@@ -72,10 +74,9 @@ FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const O
     // end of a file cut short.
     const HexImageCheck check = CheckHexImage(text, HexReadPolicy::Programmer(options.cpuL0xx));
     if (check.fault) {
-        fault_ = check.fault;
-        tx_.PaneAddLine(check.fault->message());
-        tx_.PaneAddLine(QStringLiteral("Arquivo com erro: nada foi enviado"));
-        return finish(true, false);
+        outcome_.fault = check.fault;
+        report_.fileRefused(*check.fault);
+        return finish(ProgramCause::FileRefused, false);
     }
     recordsTotal_ = check.recordsToSend;
 
@@ -96,11 +97,11 @@ FlashProgrammer::Step FlashProgrammer::readNextRecord()
         const HexRecordReader::Outcome outcome = reader_->next(record);
         Q_ASSERT(outcome != HexRecordReader::Outcome::NoColon && outcome != HexRecordReader::Outcome::OutOfSpec);
         if (outcome == HexRecordReader::Outcome::InputEnded) {
-            tx_.PaneAddLine(QStringLiteral("EOR"));
-            return finish(false, true);
+            report_.endReached();
+            return finish(ProgramCause::None, true);
         }
         if (record.length == 0x18)
-            tx_.PaneAddLine(QStringLiteral("tam 0x18"));
+            report_.longRecordRead();
         if (outcome == HexRecordReader::Outcome::Skipped) {
             // Passed over is done with, for the bar as for the pre-scan,
             // which counted it.
@@ -111,19 +112,18 @@ FlashProgrammer::Step FlashProgrammer::readNextRecord()
     }
 
     if (record.type == 0x01) {
-        tx_.PaneAddLine(QStringLiteral("EOR"));
-        return finish(false, true);
+        report_.endReached();
+        return finish(ProgramCause::None, true);
     }
 
-    tx_.PaneAddLine(QString::asprintf("Section %d : [%04X] words from [%04X]", section_, record.length,
-                                      record.address));
+    report_.recordStarting(section_, record);
     ++section_;
-    tx_.PaneInsertText(QStringLiteral("["));
 
     sentTotal_ += record.length;
     fileBytes_ += record.length;
     frame_ = ProgramRecordFrame(record, options_.fwCp);
     retriesLeft_ = kRetries;
+    lastRefusal_ = AckVerdict::Waiting;
     expectedAddress_ = record.address;
     return Step::Send;
 }
@@ -134,11 +134,11 @@ void FlashProgrammer::frameSent(int linkBytes)
         linkBytes_ += uint32_t(linkBytes);
 }
 
-FlashProgrammer::Step FlashProgrammer::attemptEnded(int ack)
+FlashProgrammer::Step FlashProgrammer::attemptEnded(AckVerdict verdict)
 {
     if (!running_)
         return Step::Finished;
-    if (ack == kAcknowledged) {
+    if (verdict == AckVerdict::Acknowledged) {
         ++recordsDone_;
         // A pre-scan that never measured the file (or a file that grew since)
         // must neither divide by zero nor push the bar past its end.
@@ -146,63 +146,67 @@ FlashProgrammer::Step FlashProgrammer::attemptEnded(int ack)
         progress_ = int(std::min<uint64_t>(uint64_t(sentTotal_) * 100 / total, 100));
         return readNextRecord();
     }
+    if (IsRefusal(verdict))
+        lastRefusal_ = verdict;
     if (retriesLeft_ <= 0) {
-        tx_.PaneAddLine(QStringLiteral("Erro de Transmissao - Time Out"));
-        return finish(true, true);
+        report_.retriesExhausted();
+        return finish(ProgramCause::NoRetriesLeft, true);
     }
     --retriesLeft_;
-    tx_.PaneInsertText(QStringLiteral("Time Out - Repetindo"));
+    ++resends_;
+    report_.resending();
     return Step::Send;
 }
 
-FlashProgrammer::Step FlashProgrammer::finish(bool failed, bool withRates)
+FlashProgrammer::Step FlashProgrammer::finish(ProgramCause cause, bool withRates)
 {
     running_ = false;
-    failed_ = failed;
-    if (!failed)
+    outcome_.failed = cause != ProgramCause::None;
+    outcome_.cause = cause;
+    outcome_.lastRefusal = outcome_.failed ? lastRefusal_ : AckVerdict::Waiting;
+    if (!outcome_.failed)
         progress_ = 100;
     reader_.reset();
     if (withRates) {
-        const double seconds = double(clock_.nsecsElapsed()) / 1e9;
-        reportedSeconds_ = seconds;
-        const auto rate = [seconds](uint32_t bytes) { return seconds > 0 ? bytes * 10.0 / seconds : 0.0; };
-        tx_.PaneAddLine(QStringLiteral(" "));
-        tx_.PaneAddLine(QString::asprintf("FILE: %u bytes sent in %f seconds [%f bits/sec] ", fileBytes_, seconds,
-                                          rate(fileBytes_)));
-        tx_.PaneAddLine(QString::asprintf("RF:   %u bytes sent in %f seconds [%f bits/sec] ", linkBytes_, seconds,
-                                          rate(linkBytes_)));
-        if (!options_.ackMode.isEmpty())
-            tx_.PaneAddLine(QStringLiteral("ACK: ") + options_.ackMode);
+        outcome_.rates = ProgramRates{fileBytes_, linkBytes_, double(clock_.nsecsElapsed()) / 1e9, options_.ackMode};
+        report_.ratesMeasured(*outcome_.rates);
     }
     return Step::Finished;
 }
 
-int FlashProgrammer::CheckAcknowledgement(uint8_t *work, int count, int ack, uint16_t expected)
+ProgrammingProgress FlashProgrammer::progressReport() const
 {
-    const auto at = [&](int i) { return i < count ? work[i] : uint8_t(0); };
-    if (ack != kWaiting || (at(2) != kProgramCommand && at(2) != kProgramCommandCoprocessor))
-        return ack;
-    const uint8_t status = at(4);
-    const uint16_t address = uint16_t(at(5) << 8 | at(6));
-    const int result = (address == expected && status == 0) ? kAcknowledged : uint8_t(status + 2);
-    work[2] = 0;
-    return result;
+    ProgrammingProgress p;
+    p.percent = progress_;
+    p.recordsDone = recordsDone_;
+    p.recordsTotal = recordsTotal_;
+    p.resends = resends_;
+    p.elapsedMs = elapsedMs();
+    p.fileBytes = fileBytes_;
+    return p;
 }
 
-QString FlashProgrammer::AckText(int ack)
+AckVerdict FlashProgrammer::CheckAcknowledgement(uint8_t *work, int count, AckVerdict verdict, uint16_t expected)
 {
-    switch (ack) {
-    case 1:
-        return QStringLiteral("OK");
-    case 2:
-        return QStringLiteral("Erro: Ack de Outro Endereço Recebido");
-    case 4:
-        return QStringLiteral("Erro: Faixa de Endereço FLASH");
-    case 6:
-        return QStringLiteral("Erro: Gravação na Flash");
-    case 18:
-        return QStringLiteral("Erro: Endereço ROM");
+    const auto at = [&](int i) { return i < count ? work[i] : uint8_t(0); };
+    if (verdict != AckVerdict::Waiting || (at(2) != kProgramCommand && at(2) != kProgramCommandCoprocessor))
+        return verdict;
+    const uint8_t status = at(4);
+    const uint16_t address = uint16_t(at(5) << 8 | at(6));
+    work[2] = 0;
+    switch (status) {
+    case 0x00:
+        return address == expected ? AckVerdict::Acknowledged : AckVerdict::OtherAddress;
+    case 0x02:
+        return AckVerdict::AddressRange;
+    case 0x04:
+        return AckVerdict::FlashWrite;
+    case 0x10:
+        return AckVerdict::RomAddress;
+    case 0xFE:
+        // No verdict: the wait goes on until its time-out.
+        return AckVerdict::Waiting;
     default:
-        return QStringLiteral("Outro Erro");
+        return AckVerdict::OtherRefusal;
     }
 }

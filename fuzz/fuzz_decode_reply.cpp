@@ -46,7 +46,7 @@ public:
     {
         ack = FlashProgrammer::CheckAcknowledgement(work, count, ack, expected_);
     }
-    int ack = 0;
+    AckVerdict ack = AckVerdict::Waiting;
 
 private:
     uint16_t expected_;
@@ -89,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (decoder.carriedByteCount() > ReplyDecoder::kMaxCarry)
             __builtin_trap();
         // The programmer waits again after each acknowledgement.
-        if (check.ack != 0 && (length & 1))
-            check.ack = 0;
+        if (check.ack != AckVerdict::Waiting && (length & 1))
+            check.ack = AckVerdict::Waiting;
     }
     return 0;
 }

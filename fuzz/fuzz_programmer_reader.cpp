@@ -4,6 +4,7 @@
 
 #include "core/text_sink.h"
 #include "firmware/flash_programmer.h"
+#include "session/programming_pane_text.h"
 #include "firmware/hex_record_reader.h"
 #include "fuzz/fuzz_support.h"
 
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     StringSink tx;
-    FlashProgrammer programmer(tx);
+    ProgrammingPaneText paneText(tx);
+    FlashProgrammer programmer(paneText);
     FlashProgrammer::Options options;
     options.fwCp = choice & 1;
     options.cpuL0xx = choice & 2;
@@ -38,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         programmer.frameSent(int(frame.size()) + 3);
         ++attempt;
-        int ack = FlashProgrammer::kAcknowledged;
+        AckVerdict ack = AckVerdict::Acknowledged;
         if ((choice & 8) && attempt % 7 == 0)
-            ack = FlashProgrammer::kTimedOut;
+            ack = AckVerdict::TimedOut;
         if ((choice & 16) && attempt % 11 == 0)
-            ack = 2 + (attempt & 0x7F);
+            ack = AckVerdict(uint8_t(AckVerdict::OtherAddress) + attempt % 6);
         step = programmer.attemptEnded(ack);
         if (attempt > 200000)
             break;

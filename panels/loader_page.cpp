@@ -63,7 +63,12 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
 
     // The page shows every run of the session's programmer.
     ProgrammingRun &run = ctx.session.programmer();
-    connect(&run, &ProgrammingRun::recordSent, this, &LoaderPage::updateRunInfo);
+    runInfoRefresh_.setSingleShot(true);
+    connect(&runInfoRefresh_, &QTimer::timeout, this, [this] {
+        if (runInfoDue_)
+            updateRunInfo();
+    });
+    connect(&run, &ProgrammingRun::recordSent, this, &LoaderPage::runInfoChanged);
     connect(&run, &ProgrammingRun::recordAcknowledged, this, [this](int percent) {
         ensureBuilt();
         andamento_->setValue(percent);
@@ -252,6 +257,8 @@ void LoaderPage::shareFlashTarget()
 void LoaderPage::runFinished(bool failed)
 {
     ensureBuilt();
+    runInfoRefresh_.stop();
+    runInfoDue_ = false;
     andamento_->setValue(0);
     runInfo_->clear();
     setRunControls(true);
@@ -264,13 +271,24 @@ void LoaderPage::setRunControls(bool enabled)
     programa_->setEnabled(enabled);
 }
 
+void LoaderPage::runInfoChanged()
+{
+    if (runInfoRefresh_.isActive()) {
+        runInfoDue_ = true;
+        return;
+    }
+    updateRunInfo();
+}
+
 void LoaderPage::updateRunInfo()
 {
     ensureBuilt();
-    const FlashProgrammer &programmer = ctx.session.programmer().programmer();
-    const int done = programmer.recordsDone();
-    const int total = programmer.recordsTotal();
-    const qint64 elapsed = programmer.elapsedMs();
+    runInfoDue_ = false;
+    runInfoRefresh_.start(kRunInfoRefreshMs);
+    const ProgrammingProgress progress = ctx.session.programmer().progress();
+    const int done = progress.recordsDone;
+    const int total = progress.recordsTotal;
+    const qint64 elapsed = progress.elapsedMs;
     QString left = QStringLiteral("--:--");
     if (done > 0 && total >= done)
         left = MinutesSeconds(elapsed * (total - done) / done);
@@ -278,7 +296,7 @@ void LoaderPage::updateRunInfo()
                        .arg(done)
                        .arg(total)
                        .arg(MinutesSeconds(elapsed), left);
-    const QString mode = ctx.session.programmer().ackModeText();
+    const QString mode = ProgrammingPaneText::AckModeText(ctx.session.programmer().ackMode());
     if (!mode.isEmpty())
         info += QStringLiteral("   Ack ") + mode;
     runInfo_->setText(info);

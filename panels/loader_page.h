@@ -5,6 +5,7 @@
 #include "panels/page.h"
 
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <functional>
 
@@ -67,6 +68,9 @@ private:
     QString chooseWithDialog();
     void runFinished(bool failed);
     void setRunControls(bool enabled);
+    // The run information follows the run at a reading pace: at once, then
+    // at most every kRunInfoRefreshMs, so a record is never held back by it.
+    void runInfoChanged();
     void updateRunInfo();
     int flashTarget() const;
 
@@ -88,4 +92,9 @@ private:
     QString source_;
     uint32_t programTotalBytes_ = 0;
     int32_t crc_ = 0;
+    QTimer runInfoRefresh_;
+    bool runInfoDue_ = false;
+
+public:
+    static constexpr int kRunInfoRefreshMs = 100;
 };

@@ -2,7 +2,6 @@
 
 #include "core/handler_error.h"
 #include "core/pending_reply.h"
-#include "core/text_sink.h"
 #include "protocol/acknowledgement_frame.h"
 #include "link/byte_link.h"
 #include "link/frame_sender.h"
@@ -24,7 +23,7 @@ bool IsProgrammingReply(const uint8_t *work, int count)
 
 ProgrammingRun::ProgrammingRun(FrameSender &sender, PendingReply &pending, TextSink &terminal, SerialLink *serial,
                                QObject *parent)
-    : QObject(parent), sender_(sender), pending_(pending), terminal_(terminal), serial_(serial), programmer_(terminal)
+    : QObject(parent), sender_(sender), pending_(pending), serial_(serial), paneText_(terminal), programmer_(paneText_)
 {
     ackTimer_.setObjectName(QStringLiteral("Timer_ACK"));
     ackTimer_.setSingleShot(true);
@@ -37,9 +36,9 @@ bool ProgrammingRun::start(const QString &path, int target, const FlashProgramme
 {
     if (running_)
         return false;
-    terminal_.PaneAddLine(QString());
-    terminal_.PaneAddLine(QString());
+    paneText_.runStarting();
     running_ = true;
+    outcome_ = {};
     target_ = target;
     runFastAck_ = fastAck_;
     started_ = true;
@@ -57,7 +56,8 @@ bool ProgrammingRun::start(const QString &path, int target, const FlashProgramme
     runClock_.start();
     pending_.setProgrammerBusy(true);
     FlashProgrammer::Options runOptions = options;
-    runOptions.ackMode = ackModeText();
+    runOptions.ackMode = ackMode();
+    emit runningChanged(true);
     advance(programmer_.start(path, runOptions));
     return true;
 }
@@ -68,7 +68,7 @@ void ProgrammingRun::cancel()
     if (contacting_) {
         // Nothing has been programmed yet: there is no attempt to wait for.
         contacting_ = false;
-        programmer_.abandon();
+        programmer_.abandon(ProgramCause::Cancelled);
         finish();
     }
 }
@@ -94,7 +94,7 @@ void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
         }
         return;
     }
-    if (running_ && awaitingAck_ && ack_ == FlashProgrammer::kWaiting && takeLateCopyAnswer(work, count)) {
+    if (running_ && awaitingAck_ && ack_ == AckVerdict::Waiting && takeLateCopyAnswer(work, count)) {
         // A copy of an earlier record went out before the first answer
         // came, and now the copy is answered too. That says nothing about
         // the record in flight: taken as its refusal ("another address"), it
@@ -107,21 +107,21 @@ void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
         roundTrips_.backOff();
         return;
     }
-    const bool programmingReply = ack_ == FlashProgrammer::kWaiting && IsProgrammingReply(work, count);
+    const bool programmingReply = ack_ == AckVerdict::Waiting && IsProgrammingReply(work, count);
     const bool answersRecord = programmingReply && count > 6
         && uint16_t(work[5] << 8 | work[6]) == programmer_.expectedAddress();
     ack_ = FlashProgrammer::CheckAcknowledgement(work, count, ack_, programmer_.expectedAddress());
     if (!running_)
         return;
-    terminal_.PaneInsertText(FlashProgrammer::AckText(ack_));
-    if (awaitingAck_ && ack_ != FlashProgrammer::kWaiting) {
+    paneText_.verdictStanding(ack_);
+    if (awaitingAck_ && ack_ != AckVerdict::Waiting) {
         if (programmingReply)
             radioAnswered_ = true;
         if (answersRecord)
             ++copiesAnswered_;
         // An answer the silence held back measures the silence, not the
         // line: no sample, as for a record sent more than once.
-        if (ack_ == FlashProgrammer::kAcknowledged)
+        if (ack_ == AckVerdict::Acknowledged)
             roundTrips_.answered(double(sentAt_.nsecsElapsed()) / 1e6, copiesSent_ > 1 || heldBySilence_);
         stopAwaitingAck();
         ackTimer_.stop();
@@ -209,7 +209,7 @@ void ProgrammingRun::sendRecord()
         return;
     }
     programmer_.frameSent(sender_.LastFrameLength());
-    ack_ = FlashProgrammer::kWaiting;
+    ack_ = AckVerdict::Waiting;
     awaitingAck_ = true;
     if (runFastAck_ && runLink_ && sender_.ActiveLink() == runLink_)
         runLink_->setAwaitedAcknowledgement(uint8_t(programmer_.frame().at(0)));
@@ -242,7 +242,7 @@ void ProgrammingRun::linkRefusedFrame(const QString &message)
 {
     // A link that refuses the write ends the run, so the buttons come back
     // and the busy flag does not stay set.
-    programmer_.abandon();
+    programmer_.abandon(ProgramCause::LinkRefused);
     finish();
     emit linkRefused(message);
 }
@@ -256,8 +256,8 @@ void ProgrammingRun::ackTimedOut()
         }
         contacting_ = false;
         noAnswer_ = true;
-        terminal_.PaneAddLine(QStringLiteral("Sem resposta do rádio %1").arg(target_));
-        programmer_.abandon();
+        paneText_.noAnswer(target_);
+        programmer_.abandon(ProgramCause::NoAnswer);
         finish();
         return;
     }
@@ -274,7 +274,7 @@ void ProgrammingRun::ackTimedOut()
             return;
         }
     }
-    ack_ = FlashProgrammer::kTimedOut;
+    ack_ = AckVerdict::TimedOut;
     if (awaitingAck_) {
         stopAwaitingAck();
         if (silentFirstRecordLimit_ > 0 && !radioAnswered_ && programmer_.recordsDone() == 0
@@ -283,7 +283,7 @@ void ProgrammingRun::ackTimedOut()
             // that is not there, or not listening, is not waited for through
             // every retry.
             noAnswer_ = true;
-            terminal_.PaneAddLine(QStringLiteral("Sem resposta do rádio %1").arg(target_));
+            paneText_.noAnswer(target_);
             programmer_.cancel();
         }
         attemptEnded();
@@ -295,7 +295,7 @@ void ProgrammingRun::attemptEnded()
     if (!running_)
         return;
     ackTimer_.stop();
-    const bool acknowledged = ack_ == FlashProgrammer::kAcknowledged;
+    const bool acknowledged = ack_ == AckVerdict::Acknowledged;
     if (acknowledged) {
         // A copy whose answer was lost, or is still on its way, may yet be
         // answered while a later record waits.
@@ -306,7 +306,7 @@ void ProgrammingRun::attemptEnded()
     }
     const FlashProgrammer::Step step = programmer_.attemptEnded(ack_);
     if (acknowledged) {
-        terminal_.PaneScrollToEnd();
+        paneText_.recordAcknowledged();
         emit recordAcknowledged(programmer_.progress());
     }
     advance(step);
@@ -317,16 +317,16 @@ void ProgrammingRun::linkBroke(const ByteLink *link, const QString &cause)
     if (!running_ || link != runLink_)
         return;
     ackTimer_.stop();
-    terminal_.PaneAddLine(QStringLiteral("Link perdido: %1").arg(cause));
-    programmer_.abandon();
+    paneText_.linkLost(cause);
+    programmer_.abandon(ProgramCause::LinkLost);
     finish();
 }
 
-QString ProgrammingRun::ackModeText() const
+AckMode ProgrammingRun::ackMode() const
 {
     if (!started_)
-        return {};
-    return runFastAck_ ? QStringLiteral("rápido") : QStringLiteral("silêncio de 40 ms");
+        return AckMode::Unnamed;
+    return runFastAck_ ? AckMode::Fast : AckMode::Silence;
 }
 
 void ProgrammingRun::stopAwaitingAck()
@@ -342,10 +342,15 @@ void ProgrammingRun::finish()
     stopAwaitingAck();
     contacting_ = false;
     contactPending_ = false;
-    const bool failed = programmer_.failed();
-    terminal_.PaneAddLine(failed ? QStringLiteral("Erro na carga do firmware")
-                                 : QStringLiteral("Firmware carregado com sucesso"));
+    outcome_ = programmer_.outcome();
+    // The first record given up on because nothing ever answered it: the
+    // radio's silence is the cause, not the record's.
+    if (noAnswer_)
+        outcome_.cause = ProgramCause::NoAnswer;
+    const bool failed = outcome_.failed;
+    paneText_.runEnded(failed);
     pending_.setProgrammerBusy(false);
     running_ = false;
+    emit runningChanged(false);
     emit finished(failed);
 }

@@ -3,6 +3,7 @@
 #include "core/round_trip_estimator.h"
 #include "decode/reply_decoder.h"
 #include "firmware/flash_programmer.h"
+#include "session/programming_pane_text.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -57,9 +58,8 @@ public:
     // a radio that answers in an unexpected way. Read when a run starts.
     void setFastAck(bool on) { fastAck_ = on; }
     bool fastAck() const { return fastAck_; }
-    // The mode of the run on (or of the last run): "rápido" or "silêncio de
-    // 40 ms"; empty before the first run.
-    QString ackModeText() const;
+    // The mode of the run on (or of the last run); Unnamed before the first run.
+    AckMode ackMode() const;
 
     // The longest a record waits for its acknowledgement (tests shorten it):
     // the wait before any round trip is known, and the bound of every wait.
@@ -102,6 +102,10 @@ public:
 
     bool running() const { return running_; }
     const FlashProgrammer &programmer() const { return programmer_; }
+    // Where the run on (or the last run) stands.
+    ProgrammingProgress progress() const { return programmer_.progressReport(); }
+    // How the last run ended; valid once `finished` was emitted.
+    const ProgramOutcome &outcome() const { return outcome_; }
 
     // The acknowledgement check on every received block; also outside a
     // run, as the radios' protocol has it (a programming reply's command
@@ -109,6 +113,8 @@ public:
     void checkAcknowledgement(uint8_t *work, int count) override;
 
 signals:
+    // A run started (true) or ended (false, just before `finished`).
+    void runningChanged(bool running);
     // A record went out (the run information may be refreshed).
     void recordSent();
     // A record was acknowledged; `progress` 0..100.
@@ -136,9 +142,10 @@ private:
 
     FrameSender &sender_;
     PendingReply &pending_;
-    TextSink &terminal_;
     SerialLink *serial_;
+    ProgrammingPaneText paneText_;
     FlashProgrammer programmer_;
+    ProgramOutcome outcome_;
     QTimer ackTimer_; // Timer_ACK
     int ackTimeoutMs_ = kAckTimeoutMs;
     int target_ = 0;
@@ -150,9 +157,8 @@ private:
     // The link the run sends on (the active link when it started).
     ByteLink *runLink_ = nullptr;
     bool awaitingAck_ = false;
-    // ProgrammerAck: 0 while waiting, then the acknowledgement check's or
-    // the time-out's verdict.
-    int ack_ = FlashProgrammer::kWaiting;
+    // Waiting, then the acknowledgement check's or the time-out's verdict.
+    AckVerdict ack_ = AckVerdict::Waiting;
 
     bool contactCheck_ = false;
     bool contactPending_ = false;

@@ -1,6 +1,7 @@
 #include "core/text_sink.h"
 #include "firmware/flash_programmer.h"
 #include "hex_test_support.h"
+#include "session/programming_pane_text.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,6 +39,28 @@ void VerifyInOrder(const QString &text, const QStringList &pieces)
 }
 
 const QString kEnd = QStringLiteral(":00000001FF");
+
+// The numbers the run tables below were written in: 1 acknowledged, 2 timed
+// out, else a refusal's status + 2.
+AckVerdict VerdictOf(int code)
+{
+    switch (code) {
+    case 0:
+        return AckVerdict::Waiting;
+    case 1:
+        return AckVerdict::Acknowledged;
+    case 2:
+        return AckVerdict::TimedOut;
+    case 4:
+        return AckVerdict::AddressRange;
+    case 6:
+        return AckVerdict::FlashWrite;
+    case 18:
+        return AckVerdict::RomAddress;
+    default:
+        return AckVerdict::OtherRefusal;
+    }
+}
 
 } // namespace
 
@@ -96,35 +119,48 @@ void TestFlashProgrammer::recordFrame()
 void TestFlashProgrammer::acknowledgementCheck_data()
 {
     QTest::addColumn<QByteArray>("block");
-    QTest::addColumn<int>("ackBefore");
+    QTest::addColumn<AckVerdict>("ackBefore");
     QTest::addColumn<int>("expectedAddress");
-    QTest::addColumn<int>("ackAfter");
+    QTest::addColumn<AckVerdict>("ackAfter");
     QTest::addColumn<int>("commandAfter");
 
-    QTest::newRow("written at the expected address") << QByteArray::fromHex("0100EB00000010C0DE") << 0 << 0x10 << 1 << 0;
-    QTest::newRow("co-processor written") << QByteArray::fromHex("01008700001234C0DE") << 0 << 0x1234 << 1 << 0;
-    QTest::newRow("written at another address") << QByteArray::fromHex("0100EB00000010C0DE") << 0 << 0x00 << 2 << 0;
-    QTest::newRow("flash range") << QByteArray::fromHex("0100EB00020010C0DE") << 0 << 0x10 << 4 << 0;
-    QTest::newRow("flash write") << QByteArray::fromHex("0100EB00040010C0DE") << 0 << 0x10 << 6 << 0;
-    QTest::newRow("ROM address") << QByteArray::fromHex("0100EB00100010C0DE") << 0 << 0x10 << 18 << 0;
-    QTest::newRow("other status") << QByteArray::fromHex("0100EB00010010C0DE") << 0 << 0x10 << 3 << 0;
-    // Status 0xFE wraps to 0: the wait goes on until the time-out.
-    QTest::newRow("status FE keeps waiting") << QByteArray::fromHex("0100EB00FE0010C0DE") << 0 << 0x10 << 0 << 0;
-    QTest::newRow("byte 3 is not examined") << QByteArray::fromHex("0100EB77000010C0DE") << 0 << 0x10 << 1 << 0;
-    QTest::newRow("not waiting: left alone") << QByteArray::fromHex("0100EB00000010C0DE") << 2 << 0x10 << 2 << 0xEB;
-    QTest::newRow("other command: left alone") << QByteArray::fromHex("0100EA00000010C0DE") << 0 << 0x10 << 0 << 0xEA;
-    QTest::newRow("short block reads zeros past its end") << QByteArray::fromHex("0100EB") << 0 << 0 << 1 << 0;
+    using V = AckVerdict;
+    QTest::newRow("written at the expected address")
+        << QByteArray::fromHex("0100EB00000010C0DE") << V::Waiting << 0x10 << V::Acknowledged << 0;
+    QTest::newRow("co-processor written")
+        << QByteArray::fromHex("01008700001234C0DE") << V::Waiting << 0x1234 << V::Acknowledged << 0;
+    QTest::newRow("written at another address")
+        << QByteArray::fromHex("0100EB00000010C0DE") << V::Waiting << 0x00 << V::OtherAddress << 0;
+    QTest::newRow("flash range") << QByteArray::fromHex("0100EB00020010C0DE") << V::Waiting << 0x10 << V::AddressRange
+                                 << 0;
+    QTest::newRow("flash write") << QByteArray::fromHex("0100EB00040010C0DE") << V::Waiting << 0x10 << V::FlashWrite
+                                 << 0;
+    QTest::newRow("ROM address") << QByteArray::fromHex("0100EB00100010C0DE") << V::Waiting << 0x10 << V::RomAddress
+                                 << 0;
+    QTest::newRow("other status") << QByteArray::fromHex("0100EB00010010C0DE") << V::Waiting << 0x10
+                                  << V::OtherRefusal << 0;
+    // Status 0xFE is no verdict: the wait goes on until the time-out.
+    QTest::newRow("status FE keeps waiting") << QByteArray::fromHex("0100EB00FE0010C0DE") << V::Waiting << 0x10
+                                             << V::Waiting << 0;
+    QTest::newRow("byte 3 is not examined") << QByteArray::fromHex("0100EB77000010C0DE") << V::Waiting << 0x10
+                                            << V::Acknowledged << 0;
+    QTest::newRow("not waiting: left alone") << QByteArray::fromHex("0100EB00000010C0DE") << V::TimedOut << 0x10
+                                             << V::TimedOut << 0xEB;
+    QTest::newRow("other command: left alone") << QByteArray::fromHex("0100EA00000010C0DE") << V::Waiting << 0x10
+                                               << V::Waiting << 0xEA;
+    QTest::newRow("short block reads zeros past its end") << QByteArray::fromHex("0100EB") << V::Waiting << 0
+                                                          << V::Acknowledged << 0;
 }
 
 void TestFlashProgrammer::acknowledgementCheck()
 {
     QFETCH(QByteArray, block);
-    QFETCH(int, ackBefore);
+    QFETCH(AckVerdict, ackBefore);
     QFETCH(int, expectedAddress);
-    QFETCH(int, ackAfter);
+    QFETCH(AckVerdict, ackAfter);
     QFETCH(int, commandAfter);
     QByteArray work = block;
-    const int ack = FlashProgrammer::CheckAcknowledgement(reinterpret_cast<uint8_t *>(work.data()),
+    const AckVerdict ack = FlashProgrammer::CheckAcknowledgement(reinterpret_cast<uint8_t *>(work.data()),
                                                           int(block.size()), ackBefore, uint16_t(expectedAddress));
     QCOMPARE(ack, ackAfter);
     QCOMPARE(int(uint8_t(work[2])), commandAfter);
@@ -133,22 +169,25 @@ void TestFlashProgrammer::acknowledgementCheck()
 
 void TestFlashProgrammer::ackTexts_data()
 {
-    QTest::addColumn<int>("ack");
+    QTest::addColumn<AckVerdict>("ack");
     QTest::addColumn<QString>("text");
-    QTest::newRow("0") << 0 << QStringLiteral("Outro Erro");
-    QTest::newRow("1") << 1 << QStringLiteral("OK");
-    QTest::newRow("2") << 2 << QStringLiteral("Erro: Ack de Outro Endereço Recebido");
-    QTest::newRow("3") << 3 << QStringLiteral("Outro Erro");
-    QTest::newRow("4") << 4 << QStringLiteral("Erro: Faixa de Endereço FLASH");
-    QTest::newRow("6") << 6 << QStringLiteral("Erro: Gravação na Flash");
-    QTest::newRow("18") << 18 << QStringLiteral("Erro: Endereço ROM");
+    QTest::newRow("0") << AckVerdict::Waiting << QStringLiteral("Outro Erro");
+    QTest::newRow("1") << AckVerdict::Acknowledged << QStringLiteral("OK");
+    QTest::newRow("2") << AckVerdict::OtherAddress << QStringLiteral("Erro: Ack de Outro Endereço Recebido");
+    QTest::newRow("3") << AckVerdict::OtherRefusal << QStringLiteral("Outro Erro");
+    QTest::newRow("4") << AckVerdict::AddressRange << QStringLiteral("Erro: Faixa de Endereço FLASH");
+    QTest::newRow("6") << AckVerdict::FlashWrite << QStringLiteral("Erro: Gravação na Flash");
+    QTest::newRow("18") << AckVerdict::RomAddress << QStringLiteral("Erro: Endereço ROM");
+    // A wait that ran out shares the pane's words with another address's
+    // answer, though it is a verdict of its own.
+    QTest::newRow("timed out") << AckVerdict::TimedOut << QStringLiteral("Erro: Ack de Outro Endereço Recebido");
 }
 
 void TestFlashProgrammer::ackTexts()
 {
-    QFETCH(int, ack);
+    QFETCH(AckVerdict, ack);
     QFETCH(QString, text);
-    QCOMPARE(FlashProgrammer::AckText(ack), text);
+    QCOMPARE(ProgrammingPaneText::VerdictText(ack), text);
 }
 
 // Each event is the end of one wait: "1" acknowledged, "2" timed out, "4"
@@ -283,7 +322,8 @@ void TestFlashProgrammer::run()
     QFETCH(QStringList, paneAbsent);
 
     StringSink tx;
-    FlashProgrammer programmer(tx);
+    ProgrammingPaneText paneText(tx);
+    FlashProgrammer programmer(paneText);
     FlashProgrammer::Options options;
     options.cpuL0xx = cpuL0xx;
     options.programTotalBytes = totalBytes;
@@ -296,9 +336,9 @@ void TestFlashProgrammer::run()
         programmer.frameSent(int(programmer.frame().size()));
         if (event.startsWith(QLatin1Char('c')))
             programmer.cancel();
-        const int ack = event.mid(event.startsWith(QLatin1Char('c')) ? 1 : 0).toInt();
+        const AckVerdict ack = VerdictOf(event.mid(event.startsWith(QLatin1Char('c')) ? 1 : 0).toInt());
         step = programmer.attemptEnded(ack);
-        if (ack == FlashProgrammer::kAcknowledged)
+        if (ack == AckVerdict::Acknowledged)
             seenProgress << programmer.progress();
     }
     QCOMPARE(step, FlashProgrammer::Step::Finished);
@@ -315,7 +355,8 @@ void TestFlashProgrammer::missingFile_failsWithoutRates()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("absent.hex"));
     StringSink tx;
-    FlashProgrammer programmer(tx);
+    ProgrammingPaneText paneText(tx);
+    FlashProgrammer programmer(paneText);
     QCOMPARE(programmer.start(path, {}), FlashProgrammer::Step::Finished);
     QVERIFY(programmer.failed());
     QCOMPARE(tx.text, QStringLiteral("[%1] file not found\n").arg(path));
@@ -328,7 +369,8 @@ void TestFlashProgrammer::missingFile_failsWithoutRates()
 void TestFlashProgrammer::elapsedTimeIsMonotonic()
 {
     StringSink tx;
-    FlashProgrammer programmer(tx);
+    ProgrammingPaneText paneText(tx);
+    FlashProgrammer programmer(paneText);
     programmer.startText(HexText({HexLine(0, 0, Data(4, 0)), kEnd}), {});
     const qint64 first = programmer.elapsedMs();
     QVERIFY(first >= 0);

@@ -2,6 +2,7 @@
 #include "core/text_sink.h"
 #include "firmware/crc_text.h"
 #include "firmware/flash_programmer.h"
+#include "session/programming_pane_text.h"
 #include "firmware/hex_pre_scan.h"
 #include "tests/firmware/hex_test_support.h"
 
@@ -210,13 +211,14 @@ void TestHexPreScan::encryptedFileAsTheProgrammerReadsIt()
 
     // The programmer's verdict on the same file, every record acknowledged.
     StringSink programmerTx;
-    FlashProgrammer programmer(programmerTx);
+    ProgrammingPaneText programmerText(programmerTx);
+    FlashProgrammer programmer(programmerText);
     FlashProgrammer::Options run;
     run.cpuL0xx = cpuL0xx;
     run.programTotalBytes = r.programTotalBytes.value_or(1);
     int sends = 0;
     for (auto step = programmer.start(zvx, run); step == FlashProgrammer::Step::Send && ++sends < 1000;)
-        step = programmer.attemptEnded(FlashProgrammer::kAcknowledged);
+        step = programmer.attemptEnded(AckVerdict::Acknowledged);
     QVERIFY(!programmer.running());
     QVERIFY2(programmer.failed() == r.failed, qPrintable(programmerTx.text));
 

@@ -160,7 +160,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        QVERIFY2(!terminal.text.contains(FlashProgrammer::AckText(FlashProgrammer::kTimedOut)),
+        QVERIFY2(!terminal.text.contains(ProgrammingPaneText::VerdictText(AckVerdict::TimedOut)),
                  qPrintable(terminal.text));
         // Record 5 went twice; any other copy was sent by a time-out of its
         // own (a busy machine may delay an answer past a learnt wait), none

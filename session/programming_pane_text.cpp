@@ -1,0 +1,120 @@
+#include "session/programming_pane_text.h"
+
+#include "core/text_sink.h"
+
+void ProgrammingPaneText::fileUnreadable(const QString &path, const QString &error)
+{
+    pane_.PaneAddLine(error.isEmpty() ? QStringLiteral("[%1] file not found").arg(path) : error);
+}
+
+void ProgrammingPaneText::fileRefused(const HexFault &fault)
+{
+    pane_.PaneAddLine(fault.message());
+    pane_.PaneAddLine(QStringLiteral("Arquivo com erro: nada foi enviado"));
+}
+
+void ProgrammingPaneText::longRecordRead()
+{
+    pane_.PaneAddLine(QStringLiteral("tam 0x18"));
+}
+
+void ProgrammingPaneText::recordStarting(int section, const HexRecord &record)
+{
+    pane_.PaneAddLine(QString::asprintf("Section %d : [%04X] words from [%04X]", section, record.length,
+                                        record.address));
+    pane_.PaneInsertText(QStringLiteral("["));
+}
+
+void ProgrammingPaneText::resending()
+{
+    pane_.PaneInsertText(QStringLiteral("Time Out - Repetindo"));
+}
+
+void ProgrammingPaneText::retriesExhausted()
+{
+    pane_.PaneAddLine(QStringLiteral("Erro de Transmissao - Time Out"));
+}
+
+void ProgrammingPaneText::endReached()
+{
+    pane_.PaneAddLine(QStringLiteral("EOR"));
+}
+
+void ProgrammingPaneText::ratesMeasured(const ProgramRates &rates)
+{
+    const double seconds = rates.seconds;
+    pane_.PaneAddLine(QStringLiteral(" "));
+    pane_.PaneAddLine(QString::asprintf("FILE: %u bytes sent in %f seconds [%f bits/sec] ", unsigned(rates.fileBytes),
+                                        seconds, rates.fileBitsPerSecond()));
+    pane_.PaneAddLine(QString::asprintf("RF:   %u bytes sent in %f seconds [%f bits/sec] ", unsigned(rates.linkBytes),
+                                        seconds, rates.linkBitsPerSecond()));
+    if (rates.ackMode != AckMode::Unnamed)
+        pane_.PaneAddLine(QStringLiteral("ACK: ") + AckModeText(rates.ackMode));
+}
+
+void ProgrammingPaneText::runStarting()
+{
+    pane_.PaneAddLine(QString());
+    pane_.PaneAddLine(QString());
+}
+
+void ProgrammingPaneText::verdictStanding(AckVerdict verdict)
+{
+    pane_.PaneInsertText(VerdictText(verdict));
+}
+
+void ProgrammingPaneText::recordAcknowledged()
+{
+    pane_.PaneScrollToEnd();
+}
+
+void ProgrammingPaneText::noAnswer(int target)
+{
+    pane_.PaneAddLine(QStringLiteral("Sem resposta do rádio %1").arg(target));
+}
+
+void ProgrammingPaneText::linkLost(const QString &cause)
+{
+    pane_.PaneAddLine(QStringLiteral("Link perdido: %1").arg(cause));
+}
+
+void ProgrammingPaneText::runEnded(bool failed)
+{
+    pane_.PaneAddLine(failed ? QStringLiteral("Erro na carga do firmware")
+                             : QStringLiteral("Firmware carregado com sucesso"));
+}
+
+QString ProgrammingPaneText::VerdictText(AckVerdict verdict)
+{
+    switch (verdict) {
+    case AckVerdict::Acknowledged:
+        return QStringLiteral("OK");
+    // A wait that ran out has always been shown as another address's answer.
+    case AckVerdict::OtherAddress:
+    case AckVerdict::TimedOut:
+        return QStringLiteral("Erro: Ack de Outro Endereço Recebido");
+    case AckVerdict::AddressRange:
+        return QStringLiteral("Erro: Faixa de Endereço FLASH");
+    case AckVerdict::FlashWrite:
+        return QStringLiteral("Erro: Gravação na Flash");
+    case AckVerdict::RomAddress:
+        return QStringLiteral("Erro: Endereço ROM");
+    case AckVerdict::Waiting:
+    case AckVerdict::OtherRefusal:
+        break;
+    }
+    return QStringLiteral("Outro Erro");
+}
+
+QString ProgrammingPaneText::AckModeText(AckMode mode)
+{
+    switch (mode) {
+    case AckMode::Fast:
+        return QStringLiteral("rápido");
+    case AckMode::Silence:
+        return QStringLiteral("silêncio de 40 ms");
+    case AckMode::Unnamed:
+        break;
+    }
+    return {};
+}
