@@ -69,10 +69,12 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
             updateRunInfo();
     });
     connect(&run, &ProgrammingRun::recordSent, this, &LoaderPage::runInfoChanged);
-    connect(&run, &ProgrammingRun::recordAcknowledged, this, [this](int percent) {
-        ensureBuilt();
-        andamento_->setValue(percent);
+    progressRefresh_.setSingleShot(true);
+    connect(&progressRefresh_, &QTimer::timeout, this, [this] {
+        if (progressDue_ >= 0)
+            showProgress(progressDue_);
     });
+    connect(&run, &ProgrammingRun::recordAcknowledged, this, &LoaderPage::progressChanged);
     connect(&run, &ProgrammingRun::finished, this, &LoaderPage::runFinished);
     connect(&run, &ProgrammingRun::linkRefused, this, &ErrorBox::show);
 
@@ -259,6 +261,11 @@ void LoaderPage::runFinished(bool failed)
     ensureBuilt();
     runInfoRefresh_.stop();
     runInfoDue_ = false;
+    // The bar ends on the run's last value before it is cleared.
+    progressRefresh_.stop();
+    if (progressDue_ >= 0)
+        andamento_->setValue(progressDue_);
+    progressDue_ = -1;
     andamento_->setValue(0);
     runInfo_->clear();
     setRunControls(true);
@@ -269,6 +276,23 @@ void LoaderPage::setRunControls(bool enabled)
 {
     openFile_->setEnabled(enabled);
     programa_->setEnabled(enabled);
+}
+
+void LoaderPage::progressChanged(int percent)
+{
+    if (progressRefresh_.isActive()) {
+        progressDue_ = percent;
+        return;
+    }
+    showProgress(percent);
+}
+
+void LoaderPage::showProgress(int percent)
+{
+    ensureBuilt();
+    progressDue_ = -1;
+    progressRefresh_.start(kRunInfoRefreshMs);
+    andamento_->setValue(percent);
 }
 
 void LoaderPage::runInfoChanged()

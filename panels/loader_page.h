@@ -72,6 +72,10 @@ private:
     // at most every kRunInfoRefreshMs, so a record is never held back by it.
     void runInfoChanged();
     void updateRunInfo();
+    // The same for the bar (whose new value repaints at once, not at the
+    // next turn of the event loop); the last value is always shown.
+    void progressChanged(int percent);
+    void showProgress(int percent);
     int flashTarget() const;
 
     QComboBox *idFlash_ = nullptr;
@@ -94,6 +98,8 @@ private:
     int32_t crc_ = 0;
     QTimer runInfoRefresh_;
     bool runInfoDue_ = false;
+    QTimer progressRefresh_;
+    int progressDue_ = -1; // -1: nothing waiting
 
 public:
     static constexpr int kRunInfoRefreshMs = 100;
