@@ -75,6 +75,8 @@ private slots:
     void ackTexts();
     void run_data();
     void run();
+    void outcome_data();
+    void outcome();
     void missingFile_failsWithoutRates();
     void elapsedTimeIsMonotonic();
 };
@@ -348,6 +350,75 @@ void TestFlashProgrammer::run()
     VerifyInOrder(tx.text, paneInOrder);
     for (const QString &absent : paneAbsent)
         QVERIFY2(!tx.text.contains(absent), qPrintable(tx.text));
+}
+
+// How a run ended, as the values the window and the tool word for themselves:
+// the cause, the radio's last refusal of the record that failed (a silence
+// is none), counts and rates.
+void TestFlashProgrammer::outcome_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("events"); // as in run(); "c" presses CANCELA
+    QTest::addColumn<ProgramCause>("cause");
+    QTest::addColumn<AckVerdict>("lastRefusal");
+    QTest::addColumn<int>("recordsDone");
+    QTest::addColumn<int>("resends");
+    QTest::addColumn<bool>("withRates");
+
+    const QString r0 = HexLine(0, 0x0000, Data(16, 1));
+    const QString r1 = HexLine(0, 0x0010, Data(16, 0x40));
+    const QStringList two{r0, r1, kEnd};
+    using C = ProgramCause;
+    using V = AckVerdict;
+    QTest::newRow("programmed") << two << QStringList{"1", "2", "1"} << C::None << V::Waiting << 2 << 1 << true;
+    QTest::newRow("refused, then silent to the last retry")
+        << two << QStringList{"1", "6", "c2"} << C::NoRetriesLeft << V::FlashWrite << 1 << 1 << true;
+    QTest::newRow("only silence: no refusal") << two << QStringList{"c2"} << C::NoRetriesLeft << V::Waiting << 0 << 0
+                                              << true;
+    QTest::newRow("a refusal of an earlier record is not this one's")
+        << two << QStringList{"18", "1", "c2"} << C::NoRetriesLeft << V::Waiting << 1 << 1 << true;
+    QTest::newRow("the last refusal counts") << two << QStringList{"4", "3", "c18"} << C::NoRetriesLeft
+                                             << V::RomAddress << 0 << 2 << true;
+    QTest::newRow("file at fault: nothing sent, no rates")
+        << QStringList{r0} << QStringList{} << C::FileRefused << V::Waiting << 0 << 0 << false;
+}
+
+void TestFlashProgrammer::outcome()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, events);
+    QFETCH(ProgramCause, cause);
+    QFETCH(AckVerdict, lastRefusal);
+    QFETCH(int, recordsDone);
+    QFETCH(int, resends);
+    QFETCH(bool, withRates);
+
+    StringSink tx;
+    ProgrammingPaneText paneText(tx);
+    FlashProgrammer programmer(paneText);
+    FlashProgrammer::Step step = programmer.startText(HexText(lines), {});
+    for (const QString &event : events) {
+        QCOMPARE(step, FlashProgrammer::Step::Send);
+        programmer.frameSent(int(programmer.frame().size()));
+        if (event.startsWith(QLatin1Char('c')))
+            programmer.cancel();
+        step = programmer.attemptEnded(VerdictOf(event.mid(event.startsWith(QLatin1Char('c')) ? 1 : 0).toInt()));
+    }
+    QCOMPARE(step, FlashProgrammer::Step::Finished);
+    const ProgramOutcome &o = programmer.outcome();
+    QCOMPARE(o.failed, cause != ProgramCause::None);
+    QCOMPARE(o.cause, cause);
+    QCOMPARE(o.lastRefusal, lastRefusal);
+    QCOMPARE(o.fault.has_value(), cause == ProgramCause::FileRefused);
+    const ProgrammingProgress p = programmer.progressReport();
+    QCOMPARE(p.recordsDone, recordsDone);
+    QCOMPARE(p.resends, resends);
+    QCOMPARE(o.rates.has_value(), withRates);
+    if (withRates) {
+        QCOMPARE(o.rates->fileBytes, qint64(programmer.fileBytes()));
+        QCOMPARE(o.rates->linkBytes, qint64(programmer.linkBytes()));
+        QVERIFY(o.rates->seconds > 0);
+    }
 }
 
 void TestFlashProgrammer::missingFile_failsWithoutRates()
