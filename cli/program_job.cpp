@@ -1,8 +1,6 @@
 #include "cli/program_job.h"
 
 #include "cli/cli_session.h"
-#include "link/serial_link.h"
-#include "link/tcp_link.h"
 #include "session/programming_run.h"
 
 namespace {
@@ -25,24 +23,15 @@ QStringList RefusalTexts()
 } // namespace
 
 ProgramJob::ProgramJob(const LinkOptions &link, const Settings &settings, QObject *parent)
-    : QObject(parent), device_(link.linkName()), settings_(settings), link_(link)
+    : DeviceJob(link, parent), settings_(settings), link_(DeviceJob::link())
 {
 }
 
 ProgramJob::~ProgramJob() = default;
 
-void ProgramJob::start()
+void ProgramJob::begin()
 {
-    if (result_ != Result::Pending)
-        return;
-    result_ = Result::Running;
-    session_ = std::make_unique<CliSession>(link_);
-    connect(session_.get(), &CliSession::linkLost, this, &ProgramJob::linkLost);
-    clock_.start();
-    if (!session_->open()) {
-        end(Result::LinkError, session_->error());
-        return;
-    }
+    session_ = &session();
     ProgrammingRun &run = session_->radio().programmer();
     run.setAckTimeout(settings_.ackTimeoutMs);
     run.setFastAck(settings_.fastAck);
@@ -53,17 +42,13 @@ void ProgramJob::start()
     connect(&run, &ProgrammingRun::finished, this, &ProgramJob::runFinished);
     connect(&run, &ProgrammingRun::linkRefused, this, [this](const QString &message) { refusal_ = message; });
     runTextStart_ = int(session_->terminal().text.size());
-    clock_.start();
+    restartClock();
     run.start(settings_.file, link_.id, settings_.options);
 }
 
-void ProgramJob::interrupt()
+void ProgramJob::cancelWork()
 {
-    if (over())
-        return;
-    if (session_)
-        session_->radio().programmer().cancel();
-    end(Result::Interrupted, QString());
+    session().radio().programmer().cancel();
 }
 
 void ProgramJob::recordSent()
@@ -107,37 +92,6 @@ void ProgramJob::conclude()
         return;
     }
     end(runFailed_ ? Result::Failed : Result::Succeeded, closingMessage());
-}
-
-void ProgramJob::linkLost(const QString &message)
-{
-    if (over())
-        return;
-    session_->radio().programmer().cancel();
-    end(Result::LinkLost, message);
-}
-
-void ProgramJob::end(Result result, const QString &message, const QString &code)
-{
-    result_ = result;
-    errorCode_ = code;
-    // Reports put the device in front of every message themselves.
-    const QString prefix = device_ + QStringLiteral(": ");
-    message_ = message.startsWith(prefix) ? message.mid(prefix.size()) : message;
-    finalElapsedMs_ = clock_.isValid() ? clock_.elapsed() : 0;
-    closeLink();
-    emit progressed();
-    emit finished();
-}
-
-void ProgramJob::closeLink()
-{
-    if (!session_)
-        return;
-    if (session_->radio().serial().isUp())
-        session_->radio().serial().CloseSerialPort();
-    if (session_->radio().tcp().isUp())
-        session_->radio().tcp().close();
 }
 
 QString ProgramJob::terminalText() const
@@ -185,24 +139,27 @@ QString ProgramJob::closingMessage() const
     return parts.join(QStringLiteral("; "));
 }
 
-QString ProgramJob::errorCode() const
+QString ProgramJob::failedCode() const
 {
-    if (!errorCode_.isEmpty())
-        return errorCode_;
-    return JobErrorCode(result_, session_ ? session_->errorCode() : QString(), QStringLiteral("programming_failed"));
+    return QStringLiteral("programming_failed");
+}
+
+void ProgramJob::ending()
+{
+    emit progressed();
 }
 
 ProgramProgress ProgramJob::progress() const
 {
     ProgramProgress p;
     p.retries = retries_;
-    p.elapsedMs = over() ? finalElapsedMs_ : (clock_.isValid() ? clock_.elapsed() : 0);
+    p.elapsedMs = elapsedMs();
     if (!session_)
         return p;
     const FlashProgrammer &programmer = session_->radio().programmer().programmer();
     p.recordsDone = programmer.recordsDone();
     p.recordsTotal = programmer.recordsTotal();
-    p.percent = result_ == Result::Succeeded ? 100 : programmer.progress();
+    p.percent = result() == Result::Succeeded ? 100 : programmer.progress();
     if (p.elapsedMs > 0)
         p.bytesPerSecond = programmer.fileBytes() * 1000.0 / double(p.elapsedMs);
     if (p.recordsDone > 0 && p.recordsTotal >= p.recordsDone)

@@ -1,5 +1,7 @@
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/job_run.h"
 #include "cli/send_job.h"
 #include "protocol/command_frame.h"
 
@@ -7,11 +9,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -62,7 +62,7 @@ int send(SendOptions &options)
     // The window's display options: numbers or text, and the base the
     // numbers take when the column header does not choose it.
     SendJob job(options.link, request, {!options.text, !options.hex, !options.noHeader});
-    job.runToEnd();
+    runJobs({&job});
     if (job.result() != SendJob::Result::Succeeded)
         return job.reportFailure();
     QString text = job.replyText();
@@ -76,14 +76,14 @@ int send(SendOptions &options)
                                  {QStringLiteral("command"), reply.command},
                                  {QStringLiteral("bytes"), QString::fromLatin1(reply.bytes.toHex(' '))},
                                  {QStringLiteral("text"), text}};
-        std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+        printJsonDocument(report);
     } else {
         // A reply shown as text is whatever bytes the radio sent: a terminal
         // gets them with their control characters escaped, line by line.
         QStringList lines = text.split(QLatin1Char('\n'));
         for (QString &line : lines)
             line = PrintableText(line, 4096);
-        std::fputs(lines.join(QLatin1Char('\n')).toUtf8().constData(), stdout);
+        printOut(lines.join(QLatin1Char('\n')));
     }
     return int(ExitDone);
 }
