@@ -11,7 +11,7 @@
 
 void BatchDevices::addTo(CLI::App &app)
 {
-    CLI::App *list = ExactlyOneOf::addTo(app, "Devices",
+    CLI::App *list = OptionChoice::addTo(app, "Devices",
                                          QStringLiteral("give exactly one of --ports A,B,... or --ports-file FILE"));
     list->add_option("--ports", ports, "Serial devices, comma-separated (e.g. /dev/ttyUSB0,/dev/ttyUSB1)")
         ->delimiter(',');

@@ -9,7 +9,7 @@
 
 void LinkOptions::addTo(CLI::App &app)
 {
-    CLI::App *link = ExactlyOneOf::addTo(app, "Link", QStringLiteral("give exactly one of --port DEV or --tcp HOST:PORT"));
+    CLI::App *link = OptionChoice::addTo(app, "Link", QStringLiteral("give exactly one of --port DEV or --tcp HOST:PORT"));
     link->add_option("--port", port, "Serial device of the radio (e.g. /dev/ttyUSB0)");
     link->add_option("--tcp", tcp, "Gateway to connect to, as HOST:PORT");
     addDeviceOptionsTo(app);

@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
     } catch (const CLI::ParseError &e) {
         // "Exactly one of" said as the rest of the tool says it.
         if (const auto *required = dynamic_cast<const CLI::RequiredError *>(&e))
-            if (const auto usage = ExactlyOneOf::usageFor(app, *required)) {
+            if (const auto usage = OptionChoice::usageFor(app, *required)) {
                 printFailure({QStringLiteral("usage"), *usage, ExitUsage}, json);
                 return ExitUsage;
             }

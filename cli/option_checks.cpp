@@ -24,30 +24,35 @@ CLI::Validator keyFileCheck()
         "FILE");
 }
 
-ExactlyOneOf *ExactlyOneOf::addTo(CLI::App &app, const std::string &name, const QString &usage)
+OptionChoice *OptionChoice::addTo(CLI::App &app, const std::string &name, const QString &usage, int least, int most)
 {
-    auto *group = app.add_option_group<ExactlyOneOf>(name);
+    auto *group = app.add_option_group<OptionChoice>(name);
     group->usage_ = usage;
-    group->require_option(1);
+    group->least_ = least;
+    group->most_ = most;
+    group->require_option(std::size_t(least), std::size_t(most));
     return group;
 }
 
-bool ExactlyOneOf::violated() const
+bool OptionChoice::refusedIn(const std::string &what) const
 {
     int given = 0;
-    for (const CLI::Option *option : get_options())
+    for (const CLI::Option *option : get_options()) {
+        if (option == get_help_ptr() || option == get_help_all_ptr())
+            continue;
+        // CLI11 names every option of the group it refuses.
+        if (what.find(option->get_name()) == std::string::npos)
+            return false;
         given += option->count() > 0 ? 1 : 0;
-    return given != 1;
+    }
+    return given < least_ || given > most_;
 }
 
-std::optional<QString> ExactlyOneOf::usageFor(const CLI::App &app, const CLI::RequiredError &error)
+std::optional<QString> OptionChoice::usageFor(const CLI::App &app, const CLI::RequiredError &error)
 {
-    // CLI11's own words for a group's count; another requirement (a
-    // positional left out) is left as CLI11 says it.
-    if (std::string(error.what()).rfind("Exactly 1 option from [", 0) != 0)
-        return std::nullopt;
+    const std::string what = error.what();
     for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
-        if (const auto *group = dynamic_cast<const ExactlyOneOf *>(sub); group && group->violated())
+        if (const auto *group = dynamic_cast<const OptionChoice *>(sub); group && group->refusedIn(what))
             return group->usage_;
     for (const CLI::App *chosen : app.get_subcommands())
         if (const auto usage = usageFor(*chosen, error))

@@ -20,20 +20,26 @@ CLI::Validator boundedFileCheck(FileKind kind, const QString &prefix = {});
 // A --keys file: there, and every key in it well-formed.
 CLI::Validator keyFileCheck();
 
-// An option group of which exactly one option must be given
-// (require_option(1)), with the sentence the user is told when not.
-class ExactlyOneOf : public CLI::Option_group {
+// An option group of which at least `least` and at most `most` options may
+// be given (require_option), with the sentence the user is told when not:
+// exactly one of --port/--tcp, at most one of --hex/--dec/--text.
+class OptionChoice : public CLI::Option_group {
 public:
     using CLI::Option_group::Option_group;
 
-    static ExactlyOneOf *addTo(CLI::App &app, const std::string &name, const QString &usage);
+    static OptionChoice *addTo(CLI::App &app, const std::string &name, const QString &usage, int least = 1,
+                               int most = 1);
 
     // The sentence of the group `error` is about, when it is one of these
     // in the subcommands the command line chose.
     static std::optional<QString> usageFor(const CLI::App &app, const CLI::RequiredError &error);
 
 private:
-    bool violated() const;
+    // Too few or too many of the group's options given, as CLI11 says in
+    // `what`.
+    bool refusedIn(const std::string &what) const;
 
     QString usage_;
+    int least_ = 1;
+    int most_ = 1;
 };

@@ -1,6 +1,7 @@
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/option_checks.h"
 #include "cli/job_run.h"
 #include "cli/send_job.h"
 #include "protocol/command_frame.h"
@@ -50,8 +51,6 @@ QByteArray requestOf(const std::vector<std::string> &words)
 
 int send(SendOptions &options)
 {
-    if (int(options.hex) + int(options.dec) + int(options.text) > 1)
-        throw UsageError{QStringLiteral("give at most one of --hex, --dec and --text")};
     const QByteArray request = requestOf(options.bytes);
     const auto *raw = reinterpret_cast<const uint8_t *>(request.constData());
     if (BuildCommandFrame(options.link.id, raw, size_t(request.size()), options.link.via).isEmpty())
@@ -98,9 +97,11 @@ void addSendCommand(CLI::App &app, CommandRun &run)
     auto options = std::make_shared<SendOptions>();
     command->add_option("BYTES", options->bytes, "Request bytes in hexadecimal, command byte first")->required();
     options->link.addTo(*command);
-    command->add_flag("--hex", options->hex, "Numbers in hexadecimal (where the column header does not choose)");
-    command->add_flag("--dec", options->dec, "Numbers in decimal (the default)");
-    command->add_flag("--text", options->text, "The reply as text instead of numbers");
+    CLI::App *display =
+        OptionChoice::addTo(*command, "Display", QStringLiteral("give at most one of --hex, --dec and --text"), 0, 1);
+    display->add_flag("--hex", options->hex, "Numbers in hexadecimal (where the column header does not choose)");
+    display->add_flag("--dec", options->dec, "Numbers in decimal (the default)");
+    display->add_flag("--text", options->text, "The reply as text instead of numbers");
     command->add_flag("--no-header", options->noHeader,
                       "No column header or field decoding: the raw bytes only, in the base --hex/--dec give");
     command->callback([&run, options] { run = [options] { return send(*options); }; });
