@@ -1,42 +1,39 @@
 #include "cli/batch_devices.h"
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/config_document_file.h"
 #include "cli/config_job.h"
 #include "cli/exit_status.h"
-#include "cli/interrupt_watch.h"
+#include "cli/job_run.h"
 #include "cli/link_options.h"
+#include "cli/option_checks.h"
 #include "cli/program_file_options.h"
 #include "cli/program_job.h"
 #include "cli/progress_display.h"
+#include "cli/text_table.h"
 
 #include <CLI/CLI.hpp>
 
-#include <QEventLoop>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
-#include <cstdio>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
 
-// The link options of every device of a batch, without --port/--tcp: the
-// devices come from the list.
-void AddDeviceLinkOptions(CLI::App &command, LinkOptions &link, BatchDevices &devices)
+// The options of every device of a batch: the link options without
+// --port/--tcp (the devices come from the list), and the list.
+void addDeviceListOptions(CLI::App &command, LinkOptions &link, BatchDevices &devices)
 {
-    link.addTo(command);
-    command.remove_option(command.get_option("--port"));
-    command.remove_option(command.get_option("--tcp"));
     devices.addTo(command);
+    link.addDeviceOptionsTo(command);
 }
 
 // One LinkOptions per device, checked before anything is opened.
-std::vector<LinkOptions> DeviceLinks(const LinkOptions &common, const BatchDevices &devices)
+std::vector<LinkOptions> deviceLinks(const LinkOptions &common, const BatchDevices &devices)
 {
     std::vector<LinkOptions> links;
     for (const QString &device : devices.resolve()) {
@@ -49,101 +46,105 @@ std::vector<LinkOptions> DeviceLinks(const LinkOptions &common, const BatchDevic
     return links;
 }
 
+template <typename Job>
+QList<DeviceJob *> jobPointers(const std::vector<std::unique_ptr<Job>> &jobs)
+{
+    QList<DeviceJob *> pointers;
+    for (const auto &job : jobs)
+        pointers << job.get();
+    return pointers;
+}
+
+template <typename Job>
+int failedCount(const std::vector<std::unique_ptr<Job>> &jobs)
+{
+    return int(std::count_if(jobs.begin(), jobs.end(),
+                             [](const auto &job) { return job->result() != JobResult::Succeeded; }));
+}
+
+// What every device's entry of a batch report holds; each operation adds
+// its own fields.
+QJsonObject deviceReport(const DeviceJob &job)
+{
+    QJsonObject o{{"device", job.device()},
+                  {"result", jobResultName(job.result())},
+                  {"message", job.message()},
+                  {"elapsed_ms", job.elapsedMs()}};
+    if (job.result() != JobResult::Succeeded)
+        o[QStringLiteral("error")] = job.errorCode();
+    return o;
+}
+
+// The one report of every batch operation, a JSON line (after the progress
+// events of `batch program`):
+//   {"event": "report", "command", "radio", "interrupted", "devices": [...],
+//    "succeeded", "failed", "exit_status"} and the operation's own fields.
+// A batch where a device failed carries the failure's fields too, so a
+// script can test "error" on every command's output alike; each device's
+// own code is in its entry.
+int printBatchReport(const QString &command, const LinkOptions &link, bool interrupted, const QJsonArray &devices,
+                     int failed, QJsonObject report = {})
+{
+    const int status = failed > 0 ? ExitFailed : ExitDone;
+    report[QStringLiteral("event")] = QStringLiteral("report");
+    report[QStringLiteral("command")] = command;
+    report[QStringLiteral("radio")] = link.id;
+    report[QStringLiteral("interrupted")] = interrupted;
+    report[QStringLiteral("devices")] = devices;
+    report[QStringLiteral("succeeded")] = int(devices.size()) - failed;
+    report[QStringLiteral("failed")] = failed;
+    report[QStringLiteral("exit_status")] = status;
+    if (failed > 0) {
+        report[QStringLiteral("error")] = QStringLiteral("devices_failed");
+        report[QStringLiteral("message")] = QStringLiteral("%1 of %2 devices failed").arg(failed).arg(devices.size());
+    }
+    printJsonLine(report);
+    return status;
+}
+
+QString seconds(qint64 ms)
+{
+    return QString::asprintf("%.1f s", double(ms) / 1000);
+}
+
 struct BatchProgramOptions {
     LinkOptions link;
     BatchDevices devices;
     ProgramFileOptions file;
 };
 
-// A batch where a device failed carries the failure's fields too, so a
-// script can test "error" on every command's output alike; each device's
-// own code is in its entry.
-QJsonObject WithBatchError(QJsonObject report, int failed, int devices)
+QJsonObject programDeviceReport(const ProgramJob &job)
 {
-    if (failed > 0) {
-        report[QStringLiteral("error")] = QStringLiteral("devices_failed");
-        report[QStringLiteral("message")] = QStringLiteral("%1 of %2 devices failed").arg(failed).arg(devices);
-    }
-    return report;
-}
-
-QJsonObject DeviceReport(const ProgramJob &job)
-{
-    QJsonObject o = ProgressDisplay::ProgressEvent(job.device(), job.progress());
+    QJsonObject o = ProgressDisplay::progressEvent(job.device(), job.progress());
     o.remove(QStringLiteral("event"));
     o.remove(QStringLiteral("eta_ms"));
-    o[QStringLiteral("result")] = ProgramJob::ResultName(job.result());
-    o[QStringLiteral("message")] = job.message();
+    const QJsonObject common = deviceReport(job);
+    for (auto it = common.begin(); it != common.end(); ++it)
+        o[it.key()] = it.value();
     if (const auto rates = job.rates())
-        o[QStringLiteral("rates")] = RatesJson(*rates);
-    if (job.result() != ProgramJob::Result::Succeeded)
-        o[QStringLiteral("error")] = job.errorCode();
+        o[QStringLiteral("rates")] = ratesJson(*rates);
     return o;
 }
 
-void PrintTable(const std::vector<std::unique_ptr<ProgramJob>> &jobs)
+QString programTable(const std::vector<std::unique_ptr<ProgramJob>> &jobs)
 {
-    int deviceWidth = int(QStringLiteral("device").size());
-    for (const auto &job : jobs)
-        deviceWidth = std::max(deviceWidth, int(job->device().size()));
-    const auto row = [&](const QString &device, const QString &result, const QString &records,
-                         const QString &retries, const QString &time, const QString &message) {
-        QString line = device.leftJustified(deviceWidth) + QStringLiteral("  ") + result.leftJustified(11)
-            + QStringLiteral("  ") + records.rightJustified(9) + QStringLiteral("  ") + retries.rightJustified(7)
-            + QStringLiteral("  ") + time.rightJustified(7);
-        if (!message.isEmpty())
-            line += QStringLiteral("  ") + message;
-        return line + QLatin1Char('\n');
-    };
-    QString table = QLatin1Char('\n')
-        + row(QStringLiteral("device"), QStringLiteral("result"), QStringLiteral("records"), QStringLiteral("retries"),
-              QStringLiteral("time"), {});
+    using Align = TextTable::Align;
+    TextTable table({{Align::Left, 0}, {Align::Left, 11}, {Align::Right, 9}, {Align::Right, 7}, {Align::Right, 7}});
+    table.addRow({QStringLiteral("device"), QStringLiteral("result"), QStringLiteral("records"),
+                  QStringLiteral("retries"), QStringLiteral("time")});
     for (const auto &job : jobs) {
         const ProgramProgress p = job->progress();
-        const bool ok = job->result() == ProgramJob::Result::Succeeded;
-        table += row(job->device(), ProgramJob::ResultName(job->result()),
-                     QStringLiteral("%1/%2").arg(p.recordsDone).arg(p.recordsTotal), QString::number(p.retries),
-                     QString::asprintf("%.1f s", double(p.elapsedMs) / 1000), ok ? QString() : job->message());
+        const bool ok = job->result() == JobResult::Succeeded;
+        table.addRow({job->device(), jobResultName(job->result()),
+                      QStringLiteral("%1/%2").arg(p.recordsDone).arg(p.recordsTotal), QString::number(p.retries),
+                      seconds(p.elapsedMs), ok ? QString() : job->message()});
     }
-    WriteNow(stdout, table);
+    return QLatin1Char('\n') + table.text();
 }
 
-// Starts every job and runs the one event loop until each is over, so the
-// devices work side by side; Ctrl+C interrupts them all. `finished` sees each
-// job as it ends. True when interrupted.
-template <typename Job>
-bool RunSideBySide(const std::vector<std::unique_ptr<Job>> &jobs,
-                   const std::function<void(const Job &)> &finished = {})
+int batchProgram(BatchProgramOptions &o)
 {
-    QEventLoop loop;
-    const auto allOver = [&jobs] {
-        return std::all_of(jobs.begin(), jobs.end(), [](const auto &job) { return job->over(); });
-    };
-    for (const auto &job : jobs) {
-        const Job *j = job.get();
-        QObject::connect(j, &Job::finished, &loop, [&, j] {
-            if (finished)
-                finished(*j);
-            if (allOver())
-                loop.quit();
-        });
-    }
-    bool interrupted = false;
-    QObject::connect(&InterruptWatch::instance(), &InterruptWatch::interrupt, &loop, [&] {
-        interrupted = true;
-        for (const auto &job : jobs)
-            job->interrupt();
-    });
-    for (const auto &job : jobs)
-        job->start();
-    if (!allOver())
-        loop.exec();
-    return interrupted;
-}
-
-int BatchProgram(BatchProgramOptions &o)
-{
-    const std::vector<LinkOptions> links = DeviceLinks(o.link, o.devices);
+    const std::vector<LinkOptions> links = deviceLinks(o.link, o.devices);
     const ProgramJob::Settings settings = o.file.prepare(o.link.timeoutMs);
 
     std::vector<std::unique_ptr<ProgramJob>> jobs;
@@ -152,52 +153,37 @@ int BatchProgram(BatchProgramOptions &o)
         jobs.push_back(std::make_unique<ProgramJob>(link, settings));
         shown << jobs.back().get();
     }
-    ProgressDisplay display(ProgressDisplay::ModeFor(o.link.json), shown);
+    ProgressDisplay display(ProgressDisplay::modeFor(o.link.json), shown);
     if (!o.link.json)
-        WriteNow(stdout, QStringLiteral("Programming %1 into radio %2 on %3 devices\n")
-                             .arg(settings.file)
-                             .arg(o.link.id)
-                             .arg(jobs.size()));
-    const bool interrupted = RunSideBySide<ProgramJob>(jobs, [&display](const ProgramJob &j) {
+        printOut(QStringLiteral("Programming %1 into radio %2 on %3 devices\n")
+                     .arg(settings.file)
+                     .arg(o.link.id)
+                     .arg(jobs.size()));
+    const bool interrupted = runJobs(jobPointers(jobs), [&display](const DeviceJob &j) {
         // Without a live line, a device that gives up says so at once.
-        if (display.mode() == ProgressDisplay::Mode::Lines && j.result() != ProgramJob::Result::Succeeded
-            && j.result() != ProgramJob::Result::Interrupted)
-            WriteNow(stdout, QStringLiteral("%1: %2: %3\n")
-                                 .arg(j.device(), ProgramJob::ResultName(j.result()), j.message()));
+        if (display.mode() == ProgressDisplay::Mode::Lines && j.result() != JobResult::Succeeded
+            && j.result() != JobResult::Interrupted)
+            printOut(QStringLiteral("%1: %2: %3\n").arg(j.device(), jobResultName(j.result()), j.message()));
     });
     display.close();
 
-    const int failed = int(std::count_if(jobs.begin(), jobs.end(), [](const auto &job) {
-        return job->result() != ProgramJob::Result::Succeeded;
-    }));
-    const int status = failed > 0 ? ExitFailed : ExitDone;
+    const int failed = failedCount(jobs);
     if (o.link.json) {
         QJsonArray devices;
         for (const auto &job : jobs)
-            devices.append(DeviceReport(*job));
-        const QJsonObject report{{"event", "report"},
-                                 {"command", "batch program"},
-                                 {"file", settings.file},
-                                 {"radio", o.link.id},
-                                 {"interrupted", interrupted},
-                                 {"devices", devices},
-                                 {"succeeded", int(jobs.size()) - failed},
-                                 {"failed", failed},
-                                 {"exit_status", status}};
-        WriteNow(stdout, QString::fromUtf8(QJsonDocument(WithBatchError(report, failed, int(jobs.size())))
-                                               .toJson(QJsonDocument::Compact))
-                             + QLatin1Char('\n'));
-    } else {
-        PrintTable(jobs);
-        if (interrupted)
-            WriteNow(stdout, QStringLiteral("Interrupted: every link is closed; a new run starts again from the "
-                                            "first record.\n"));
-        WriteNow(stdout, QStringLiteral("%1 of %2 devices programmed\n").arg(int(jobs.size()) - failed).arg(jobs.size()));
+            devices.append(programDeviceReport(*job));
+        return printBatchReport(QStringLiteral("batch program"), o.link, interrupted, devices, failed,
+                                {{"file", settings.file}});
     }
-    return status;
+    QString text = programTable(jobs);
+    if (interrupted)
+        text += QStringLiteral("Interrupted: every link is closed; a new run starts again from the first record.\n");
+    text += QStringLiteral("%1 of %2 devices programmed\n").arg(int(jobs.size()) - failed).arg(jobs.size());
+    printOut(text);
+    return failed > 0 ? ExitFailed : ExitDone;
 }
 
-void AddBatchProgram(CLI::App &batch, CommandRun &run)
+void addBatchProgram(CLI::App &batch, CommandRun &run)
 {
     auto *command = batch.add_subcommand(
         "program",
@@ -206,8 +192,8 @@ void AddBatchProgram(CLI::App &batch, CommandRun &run)
         "programmed, 1 any failed or Ctrl+C stopped the batch, 2 bad usage or the file failed its checks.");
     auto o = std::make_shared<BatchProgramOptions>();
     o->file.addTo(*command);
-    AddDeviceLinkOptions(*command, o->link, o->devices);
-    command->callback([&run, o] { run = [o] { return BatchProgram(*o); }; });
+    addDeviceListOptions(*command, o->link, o->devices);
+    command->callback([&run, o] { run = [o] { return batchProgram(*o); }; });
 }
 
 struct BatchConfigOptions {
@@ -217,10 +203,20 @@ struct BatchConfigOptions {
     bool remote = false;
 };
 
-// Reads (or writes and reads back) every device at once; one report.
-int BatchConfig(BatchConfigOptions &o, bool write)
+QString configTable(const std::vector<std::unique_ptr<ConfigJob>> &jobs)
 {
-    const std::vector<LinkOptions> links = DeviceLinks(o.link, o.devices);
+    using Align = TextTable::Align;
+    TextTable table({{Align::Left, 0}, {Align::Left, 11}, {Align::Right, 7}});
+    table.addRow({QStringLiteral("device"), QStringLiteral("result"), QStringLiteral("time")});
+    for (const auto &job : jobs)
+        table.addRow({job->device(), jobResultName(job->result()), seconds(job->elapsedMs()), job->message()});
+    return table.text();
+}
+
+// Reads (or writes and reads back) every device at once; one report.
+int batchConfig(BatchConfigOptions &o, bool write)
+{
+    const std::vector<LinkOptions> links = deviceLinks(o.link, o.devices);
     std::optional<ConfigDocument> toWrite;
     if (write)
         toWrite = LoadConfigDocument(QString::fromStdString(o.file));
@@ -228,30 +224,21 @@ int BatchConfig(BatchConfigOptions &o, bool write)
     std::vector<std::unique_ptr<ConfigJob>> jobs;
     for (const LinkOptions &link : links)
         jobs.push_back(std::make_unique<ConfigJob>(link, toWrite, o.remote));
-    const bool interrupted = RunSideBySide(jobs);
+    const bool interrupted = runJobs(jobPointers(jobs));
 
-    const int failed = int(std::count_if(jobs.begin(), jobs.end(), [](const auto &job) {
-        return job->result() != ConfigJob::Result::Succeeded;
-    }));
-    const int status = failed > 0 ? ExitFailed : ExitDone;
+    const int failed = failedCount(jobs);
     if (o.link.json) {
         QJsonArray devices;
-        for (const auto &job : jobs)
-            devices.append(job->report());
-        const QJsonObject report{{"command", write ? "batch write-config" : "batch read-config"},
-                                 {"radio", o.link.id},
-                                 {"interrupted", interrupted},
-                                 {"devices", devices},
-                                 {"succeeded", int(jobs.size()) - failed},
-                                 {"failed", failed},
-                                 {"exit_status", status}};
-        WriteNow(stdout, QString::fromUtf8(QJsonDocument(WithBatchError(report, failed, int(jobs.size())))
-                                               .toJson(QJsonDocument::Indented)));
-        return status;
+        for (const auto &job : jobs) {
+            QJsonObject entry = deviceReport(*job);
+            const QJsonObject own = job->reportFields();
+            for (auto it = own.begin(); it != own.end(); ++it)
+                entry[it.key()] = it.value();
+            devices.append(entry);
+        }
+        return printBatchReport(write ? QStringLiteral("batch write-config") : QStringLiteral("batch read-config"),
+                                o.link, interrupted, devices, failed);
     }
-    int deviceWidth = int(QStringLiteral("device").size());
-    for (const auto &job : jobs)
-        deviceWidth = std::max(deviceWidth, int(job->device().size()));
     QString text;
     for (const auto &job : jobs) {
         if (!write && job->configuration()) {
@@ -262,27 +249,18 @@ int BatchConfig(BatchConfigOptions &o, bool write)
                 text += change + QLatin1Char('\n');
         }
     }
-    text += QLatin1Char('\n') + QStringLiteral("device").leftJustified(deviceWidth)
-        + QStringLiteral("  result          time\n");
-    for (const auto &job : jobs) {
-        QString line = job->device().leftJustified(deviceWidth) + QStringLiteral("  ")
-            + ConfigJob::ResultName(job->result()).leftJustified(11)
-            + QString::asprintf("%.1f s", double(job->elapsedMs()) / 1000).rightJustified(9);
-        if (!job->message().isEmpty())
-            line += QStringLiteral("  ") + job->message();
-        text += line + QLatin1Char('\n');
-    }
+    text += QLatin1Char('\n') + configTable(jobs);
     if (interrupted)
         text += QStringLiteral("Interrupted: every link is closed.\n");
     text += QStringLiteral("%1 of %2 devices %3\n")
                 .arg(int(jobs.size()) - failed)
                 .arg(jobs.size())
                 .arg(write ? QStringLiteral("written and verified") : QStringLiteral("read"));
-    WriteNow(stdout, text);
-    return status;
+    printOut(text);
+    return failed > 0 ? ExitFailed : ExitDone;
 }
 
-void AddBatchConfig(CLI::App &batch, CommandRun &run, bool write)
+void addBatchConfig(CLI::App &batch, CommandRun &run, bool write)
 {
     auto *command = write
         ? batch.add_subcommand("write-config",
@@ -296,10 +274,12 @@ void AddBatchConfig(CLI::App &batch, CommandRun &run, bool write)
                                "(format 1). Exit 0 when every device answered, 1 otherwise.");
     auto o = std::make_shared<BatchConfigOptions>();
     if (write)
-        command->add_option("FILE", o->file, "Configuration file (JSON, format 1)")->required();
-    AddDeviceLinkOptions(*command, o->link, o->devices);
+        command->add_option("FILE", o->file, "Configuration file (JSON, format 1)")
+            ->required()
+            ->check(boundedFileCheck(FileKind::Configuration));
+    addDeviceListOptions(*command, o->link, o->devices);
     command->add_flag("--remote", o->remote, "Read with REMOTE READ (212) instead of LOCAL READ (226)");
-    command->callback([&run, o, write] { run = [o, write] { return BatchConfig(*o, write); }; });
+    command->callback([&run, o, write] { run = [o, write] { return batchConfig(*o, write); }; });
 }
 
 } // namespace
@@ -308,7 +288,7 @@ void addBatchCommand(CLI::App &app, CommandRun &run)
 {
     auto *batch = app.add_subcommand("batch", "Run one operation on many devices at once, from one process");
     batch->require_subcommand(1);
-    AddBatchProgram(*batch, run);
-    AddBatchConfig(*batch, run, false);
-    AddBatchConfig(*batch, run, true);
+    addBatchProgram(*batch, run);
+    addBatchConfig(*batch, run, false);
+    addBatchConfig(*batch, run, true);
 }

@@ -1,11 +1,9 @@
 #include "cli/batch_devices.h"
 
 #include "cli/link_options.h"
-#include "link/serial_link.h"
-
-#include <CLI/CLI.hpp>
-
+#include "cli/option_checks.h"
 #include "core/bounded_file.h"
+#include "link/serial_link.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,15 +11,16 @@
 
 void BatchDevices::addTo(CLI::App &app)
 {
-    app.add_option("--ports", ports, "Serial devices, comma-separated (e.g. /dev/ttyUSB0,/dev/ttyUSB1)")
+    CLI::App *list = OptionChoice::addTo(app, "Devices",
+                                         QStringLiteral("give exactly one of --ports A,B,... or --ports-file FILE"));
+    list->add_option("--ports", ports, "Serial devices, comma-separated (e.g. /dev/ttyUSB0,/dev/ttyUSB1)")
         ->delimiter(',');
-    app.add_option("--ports-file", portsFile, "File naming one serial device a line ('#' starts a comment)");
+    list->add_option("--ports-file", portsFile, "File naming one serial device a line ('#' starts a comment)")
+        ->check(boundedFileCheck(FileKind::DeviceList, QStringLiteral("--ports-file ")));
 }
 
 QStringList BatchDevices::resolve() const
 {
-    if (ports.empty() == portsFile.empty())
-        throw UsageError{QStringLiteral("give exactly one of --ports A,B,... or --ports-file FILE")};
     QStringList devices;
     if (!portsFile.empty()) {
         const BoundedFile file = ReadBoundedFile(QString::fromStdString(portsFile), FileKind::DeviceList);

@@ -14,9 +14,10 @@ struct BatchDevices {
     std::vector<std::string> ports;
     std::string portsFile;
 
+    // Adds --ports and --ports-file, exactly one of them.
     void addTo(CLI::App &app);
     // The device paths, each once, in the order given. Throws UsageError
-    // when neither or both lists are given, the file cannot be read, the
-    // list is empty or names a device twice.
+    // when the file cannot be read, the list is empty or names a device
+    // twice.
     QStringList resolve() const;
 };

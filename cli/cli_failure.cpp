@@ -1,32 +1,29 @@
 #include "cli/cli_failure.h"
 
+#include "cli/cli_output.h"
 #include "core/printable_text.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
 #include <cstring>
 
-void ReportFailure(const CliFailure &failure, bool json)
+void printFailure(const CliFailure &failure, bool json)
 {
     if (json) {
         QJsonObject object{{QStringLiteral("error"), failure.code},
-                           {QStringLiteral("message"), OneLine(failure.message)},
+                           {QStringLiteral("message"), oneLine(failure.message)},
                            {QStringLiteral("exit_status"), failure.exitStatus}};
         if (!failure.device.isEmpty())
             object[QStringLiteral("device")] = failure.device;
-        std::fputs(QJsonDocument(object).toJson(QJsonDocument::Compact).append('\n').constData(), stdout);
-        std::fflush(stdout);
+        printJsonLine(object);
         return;
     }
     // A link's own failures already start with the device they name; an
     // answer that never came or an interruption is about the radio.
-    std::fprintf(stderr, "vx204-cli: %s\n", OneLine(failure.message).toUtf8().constData());
-    std::fflush(stderr);
+    printErr(QStringLiteral("vx204-cli: ") + oneLine(failure.message) + QLatin1Char('\n'));
 }
 
-QString OneLine(const QString &text)
+QString oneLine(const QString &text)
 {
     QStringList parts;
     for (const QString &part : text.split(QLatin1Char('\n'))) {
@@ -39,7 +36,7 @@ QString OneLine(const QString &text)
     return PrintableText(parts.join(QStringLiteral("; ")), 1000);
 }
 
-bool JsonRequested(int argc, char *argv[])
+bool jsonRequested(int argc, char *argv[])
 {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0)

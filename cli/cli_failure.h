@@ -31,13 +31,13 @@ struct CliFailure {
     QString device; // JSON only (the message names it where it matters); empty when not one device's
 };
 
-void ReportFailure(const CliFailure &failure, bool json);
+void printFailure(const CliFailure &failure, bool json);
 
 // Text that came from a radio, a file, the system or a peer, made fit for
 // one line of a terminal: line ends become "; ", control characters are
 // shown escaped, and it is cut after 1000 characters.
-QString OneLine(const QString &text);
+QString oneLine(const QString &text);
 
 // Whether the command line asks for JSON (for failures met before or while
 // its options are read).
-bool JsonRequested(int argc, char *argv[]);
+bool jsonRequested(int argc, char *argv[]);

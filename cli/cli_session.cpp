@@ -1,15 +1,8 @@
 #include "cli/cli_session.h"
 
-#include "cli/cli_failure.h"
-#include "core/app_settings.h"
+#include "cli/cli_link.h"
 #include "core/cipher_keys.h"
-#include "core/handler_error.h"
 #include "core/shared_state.h"
-#include "link/serial_link.h"
-#include "link/tcp_link.h"
-
-#include <QEventLoop>
-#include <QTimer>
 
 CliSession::CliSession(const LinkOptions &options, QObject *parent)
     : QObject(parent), options_(options)
@@ -17,121 +10,22 @@ CliSession::CliSession(const LinkOptions &options, QObject *parent)
     radio_ = std::make_unique<RadioSession>(terminal_, echo_, CipherKeys::load(options_.keyFile()));
     if (options_.via)
         radio_->state().setRelay(*options_.via);
-    connect(&radio_->serial(), &SerialLink::deviceError, this, &CliSession::loseLink);
-    connect(&radio_->tcp(), &TcpLink::failed, this, &CliSession::loseLink);
-    connect(&radio_->tcp(), &TcpLink::lost, this, &CliSession::loseLink);
+    link_ = std::make_unique<CliLink>(*radio_, options_);
 }
 
 CliSession::~CliSession()
 {
     // Close while the session is whole, so nothing it owns reports into a
     // half-destroyed object.
-    if (radio_->serial().isUp())
-        radio_->serial().CloseSerialPort();
-    if (radio_->tcp().isUp())
-        radio_->tcp().close();
+    link_.reset();
 }
 
-namespace {
-
-// The serial port's refusal in one line, for a terminal and a batch table.
-void DescribeOpenFailure(const SerialLink::OpenFailure &f, QString *message, QString *code)
+bool CliSession::lost() const
 {
-    using Cause = SerialLink::OpenFailure::Cause;
-    switch (f.cause) {
-    case Cause::NoDevice:
-        *message = QStringLiteral("%1: no such serial port").arg(f.device);
-        *code = QStringLiteral("no_such_port");
-        return;
-    case Cause::Busy:
-        *message = f.holderPid > 0
-            ? QStringLiteral("%1: port busy: held by another program (%2, process %3)")
-                  .arg(f.device, f.holderName.isEmpty() ? QStringLiteral("?") : f.holderName)
-                  .arg(f.holderPid)
-            : QStringLiteral("%1: port busy: held by another program").arg(f.device);
-        *code = QStringLiteral("port_busy");
-        return;
-    case Cause::PermissionDenied:
-        *message = QStringLiteral("%1: permission denied; join the 'dialout' group "
-                                  "(sudo usermod -aG dialout $USER) and log in again")
-                       .arg(f.device);
-        *code = QStringLiteral("permission_denied");
-        return;
-    case Cause::Other:
-        *message = QStringLiteral("%1: cannot open: %2").arg(f.device, OneLine(f.systemText));
-        *code = QStringLiteral("link_unavailable");
-        return;
-    }
+    return link_->isLost();
 }
 
-} // namespace
-
-bool CliSession::open()
+QString CliSession::error() const
 {
-    error_.clear();
-    errorCode_.clear();
-    try {
-        if (!options_.port.empty()) {
-            SerialSettings settings = SettingsFile::loadSerial();
-            settings.port = QString::fromStdString(options_.port);
-            settings.baudRate = QStringLiteral("Custom");
-            settings.customBaudRate = options_.effectiveBaud();
-            try {
-                radio_->serial().open(settings);
-            } catch (const HandlerError &) {
-                DescribeOpenFailure(radio_->serial().openFailure(), &error_, &errorCode_);
-                return false;
-            }
-            opened_ = true;
-            return true;
-        }
-        TcpLink &tcp = radio_->tcp();
-        tcp.setHost(options_.tcpHost);
-        tcp.setPort(options_.tcpPort);
-        QEventLoop wait;
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
-        QString failure;
-        const auto failed = connect(&tcp, &TcpLink::failed, &wait, [&](const QString &message) {
-            failure = message;
-            wait.quit();
-        });
-        // A gateway that accepts and hangs up at once.
-        const auto hungUp = connect(&tcp, &TcpLink::lost, &wait, [&](const QString &cause) {
-            failure = cause;
-            wait.quit();
-        });
-        const auto up = connect(&tcp, &TcpLink::connected, &wait, &QEventLoop::quit);
-        tcp.open();
-        deadline.start(options_.timeoutMs);
-        if (!tcp.isUp())
-            wait.exec();
-        disconnect(failed);
-        disconnect(hungUp);
-        disconnect(up);
-        if (tcp.isUp()) {
-            opened_ = true;
-            return true;
-        }
-        error_ = failure.isEmpty()
-            ? QStringLiteral("%1: no connection within %2 ms").arg(options_.linkName()).arg(options_.timeoutMs)
-            : QStringLiteral("%1: %2").arg(options_.linkName(), OneLine(failure));
-        errorCode_ = QStringLiteral("link_unavailable");
-        return false;
-    } catch (const HandlerError &e) {
-        error_ = QStringLiteral("%1: %2").arg(options_.linkName(), OneLine(e.message()));
-        errorCode_ = QStringLiteral("link_unavailable");
-        return false;
-    }
-}
-
-void CliSession::loseLink(const QString &message)
-{
-    if (!opened_ || lost_)
-        return;
-    lost_ = true;
-    error_ = QStringLiteral("%1: %2").arg(options_.linkName(), OneLine(message));
-    errorCode_ = QStringLiteral("link_lost");
-    emit linkLost(error_);
+    return link_->error();
 }

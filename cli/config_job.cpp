@@ -17,7 +17,7 @@ ConfigJob::ConfigJob(const LinkOptions &link, std::optional<ConfigDocument> toWr
 {
 }
 
-void ConfigJob::begin()
+void ConfigJob::firstRequest()
 {
     askStep(Step::ReadBefore, ConfigReadRequest(remote_));
 }
@@ -145,14 +145,9 @@ void ConfigJob::readAfterEnded()
     end(Result::Succeeded, QStringLiteral("written and read back"));
 }
 
-QJsonObject ConfigJob::report() const
+QJsonObject ConfigJob::reportFields() const
 {
-    QJsonObject o{{"device", device()},
-                  {"result", ResultName(result())},
-                  {"message", message()},
-                  {"elapsed_ms", elapsedMs()}};
-    if (result() != Result::Succeeded)
-        o[QStringLiteral("error")] = errorCode();
+    QJsonObject o;
     if (toWrite_) {
         o[QStringLiteral("written")] = written_;
         o[QStringLiteral("changed")] = QJsonArray::fromStringList(changes_);

@@ -38,11 +38,12 @@ public:
     QStringList notHeld() const { return notHeld_; }
     QStringList notReported() const { return notReported_; }
 
-    // The device's part of a batch report.
-    QJsonObject report() const;
+    // What this device's entry of a batch report adds to every job's
+    // fields: what was written and verified, the configuration read.
+    QJsonObject reportFields() const;
 
 protected:
-    void begin() override;
+    void firstRequest() override;
     void answered(Outcome outcome) override;
     QString interruptedMessage() const override;
 

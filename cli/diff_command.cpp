@@ -1,16 +1,18 @@
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/config_document_file.h"
 #include "cli/config_job.h"
 #include "cli/exit_status.h"
+#include "cli/job_run.h"
+#include "cli/option_checks.h"
+#include "cli/text_table.h"
 
 #include <CLI/CLI.hpp>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -22,26 +24,6 @@ struct DiffOptions {
     bool remote = false;
 };
 
-// Columns wide enough for their longest cell, two blanks between them.
-QString table(const QList<QStringList> &rows)
-{
-    QList<qsizetype> widths;
-    for (const QStringList &row : rows)
-        for (qsizetype k = 0; k < row.size(); ++k) {
-            if (widths.size() <= k)
-                widths.append(0);
-            widths[k] = std::max(widths[k], row[k].size());
-        }
-    QString text;
-    for (const QStringList &row : rows) {
-        QString line;
-        for (qsizetype k = 0; k < row.size(); ++k)
-            line += k + 1 < row.size() ? row[k].leftJustified(widths[k] + 2) : row[k];
-        text += line + QLatin1Char('\n');
-    }
-    return text;
-}
-
 QJsonValue valueOrNull(const ConfigDocument &document, ConfigDocument::Field field)
 {
     return document.has(field) ? document.value(field) : QJsonValue();
@@ -52,12 +34,13 @@ int diff(DiffOptions &options)
     const ConfigDocument file = LoadConfigDocument(QString::fromStdString(options.file));
     options.link.validate();
     ConfigJob job(options.link, std::nullopt, options.remote);
-    job.runToEnd();
+    runJobs({&job});
     if (job.result() != ConfigJob::Result::Succeeded)
         return job.reportFailure();
     const ConfigDocument radio = *job.configuration();
     const QList<Comparison> rows = file.compare(*job.lastRead());
-    QList<QStringList> differences{{QStringLiteral("field"), QStringLiteral("file"), QStringLiteral("radio")}};
+    TextTable differences;
+    differences.addRow({QStringLiteral("field"), QStringLiteral("file"), QStringLiteral("radio")});
     QJsonArray differencesJson;
     QStringList notReported;
     int compared = 0;
@@ -70,7 +53,7 @@ int diff(DiffOptions &options)
         ++compared;
         if (row.outcome != Comparison::Different)
             continue;
-        differences.append({key, row.fileText, row.radioText.isEmpty() ? QStringLiteral("-") : row.radioText});
+        differences.addRow({key, row.fileText, row.radioText.isEmpty() ? QStringLiteral("-") : row.radioText});
         differencesJson.append(QJsonObject{{QStringLiteral("field"), key},
                                            {QStringLiteral("file"), file.value(row.field)},
                                            {QStringLiteral("radio"), valueOrNull(radio, row.field)}});
@@ -87,13 +70,13 @@ int diff(DiffOptions &options)
                 QStringLiteral("%1 of %2 fields differ").arg(differencesJson.size()).arg(compared);
             report[QStringLiteral("exit_status")] = int(ExitFailed);
         }
-        std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+        printJsonDocument(report);
     } else {
         QString text = equal ? QStringLiteral("Equal: the radio holds the %1 field(s) of the file.\n").arg(compared)
-                             : table(differences);
+                             : differences.text();
         for (const QString &key : notReported)
             text += QStringLiteral("%1: not compared, the radio does not report it\n").arg(key);
-        std::fputs(text.toUtf8().constData(), stdout);
+        printOut(text);
     }
     return int(equal ? ExitDone : ExitFailed);
 }
@@ -105,7 +88,9 @@ void addDiffCommand(CLI::App &app, CommandRun &run)
         "diff", "Compare a configuration file (from read-config --json) with the radio, field by field; prints the "
                 "fields that differ (field, file, radio) and exits with 1 when any does");
     auto options = std::make_shared<DiffOptions>();
-    command->add_option("FILE", options->file, "Configuration file (JSON, format 1)")->required();
+    command->add_option("FILE", options->file, "Configuration file (JSON, format 1)")
+        ->required()
+        ->check(boundedFileCheck(FileKind::Configuration));
     options->link.addTo(*command);
     command->add_flag("--remote", options->remote, "Read with REMOTE READ (212) instead of LOCAL READ (226)");
     command->callback([&run, options] { run = [options] { return diff(*options); }; });

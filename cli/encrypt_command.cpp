@@ -1,8 +1,10 @@
 #include "cli/cli_failure.h"
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt_watch.h"
 #include "cli/link_options.h"
+#include "cli/option_checks.h"
 
 #include "core/bounded_file.h"
 #include "core/cipher_keys.h"
@@ -13,10 +15,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -35,7 +35,7 @@ struct EncryptCommandOptions {
 
 // The codes the window's `Ver_HW` list can give: 9 with no item chosen,
 // otherwise the number its item starts with.
-bool IsOfferedHardwareCode(int code)
+bool isOfferedHardwareCode(int code)
 {
     if (code == HardwareCodeForItem(-1))
         return true;
@@ -45,7 +45,7 @@ bool IsOfferedHardwareCode(int code)
     return false;
 }
 
-QString OfferedHardwareCodes()
+QString offeredHardwareCodes()
 {
     QStringList codes{QString::number(HardwareCodeForItem(-1))};
     for (int item = 0; HardwareCodeForItem(item) <= 24; ++item)
@@ -54,20 +54,20 @@ QString OfferedHardwareCodes()
 }
 
 // The last line the conversion wrote: its verdict on a failure.
-QString LastLine(const QString &text)
+QString lastLine(const QString &text)
 {
     const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.isEmpty() ? QString() : lines.constLast().trimmed();
 }
 
-int Encrypt(const EncryptCommandOptions &o)
+int encrypt(const EncryptCommandOptions &o)
 {
     const QString input = QString::fromStdString(o.input);
     const QString output = QString::fromStdString(o.output);
-    if (o.hardwareCode && !IsOfferedHardwareCode(*o.hardwareCode))
+    if (o.hardwareCode && !isOfferedHardwareCode(*o.hardwareCode))
         throw UsageError{QStringLiteral("--hw %1 is no hardware code of the list (%2)")
                              .arg(*o.hardwareCode)
-                             .arg(OfferedHardwareCodes())};
+                             .arg(offeredHardwareCodes())};
 
     EncryptOptions options;
     options.cpuL0xx = o.keepLow;
@@ -76,10 +76,8 @@ int Encrypt(const EncryptCommandOptions &o)
     options.nBCO = o.bankB;
     options.hardwareCode = o.hardwareCode.value_or(HardwareCodeForItem(-1));
 
-    const auto key = FirmwareCipherKey::fromKeys(CipherKeys::load(CheckedKeyFile(o.keys)));
-    if (const auto refused = RefuseUnboundedFile(input, FileKind::Firmware))
-        throw UsageError{refused->error,
-                         refused->missing ? QStringLiteral("file_not_found") : QStringLiteral("file_invalid")};
+    const auto key = FirmwareCipherKey::fromKeys(CipherKeys::load(checkedKeyFile(o.keys)));
+    // The input was checked (type, size) as the command line was read.
     const QFileInfo outputInfo(output);
     if (outputInfo.exists() && !outputInfo.isFile())
         throw UsageError{QStringLiteral("output is not a regular file: %1").arg(output), QStringLiteral("output_unwritable")};
@@ -94,7 +92,7 @@ int Encrypt(const EncryptCommandOptions &o)
     StringSink tx;
     const EncryptResult result = EncryptHexFile(output, input, options, key, tx);
     if (result.failed && result.nothingKept) {
-        ReportFailure({QStringLiteral("file_invalid"),
+        printFailure({QStringLiteral("file_invalid"),
                        QStringLiteral("%1: no data at or above 0x08001000 (%2 bytes below it left out; --keep-low "
                                       "keeps them): nothing written")
                            .arg(input)
@@ -104,7 +102,7 @@ int Encrypt(const EncryptCommandOptions &o)
         return ExitUsage;
     }
     if (result.failed && result.fault) {
-        ReportFailure({QStringLiteral("file_invalid"), QStringLiteral("%1: %2").arg(input, result.fault->message()),
+        printFailure({QStringLiteral("file_invalid"), QStringLiteral("%1: %2").arg(input, result.fault->message()),
                        ExitUsage},
                       o.json);
         return ExitUsage;
@@ -114,14 +112,14 @@ int Encrypt(const EncryptCommandOptions &o)
         // the command line.
         const bool outputFailed = result.outputFailed;
         const int status = outputFailed ? ExitFailed : ExitUsage;
-        ReportFailure({outputFailed ? QStringLiteral("output_unwritable") : QStringLiteral("file_invalid"),
-                       LastLine(tx.text), status},
+        printFailure({outputFailed ? QStringLiteral("output_unwritable") : QStringLiteral("file_invalid"),
+                       lastLine(tx.text), status},
                       o.json);
         return status;
     }
     if (result.lowBytesLeftOut > 0)
-        std::fprintf(stderr, "vx204-cli: warning: %u bytes below 0x08001000 left out (--keep-low keeps them)\n",
-                     unsigned(result.lowBytesLeftOut));
+        printErr(QStringLiteral("vx204-cli: warning: %1 bytes below 0x08001000 left out (--keep-low keeps them)\n")
+                     .arg(unsigned(result.lowBytesLeftOut)));
     if (o.json) {
         const QJsonObject report{{"input", input},
                                  {"low_bytes_left_out", qint64(result.lowBytesLeftOut)},
@@ -132,9 +130,9 @@ int Encrypt(const EncryptCommandOptions &o)
                                  {"bank_b", options.nBCO},
                                  {"master", options.mestre},
                                  {"keep_low", options.cpuL0xx}};
-        std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+        printJsonDocument(report);
     } else {
-        std::printf("%s\n%s\n", qUtf8Printable(LastLine(tx.text)), qUtf8Printable(QStringLiteral("Arquivo Criptografado: ") + output));
+        printOut(lastLine(tx.text) + QStringLiteral("\nArquivo Criptografado: ") + output + QLatin1Char('\n'));
     }
     return ExitDone;
 }
@@ -149,7 +147,7 @@ void addEncryptCommand(CLI::App &app, CommandRun &run)
         "does: the same options give the same bytes. Exit 2 when the input fails its checks (nothing written); "
         "an existing output is replaced only by a complete conversion.");
     auto o = std::make_shared<EncryptCommandOptions>();
-    command->add_option("IN", o->input, "Plain Intel HEX build")->required();
+    command->add_option("IN", o->input, "Plain Intel HEX build")->required()->check(boundedFileCheck(FileKind::Firmware));
     command->add_option("-o,--output", o->output, "Encrypted firmware file to write (never the input)")
         ->required();
     command->add_option("--hw", o->hardwareCode,
@@ -159,7 +157,7 @@ void addEncryptCommand(CLI::App &app, CommandRun &run)
     command->add_flag("--no-encrypt", o->noEncrypt, "Leave the data blocks plain (cript unticked)");
     command->add_flag("--keep-low", o->keepLow,
                       "CPU STM32L0xx: header type 2F, blocks filled with 00, and data below 0x08001000 kept");
-    command->add_option("--keys", o->keys, "Key file (default: the window's key file)");
+    command->add_option("--keys", o->keys, "Key file (default: the window's key file)")->check(keyFileCheck());
     command->add_flag("--json", o->json, "Machine-readable output on stdout");
-    command->callback([&run, o] { run = [o] { return Encrypt(*o); }; });
+    command->callback([&run, o] { run = [o] { return encrypt(*o); }; });
 }

@@ -2,14 +2,14 @@
 
 #include "cli/exit_status.h"
 
-QString JobResultName(JobResult result)
+QString jobResultName(JobResult result)
 {
     // In the order of the enumeration.
     static const char *const names[] = {"pending", "running", "ok", "failed", "link error", "link lost", "interrupted"};
     return QString::fromLatin1(names[int(result)]);
 }
 
-int JobExitStatus(JobResult result)
+int jobExitStatus(JobResult result)
 {
     switch (result) {
     case JobResult::Succeeded:
@@ -22,7 +22,7 @@ int JobExitStatus(JobResult result)
     }
 }
 
-QString JobErrorCode(JobResult result, const QString &linkCode, const QString &failedCode)
+QString jobErrorCode(JobResult result, const QString &linkCode, const QString &failedCode)
 {
     switch (result) {
     case JobResult::LinkError:

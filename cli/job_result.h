@@ -15,10 +15,10 @@ enum class JobResult {
 };
 
 // "ok", "failed", "link error", ...
-QString JobResultName(JobResult result);
+QString jobResultName(JobResult result);
 // What a command for one device returns for `result` (an ExitStatus).
-int JobExitStatus(JobResult result);
+int jobExitStatus(JobResult result);
 // The --json code of a job that did not succeed (cli_failure.h): the
 // link's own code for a link error (`linkCode`, link_unavailable when it
 // has none), `failedCode` for Failed; empty on success.
-QString JobErrorCode(JobResult result, const QString &linkCode, const QString &failedCode);
+QString jobErrorCode(JobResult result, const QString &linkCode, const QString &failedCode);

@@ -1,31 +1,36 @@
 #include "cli/link_options.h"
 
+#include "cli/option_checks.h"
 #include "core/app_settings.h"
 #include "core/cipher_keys.h"
 #include "link/serial_link.h"
-
-#include <CLI/CLI.hpp>
 
 #include <QFileInfo>
 
 void LinkOptions::addTo(CLI::App &app)
 {
-    app.add_option("--port", port, "Serial device of the radio (e.g. /dev/ttyUSB0)");
-    app.add_option("--tcp", tcp, "Gateway to connect to, as HOST:PORT");
+    CLI::App *link = OptionChoice::addTo(app, "Link", QStringLiteral("give exactly one of --port DEV or --tcp HOST:PORT"));
+    link->add_option("--port", port, "Serial device of the radio (e.g. /dev/ttyUSB0)");
+    link->add_option("--tcp", tcp, "Gateway to connect to, as HOST:PORT");
+    addDeviceOptionsTo(app);
+}
+
+void LinkOptions::addDeviceOptionsTo(CLI::App &app)
+{
+    // No default shown: it is the window's, read when the port opens.
     app.add_option("--baud", baud, "Serial rate (default: the window's setting, else 9600)")
         ->check(CLI::Range(1, 4000000));
-    app.add_option("--id", id, "Target radio, 0..2047 (default 0)")->check(CLI::Range(0, 2047));
-    app.add_option("--via", via, "Relay radio the frame goes through, 0..2047")->check(CLI::Range(0, 2047));
-    app.add_option("--keys", keys, "Key file (default: the window's key file)");
-    app.add_option("--timeout", timeoutMs, "How long to wait for each reply, in ms (default 3000)")
-        ->check(CLI::Range(1, 600000));
+    app.add_option("--id", id, "Target radio")->check(CLI::Range(0, 2047))->capture_default_str();
+    app.add_option("--via", via, "Relay radio the frame goes through")->check(CLI::Range(0, 2047));
+    app.add_option("--keys", keys, "Key file (default: the window's key file)")->check(keyFileCheck());
+    app.add_option("--timeout", timeoutMs, "How long to wait for each reply, in ms")
+        ->check(CLI::Range(1, 600000))
+        ->capture_default_str();
     app.add_flag("--json", json, "Machine-readable output on stdout");
 }
 
 void LinkOptions::validate()
 {
-    if (port.empty() == tcp.empty())
-        throw UsageError{QStringLiteral("give exactly one of --port DEV or --tcp HOST:PORT")};
     if (!tcp.empty()) {
         const QString text = QString::fromStdString(tcp);
         const int colon = text.lastIndexOf(QLatin1Char(':'));
@@ -38,10 +43,12 @@ void LinkOptions::validate()
         tcpHost = text.left(colon);
         tcpPort = number;
     }
-    CheckedKeyFile(keys);
+    // A --keys file was checked as the command line was read.
+    if (keys.empty())
+        checkedKeyFile(keys);
 }
 
-QString CheckedKeyFile(const std::string &keys)
+QString checkedKeyFile(const std::string &keys)
 {
     const QString path = keys.empty() ? CipherKeys::defaultPath() : QString::fromStdString(keys);
     if (!keys.empty() && !QFileInfo::exists(path))

@@ -23,11 +23,15 @@ struct LinkOptions {
     QString tcpHost;
     int tcpPort = 0;
 
-    // Adds --port/--tcp/--baud/--id/--via/--keys/--timeout/--json to `app`.
+    // Adds --port or --tcp (exactly one, in a group of their own) and the
+    // options of every device (addDeviceOptionsTo) to `app`.
     void addTo(CLI::App &app);
-    // Checks what CLI11 cannot: exactly one of --port/--tcp, a well-formed
-    // HOST:PORT, a --keys file that is there. Throws UsageError with a
-    // message for the user.
+    // Adds --baud/--id/--via/--keys/--timeout/--json: what a batch holds
+    // for every device of its list.
+    void addDeviceOptionsTo(CLI::App &app);
+    // Checks what CLI11 does not: a well-formed HOST:PORT (in words of our
+    // own) and the window's key file when no --keys is given. Throws
+    // UsageError with a message for the user.
     void validate();
     // The serial rate: --baud, else the window's settings file, else 9600.
     int effectiveBaud() const;
@@ -41,7 +45,7 @@ struct LinkOptions {
 // The key file --keys names, checked: a file given by name that is not
 // there is an error (exit 2), never quietly the window's own. Empty: the
 // window's key file, whose absence the actions that need a key report.
-QString CheckedKeyFile(const std::string &keys);
+QString checkedKeyFile(const std::string &keys);
 
 // A command line that cannot be carried out; exit status 2, nothing sent.
 // `code` names the kind for --json reports (see cli_failure.h).

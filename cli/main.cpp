@@ -5,12 +5,12 @@
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/link_options.h"
+#include "cli/option_checks.h"
 
 #include <CLI/CLI.hpp>
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,8 +28,19 @@ class NestedHelpFormatter : public CLI::Formatter {
 public:
     std::string make_expanded(const CLI::App *sub) const override
     {
+        // An option group (--port/--tcp, --ports/--ports-file) reads as
+        // one more group of options, under its name.
+        if (sub->get_name().empty()) {
+            std::string text = "\n" + sub->get_group() + ":\n";
+            for (const CLI::Option *option : sub->get_options())
+                if (option != sub->get_help_ptr() && option != sub->get_help_all_ptr())
+                    text += make_option(option, false);
+            return text;
+        }
         std::string text = CLI::Formatter::make_expanded(sub);
         for (const CLI::App *nested : sub->get_subcommands({})) {
+            if (nested->get_name().empty())
+                continue; // an option group, expanded above
             std::string inner = make_expanded(nested);
             // Named as typed: "batch program", not "program".
             const std::string name = nested->get_display_name();
@@ -95,9 +106,9 @@ int main(int argc, char *argv[])
                 return true;
         return false;
     };
-    const bool json = JsonRequested(argc, argv);
+    const bool json = jsonRequested(argc, argv);
     if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
-        ReportFailure({QStringLiteral("usage"),
+        printFailure({QStringLiteral("usage"),
                        QStringLiteral("unknown subcommand '%1'; run with --help for the list")
                            .arg(QString::fromUtf8(argv[1])),
                        ExitUsage},
@@ -113,18 +124,28 @@ int main(int argc, char *argv[])
     } catch (const CLI::CallForVersion &e) {
         return app.exit(e);
     } catch (const CLI::ParseError &e) {
+        // "Exactly one of" said as the rest of the tool says it.
+        if (const auto *required = dynamic_cast<const CLI::RequiredError *>(&e))
+            if (const auto usage = OptionChoice::usageFor(app, *required)) {
+                printFailure({QStringLiteral("usage"), *usage, ExitUsage}, json);
+                return ExitUsage;
+            }
         // One line, as every other failure: a batch table or a log keeps it whole.
-        ReportFailure({QStringLiteral("usage"),
-                       QString::fromStdString(e.what())
-                           + (json ? QString() : QStringLiteral("; run with --help for more information")),
-                       ExitUsage},
-                      json);
+        printFailure({QStringLiteral("usage"),
+                      QString::fromStdString(e.what())
+                          + (json ? QString() : QStringLiteral("; run with --help for more information")),
+                      ExitUsage},
+                     json);
+        return ExitUsage;
+    } catch (const UsageError &e) {
+        // A file that an option's check refused (option_checks.h).
+        printFailure({e.code, e.message, ExitUsage}, json);
         return ExitUsage;
     }
     try {
         return run ? run() : ExitUsage;
     } catch (const UsageError &e) {
-        ReportFailure({e.code, e.message, ExitUsage}, json);
+        printFailure({e.code, e.message, ExitUsage}, json);
         return ExitUsage;
     }
 }

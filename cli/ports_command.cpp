@@ -1,3 +1,4 @@
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 
@@ -6,12 +7,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSerialPortInfo>
-#include <QTextStream>
 
-#include <cstdio>
 
 namespace {
 // The name --port takes: the device path on Unix; on Windows COM3, not the
@@ -64,26 +62,25 @@ int listPorts(bool json)
                                     {"serial_number", port.serialNumber()},
                                     {"usb_id", usbIds(port)}});
         }
-        std::fputs(QJsonDocument(QJsonObject{{"ports", list}}).toJson(QJsonDocument::Indented).constData(), stdout);
+        printJsonDocument(QJsonObject{{"ports", list}});
         return ExitDone;
     }
-    QTextStream out(stdout);
+    QString out;
     if (ports.isEmpty())
-        out << "No serial ports found.\n";
+        out += QStringLiteral("No serial ports found.\n");
+    const auto detail = [&out](const char *label, const QString &value) {
+        if (!value.isEmpty())
+            out += QLatin1String(label) + value + QLatin1Char('\n');
+    };
     for (const QSerialPortInfo &port : ports) {
-        out << deviceName(port) << '\n';
-        const QString byId = byIdName(port.systemLocation());
-        if (!byId.isEmpty())
-            out << "  by-id:         " << byId << '\n';
-        if (!port.description().isEmpty())
-            out << "  description:   " << port.description() << '\n';
-        if (!port.manufacturer().isEmpty())
-            out << "  manufacturer:  " << port.manufacturer() << '\n';
-        if (!port.serialNumber().isEmpty())
-            out << "  serial number: " << port.serialNumber() << '\n';
-        if (!usbIds(port).isEmpty())
-            out << "  USB id:        " << usbIds(port) << '\n';
+        out += deviceName(port) + QLatin1Char('\n');
+        detail("  by-id:         ", byIdName(port.systemLocation()));
+        detail("  description:   ", port.description());
+        detail("  manufacturer:  ", port.manufacturer());
+        detail("  serial number: ", port.serialNumber());
+        detail("  USB id:        ", usbIds(port));
     }
+    printOut(out);
     return ExitDone;
 }
 } // namespace

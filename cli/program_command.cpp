@@ -1,6 +1,7 @@
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "cli/interrupt_watch.h"
+#include "cli/job_run.h"
 #include "cli/link_options.h"
 #include "cli/program_job.h"
 #include "cli/program_file_options.h"
@@ -8,12 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -23,81 +20,76 @@ struct ProgramCommandOptions {
     ProgramFileOptions file;
 };
 
-void ReportHuman(const ProgramJob &job, int radio)
+void printOutcome(const ProgramJob &job, int radio)
 {
     const ProgramProgress p = job.progress();
     const QString counts = QStringLiteral("%1 of %2 records, %3, %4")
                                .arg(p.recordsDone)
                                .arg(p.recordsTotal)
-                               .arg(ProgressDisplay::Retries(p.retries), ProgressDisplay::Duration(p.elapsedMs));
+                               .arg(ProgressDisplay::retries(p.retries), ProgressDisplay::duration(p.elapsedMs));
     switch (job.result()) {
     case ProgramJob::Result::Succeeded:
-        WriteNow(stdout, QStringLiteral("%1 (%2)\n").arg(job.message(), counts));
+        printOut(QStringLiteral("%1 (%2)\n").arg(job.message(), counts));
         if (const auto rates = job.rates()) {
-            WriteNow(stdout, QStringLiteral("  file: %1 bytes in %2 s, %3\n")
+            printOut(QStringLiteral("  file: %1 bytes in %2 s, %3\n")
                                  .arg(rates->fileBytes)
                                  .arg(rates->seconds, 0, 'f', 2)
-                                 .arg(ProgressDisplay::BitRate(rates->fileBitsPerSecond())));
-            WriteNow(stdout, QStringLiteral("  link: %1 bytes in %2 s, %3\n")
+                                 .arg(ProgressDisplay::bitRate(rates->fileBitsPerSecond())));
+            printOut(QStringLiteral("  link: %1 bytes in %2 s, %3\n")
                                  .arg(rates->linkBytes)
                                  .arg(rates->seconds, 0, 'f', 2)
-                                 .arg(ProgressDisplay::BitRate(rates->linkBitsPerSecond())));
+                                 .arg(ProgressDisplay::bitRate(rates->linkBitsPerSecond())));
             if (rates->ackMode != AckMode::Unnamed)
-                WriteNow(stdout, QStringLiteral("  acknowledgement: %1\n").arg(AckModeName(rates->ackMode)));
+                printOut(QStringLiteral("  acknowledgement: %1\n").arg(ackModeName(rates->ackMode)));
         }
         return;
     case ProgramJob::Result::Interrupted:
-        WriteNow(stdout, QStringLiteral("Interrupted after %1 of %2 records (%3, %4) to radio %5 over %6; "
+        printOut(QStringLiteral("Interrupted after %1 of %2 records (%3, %4) to radio %5 over %6; "
                                         "the link is closed. A new run starts again from the first record.\n")
                              .arg(p.recordsDone)
                              .arg(p.recordsTotal)
-                             .arg(ProgressDisplay::Retries(p.retries), ProgressDisplay::Duration(p.elapsedMs))
+                             .arg(ProgressDisplay::retries(p.retries), ProgressDisplay::duration(p.elapsedMs))
                              .arg(radio)
                              .arg(job.device()));
         return;
     case ProgramJob::Result::LinkError:
-        WriteNow(stderr, QStringLiteral("vx204-cli: %1: %2\n").arg(job.device(), job.message()));
+        printErr(QStringLiteral("vx204-cli: %1: %2\n").arg(job.device(), job.message()));
         return;
     default:
-        WriteNow(stderr, QStringLiteral("vx204-cli: %1: %2 (%3)\n").arg(job.device(), job.message(), counts));
+        printErr(QStringLiteral("vx204-cli: %1: %2 (%3)\n").arg(job.device(), job.message(), counts));
         return;
     }
 }
 
-int Program(ProgramCommandOptions &o)
+int program(ProgramCommandOptions &o)
 {
     o.link.validate();
     const ProgramJob::Settings settings = o.file.prepare(o.link.timeoutMs);
 
     ProgramJob job(o.link, settings);
-    ProgressDisplay display(ProgressDisplay::ModeFor(o.link.json), {&job});
-    QEventLoop loop;
-    QObject::connect(&job, &ProgramJob::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&InterruptWatch::instance(), &InterruptWatch::interrupt, &job, &ProgramJob::interrupt);
+    ProgressDisplay display(ProgressDisplay::modeFor(o.link.json), {&job});
     if (!o.link.json)
-        WriteNow(stdout, QStringLiteral("Programming %1 into radio %2 over %3\n")
-                             .arg(settings.file)
-                             .arg(o.link.id)
-                             .arg(job.device()));
-    job.start();
-    if (!job.over())
-        loop.exec();
+        printOut(QStringLiteral("Programming %1 into radio %2 over %3\n")
+                     .arg(settings.file)
+                     .arg(o.link.id)
+                     .arg(job.device()));
+    runJobs({&job});
     display.close();
 
-    const int status = JobExitStatus(job.result());
+    const int status = jobExitStatus(job.result());
     if (o.link.json) {
-        QJsonObject result = ProgressDisplay::ProgressEvent(job.device(), job.progress());
+        QJsonObject result = ProgressDisplay::progressEvent(job.device(), job.progress());
         result[QStringLiteral("event")] = QStringLiteral("result");
-        result[QStringLiteral("result")] = ProgramJob::ResultName(job.result());
+        result[QStringLiteral("result")] = jobResultName(job.result());
         result[QStringLiteral("message")] = job.message();
         if (const auto rates = job.rates())
-            result[QStringLiteral("rates")] = RatesJson(*rates);
+            result[QStringLiteral("rates")] = ratesJson(*rates);
         if (status != ExitDone)
             result[QStringLiteral("error")] = job.errorCode();
         result[QStringLiteral("exit_status")] = status;
-        WriteNow(stdout, QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+        printJsonLine(result);
     } else {
-        ReportHuman(job, o.link.id);
+        printOutcome(job, o.link.id);
     }
     return status;
 }
@@ -115,5 +107,5 @@ void addProgramCommand(CLI::App &app, CommandRun &run)
     auto o = std::make_shared<ProgramCommandOptions>();
     o->file.addTo(*command);
     o->link.addTo(*command);
-    command->callback([&run, o] { run = [o] { return Program(*o); }; });
+    command->callback([&run, o] { run = [o] { return program(*o); }; });
 }

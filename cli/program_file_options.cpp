@@ -1,11 +1,10 @@
 #include "cli/program_file_options.h"
 
 #include "cli/link_options.h"
+#include "cli/option_checks.h"
 #include "core/app_settings.h"
 #include "core/text_sink.h"
 #include "firmware/hex_pre_scan.h"
-
-#include <CLI/CLI.hpp>
 
 #include <QFileInfo>
 
@@ -17,7 +16,9 @@ constexpr bool kCpuL0xx = true;
 
 void ProgramFileOptions::addTo(CLI::App &app)
 {
-    app.add_option("FILE", file, "Plain Intel HEX build or encrypted firmware file (.zvx)")->required();
+    app.add_option("FILE", file, "Plain Intel HEX build or encrypted firmware file (.zvx)")
+        ->required()
+        ->check(boundedFileCheck(FileKind::Firmware));
     app.add_flag("--no-fast-ack", noFastAck,
                  "Let every acknowledgement wait for the serial link's 40 ms of silence "
                  "(default: the window's \"Ack rápido\" setting)");

@@ -1,15 +1,13 @@
 #include "cli/program_job.h"
 
 #include "cli/cli_session.h"
-#include "link/serial_link.h"
-#include "link/tcp_link.h"
 #include "session/programming_run.h"
 
 namespace {
 
 // The tool's words for a refused record (its messages have always quoted
 // the window's).
-QString RefusalText(AckVerdict verdict)
+QString refusalText(AckVerdict verdict)
 {
     switch (verdict) {
     case AckVerdict::OtherAddress:
@@ -28,7 +26,7 @@ QString RefusalText(AckVerdict verdict)
 }
 
 // Why a run failed, in the tool's words; empty when the cause is told elsewhere.
-QString CauseText(const ProgramOutcome &outcome, const QString &file)
+QString causeText(const ProgramOutcome &outcome, const QString &file)
 {
     switch (outcome.cause) {
     case ProgramCause::NoRetriesLeft:
@@ -47,24 +45,15 @@ QString CauseText(const ProgramOutcome &outcome, const QString &file)
 } // namespace
 
 ProgramJob::ProgramJob(const LinkOptions &link, const Settings &settings, QObject *parent)
-    : QObject(parent), device_(link.linkName()), settings_(settings), link_(link)
+    : DeviceJob(link, parent), settings_(settings), link_(DeviceJob::link())
 {
 }
 
 ProgramJob::~ProgramJob() = default;
 
-void ProgramJob::start()
+void ProgramJob::begin()
 {
-    if (result_ != Result::Pending)
-        return;
-    result_ = Result::Running;
-    session_ = std::make_unique<CliSession>(link_);
-    connect(session_.get(), &CliSession::linkLost, this, &ProgramJob::linkLost);
-    clock_.start();
-    if (!session_->open()) {
-        end(Result::LinkError, session_->error());
-        return;
-    }
+    session_ = &session();
     ProgrammingRun &run = session_->radio().programmer();
     run.setAckTimeout(settings_.ackTimeoutMs);
     run.setFastAck(settings_.fastAck);
@@ -74,17 +63,13 @@ void ProgramJob::start()
     connect(&run, &ProgrammingRun::recordAcknowledged, this, &ProgramJob::progressed);
     connect(&run, &ProgrammingRun::finished, this, &ProgramJob::runFinished);
     connect(&run, &ProgrammingRun::linkRefused, this, [this](const QString &message) { refusal_ = message; });
-    clock_.start();
+    restartClock();
     run.start(settings_.file, link_.id, settings_.options);
 }
 
-void ProgramJob::interrupt()
+void ProgramJob::cancelWork()
 {
-    if (over())
-        return;
-    if (session_)
-        session_->radio().programmer().cancel();
-    end(Result::Interrupted, QString());
+    session().radio().programmer().cancel();
 }
 
 void ProgramJob::runFinished(bool failed)
@@ -112,37 +97,6 @@ void ProgramJob::conclude()
     end(runFailed_ ? Result::Failed : Result::Succeeded, closingMessage(outcome));
 }
 
-void ProgramJob::linkLost(const QString &message)
-{
-    if (over())
-        return;
-    session_->radio().programmer().cancel();
-    end(Result::LinkLost, message);
-}
-
-void ProgramJob::end(Result result, const QString &message, const QString &code)
-{
-    result_ = result;
-    errorCode_ = code;
-    // Reports put the device in front of every message themselves.
-    const QString prefix = device_ + QStringLiteral(": ");
-    message_ = message.startsWith(prefix) ? message.mid(prefix.size()) : message;
-    finalElapsedMs_ = clock_.isValid() ? clock_.elapsed() : 0;
-    closeLink();
-    emit progressed();
-    emit finished();
-}
-
-void ProgramJob::closeLink()
-{
-    if (!session_)
-        return;
-    if (session_->radio().serial().isUp())
-        session_->radio().serial().CloseSerialPort();
-    if (session_->radio().tcp().isUp())
-        session_->radio().tcp().close();
-}
-
 // The run's own verdict: its closing words, and on a failure its cause and
 // the last refusal the radio gave for the record that failed, if any.
 QString ProgramJob::closingMessage(const ProgramOutcome &outcome) const
@@ -150,33 +104,36 @@ QString ProgramJob::closingMessage(const ProgramOutcome &outcome) const
     if (!outcome.failed)
         return QStringLiteral("Firmware carregado com sucesso");
     QStringList parts;
-    const QString cause = CauseText(outcome, settings_.file);
+    const QString cause = causeText(outcome, settings_.file);
     if (!cause.isEmpty())
         parts << cause;
     if (IsRefusal(outcome.lastRefusal))
-        parts << QStringLiteral("last acknowledgement: ") + RefusalText(outcome.lastRefusal);
+        parts << QStringLiteral("last acknowledgement: ") + refusalText(outcome.lastRefusal);
     parts << QStringLiteral("Erro na carga do firmware");
     return parts.join(QStringLiteral("; "));
 }
 
-QString ProgramJob::errorCode() const
+QString ProgramJob::failedCode() const
 {
-    if (!errorCode_.isEmpty())
-        return errorCode_;
-    return JobErrorCode(result_, session_ ? session_->errorCode() : QString(), QStringLiteral("programming_failed"));
+    return QStringLiteral("programming_failed");
+}
+
+void ProgramJob::ending()
+{
+    emit progressed();
 }
 
 ProgramProgress ProgramJob::progress() const
 {
     ProgramProgress p;
-    p.elapsedMs = over() ? finalElapsedMs_ : (clock_.isValid() ? clock_.elapsed() : 0);
+    p.elapsedMs = elapsedMs();
     if (!session_)
         return p;
     const ProgrammingProgress run = session_->radio().programmer().progress();
     p.retries = run.resends;
     p.recordsDone = run.recordsDone;
     p.recordsTotal = run.recordsTotal;
-    p.percent = result_ == Result::Succeeded ? 100 : run.percent;
+    p.percent = result() == Result::Succeeded ? 100 : run.percent;
     if (p.elapsedMs > 0)
         p.bytesPerSecond = run.fileBytes * 1000.0 / double(p.elapsedMs);
     if (p.recordsDone > 0 && p.recordsTotal >= p.recordsDone)

@@ -1,6 +1,6 @@
 #include "cli/progress_display.h"
 
-#include <QJsonDocument>
+#include "cli/cli_output.h"
 
 #include <algorithm>
 
@@ -8,6 +8,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <cstdio>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #endif
@@ -18,7 +19,7 @@ constexpr int kBatchBarWidth = 10;
 constexpr int kDeviceColumnMax = 24;
 } // namespace
 
-QJsonObject RatesJson(const ProgramRates &rates)
+QJsonObject ratesJson(const ProgramRates &rates)
 {
     QJsonObject o{{"file_bytes", rates.fileBytes},
                   {"link_bytes", rates.linkBytes},
@@ -26,11 +27,11 @@ QJsonObject RatesJson(const ProgramRates &rates)
                   {"file_bits_per_second", qRound64(rates.fileBitsPerSecond())},
                   {"link_bits_per_second", qRound64(rates.linkBitsPerSecond())}};
     if (rates.ackMode != AckMode::Unnamed)
-        o[QStringLiteral("ack")] = AckModeName(rates.ackMode);
+        o[QStringLiteral("ack")] = ackModeName(rates.ackMode);
     return o;
 }
 
-QString AckModeName(AckMode mode)
+QString ackModeName(AckMode mode)
 {
     switch (mode) {
     case AckMode::Fast:
@@ -43,14 +44,7 @@ QString AckModeName(AckMode mode)
     return {};
 }
 
-void WriteNow(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
-
-bool ProgressDisplay::StdoutIsTerminal()
+bool ProgressDisplay::stdoutIsTerminal()
 {
 #ifdef _WIN32
     return _isatty(_fileno(stdout));
@@ -59,11 +53,11 @@ bool ProgressDisplay::StdoutIsTerminal()
 #endif
 }
 
-ProgressDisplay::Mode ProgressDisplay::ModeFor(bool json)
+ProgressDisplay::Mode ProgressDisplay::modeFor(bool json)
 {
     if (json)
         return Mode::Json;
-    return StdoutIsTerminal() ? Mode::Terminal : Mode::Lines;
+    return stdoutIsTerminal() ? Mode::Terminal : Mode::Lines;
 }
 
 ProgressDisplay::ProgressDisplay(Mode mode, const QList<ProgramJob *> &jobs, QObject *parent)
@@ -77,7 +71,7 @@ ProgressDisplay::ProgressDisplay(Mode mode, const QList<ProgramJob *> &jobs, QOb
     connect(&pendingDraw_, &QTimer::timeout, this, &ProgressDisplay::redraw);
 }
 
-QString ProgressDisplay::Duration(qint64 ms)
+QString ProgressDisplay::duration(qint64 ms)
 {
     const qint64 s = std::max<qint64>(ms, 0) / 1000;
     if (s >= 3600)
@@ -85,7 +79,7 @@ QString ProgressDisplay::Duration(qint64 ms)
     return QString::asprintf("%lld:%02lld", s / 60, s % 60);
 }
 
-QString ProgressDisplay::BitRate(double bitsPerSecond)
+QString ProgressDisplay::bitRate(double bitsPerSecond)
 {
     if (bitsPerSecond >= 1e6)
         return QString::asprintf("%.1f Mbit/s", bitsPerSecond / 1e6);
@@ -94,17 +88,17 @@ QString ProgressDisplay::BitRate(double bitsPerSecond)
     return QString::asprintf("%.0f bit/s", bitsPerSecond);
 }
 
-QString ProgressDisplay::Rate(double bytesPerSecond)
+QString ProgressDisplay::rate(double bytesPerSecond)
 {
-    return BitRate(bytesPerSecond * 10);
+    return bitRate(bytesPerSecond * 10);
 }
 
-QString ProgressDisplay::Retries(int count)
+QString ProgressDisplay::retries(int count)
 {
     return count == 1 ? QStringLiteral("1 retry") : QStringLiteral("%1 retries").arg(count);
 }
 
-int ProgressDisplay::TerminalColumns()
+int ProgressDisplay::terminalColumns()
 {
 #ifdef _WIN32
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -119,14 +113,14 @@ int ProgressDisplay::TerminalColumns()
 #endif
 }
 
-QString ProgressDisplay::Fitted(const QString &line, int columns)
+QString ProgressDisplay::fitted(const QString &line, int columns)
 {
     if (columns <= 1 || line.size() < columns)
         return line;
     return line.left(columns - 1);
 }
 
-QString ProgressDisplay::Line(const ProgramProgress &p, int barWidth, bool withEta, bool withElapsed)
+QString ProgressDisplay::progressLine(const ProgramProgress &p, int barWidth, bool withEta, bool withElapsed)
 {
     const int filled = barWidth * std::clamp(p.percent, 0, 100) / 100;
     QString line = QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(barWidth - filled, QLatin1Char('.'))
@@ -134,17 +128,17 @@ QString ProgressDisplay::Line(const ProgramProgress &p, int barWidth, bool withE
               .arg(p.percent, 3)
               .arg(p.recordsDone)
               .arg(p.recordsTotal)
-              .arg(Rate(p.bytesPerSecond));
+              .arg(rate(p.bytesPerSecond));
     if (withElapsed)
-        line += QStringLiteral("  elapsed ") + Duration(p.elapsedMs);
+        line += QStringLiteral("  elapsed ") + duration(p.elapsedMs);
     if (withEta)
-        line += QStringLiteral("  ETA ") + (p.etaMs < 0 ? QStringLiteral("-:--") : Duration(p.etaMs));
+        line += QStringLiteral("  ETA ") + (p.etaMs < 0 ? QStringLiteral("-:--") : duration(p.etaMs));
     if (p.retries > 0)
-        line += QStringLiteral("  ") + Retries(p.retries);
+        line += QStringLiteral("  ") + retries(p.retries);
     return line;
 }
 
-QJsonObject ProgressDisplay::ProgressEvent(const QString &device, const ProgramProgress &p)
+QJsonObject ProgressDisplay::progressEvent(const QString &device, const ProgramProgress &p)
 {
     return QJsonObject{{"event", "progress"},
                        {"device", device},
@@ -167,17 +161,17 @@ QString ProgressDisplay::row(int index, int columns) const
             device = QStringLiteral("…") + device.right(kDeviceColumnMax - 1);
         prefix = device.leftJustified(deviceWidth_) + QStringLiteral("  ");
     }
-    const QString suffix = job.over() ? QStringLiteral("  ") + ProgramJob::ResultName(job.result()) : QString();
+    const QString suffix = job.over() ? QStringLiteral("  ") + jobResultName(job.result()) : QString();
     // On a narrow terminal the bar shortens first, then the times go; the
     // percentage and the record count stay to the last.
     const int bar = jobs_.size() > 1 ? kBatchBarWidth : 20;
     const ProgramProgress p = job.progress();
-    const QString candidates[] = {Line(p, bar, !job.over()), Line(p, kBatchBarWidth, !job.over()),
-                                  Line(p, kBatchBarWidth, !job.over(), false), Line(p, kBatchBarWidth, false, false)};
+    const QString candidates[] = {progressLine(p, bar, !job.over()), progressLine(p, kBatchBarWidth, !job.over()),
+                                  progressLine(p, kBatchBarWidth, !job.over(), false), progressLine(p, kBatchBarWidth, false, false)};
     for (const QString &line : candidates)
         if (columns <= 0 || prefix.size() + line.size() + suffix.size() < columns)
             return prefix + line + suffix;
-    return Fitted(prefix + candidates[3] + suffix, columns);
+    return fitted(prefix + candidates[3] + suffix, columns);
 }
 
 void ProgressDisplay::jobChanged(int index)
@@ -198,7 +192,7 @@ void ProgressDisplay::jobChanged(int index)
     case Mode::Lines:
         if (p.percent / 10 > shown_[index]) {
             shown_[index] = p.percent / 10;
-            WriteNow(stdout, row(index, 0) + QLatin1Char('\n'));
+            printOut(row(index, 0) + QLatin1Char('\n'));
         }
         return;
     case Mode::Json:
@@ -207,8 +201,7 @@ void ProgressDisplay::jobChanged(int index)
             return;
         if (p.percent != shown_[index]) {
             shown_[index] = p.percent;
-            WriteNow(stdout, QString::fromUtf8(QJsonDocument(ProgressEvent(job.device(), p)).toJson(QJsonDocument::Compact))
-                                 + QLatin1Char('\n'));
+            printJsonLine(progressEvent(job.device(), p));
         }
         return;
     }
@@ -223,7 +216,7 @@ void ProgressDisplay::redraw()
     // Asked at every draw, so a window made narrower mid-run is followed.
     // A row that wrapped would leave a stale line at every redraw, and the
     // cursor moves of a batch count one line per device.
-    const int columns = TerminalColumns();
+    const int columns = terminalColumns();
     if (jobs_.size() == 1) {
         out = QLatin1Char('\r') + row(0, columns) + QStringLiteral("\x1b[K");
     } else {
@@ -232,7 +225,7 @@ void ProgressDisplay::redraw()
         for (int i = 0; i < jobs_.size(); ++i)
             out += QLatin1Char('\r') + row(i, columns) + QStringLiteral("\x1b[K\n");
     }
-    WriteNow(stdout, out);
+    printOut(out);
     drawn_ = true;
     sinceDraw_.start();
 }
@@ -244,7 +237,7 @@ void ProgressDisplay::close()
     if (mode_ == Mode::Terminal) {
         redraw();
         if (jobs_.size() == 1)
-            WriteNow(stdout, QStringLiteral("\n"));
+            printOut(QStringLiteral("\n"));
     }
     closed_ = true;
 }

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <cstdio>
 
 // How programming runs show their progress on stdout:
 // - Terminal: a live line per run, redrawn in place (one run: `\r`; several:
@@ -22,8 +21,8 @@ public:
     enum class Mode { Terminal, Lines, Json };
 
     // Json when asked for, else Terminal when stdout is a terminal, else Lines.
-    static Mode ModeFor(bool json);
-    static bool StdoutIsTerminal();
+    static Mode modeFor(bool json);
+    static bool stdoutIsTerminal();
 
     ProgressDisplay(Mode mode, const QList<ProgramJob *> &jobs, QObject *parent = nullptr);
 
@@ -32,22 +31,22 @@ public:
     void close();
 
     // "[#####.....]  50%  256/512 records  19.2 kbit/s  elapsed 0:12  ETA 0:12"
-    static QString Line(const ProgramProgress &progress, int barWidth = 20, bool withEta = true,
+    static QString progressLine(const ProgramProgress &progress, int barWidth = 20, bool withEta = true,
                         bool withElapsed = true);
     // `line` made to fit `columns` character cells without wrapping (the
     // last cell is left free: some terminals wrap on it).
-    static QString Fitted(const QString &line, int columns);
+    static QString fitted(const QString &line, int columns);
     // The terminal's width in columns; 0 when stdout is no terminal.
-    static int TerminalColumns();
-    static QJsonObject ProgressEvent(const QString &device, const ProgramProgress &progress);
+    static int terminalColumns();
+    static QJsonObject progressEvent(const QString &device, const ProgramProgress &progress);
     // 75 s → "1:15"; an hour or more → "1:02:03".
-    static QString Duration(qint64 ms);
+    static QString duration(qint64 ms);
     // Bits as the programmer's report counts them (ten per byte):
     // "960 bit/s", "115.2 kbit/s", "1.5 Mbit/s".
-    static QString Rate(double bytesPerSecond);
-    static QString BitRate(double bitsPerSecond);
+    static QString rate(double bytesPerSecond);
+    static QString bitRate(double bitsPerSecond);
     // "1 retry", "3 retries".
-    static QString Retries(int count);
+    static QString retries(int count);
 
 private:
     void jobChanged(int index);
@@ -67,11 +66,7 @@ private:
 
 // A run's rates for --json: {"file_bytes", "link_bytes", "seconds",
 // "file_bits_per_second", "link_bits_per_second"[, "ack"]}.
-QJsonObject RatesJson(const ProgramRates &rates);
+QJsonObject ratesJson(const ProgramRates &rates);
 // How acknowledgements ended their blocks, as reports name it ("rápido",
 // "silêncio de 40 ms"); empty when not named.
-QString AckModeName(AckMode mode);
-
-// Writes `text` to `stream` at once: progress must be seen as it happens
-// even when stdout is a pipe.
-void WriteNow(FILE *stream, const QString &text);
+QString ackModeName(AckMode mode);

@@ -1,11 +1,12 @@
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/config_document_file.h"
 #include "cli/config_job.h"
 #include "cli/exit_status.h"
+#include "cli/job_run.h"
 
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -18,12 +19,11 @@ int readConfig(ReadConfigOptions &options)
 {
     options.link.validate();
     ConfigJob job(options.link, std::nullopt, options.remote);
-    job.runToEnd();
+    runJobs({&job});
     if (job.result() != ConfigJob::Result::Succeeded)
         return job.reportFailure();
     const ConfigDocument &document = *job.configuration();
-    const QByteArray out = options.link.json ? document.toJsonText() : ConfigDocumentLines(document).toUtf8();
-    std::fputs(out.constData(), stdout);
+    printOut(options.link.json ? QString::fromUtf8(document.toJsonText()) : ConfigDocumentLines(document));
     return int(ExitDone);
 }
 } // namespace

@@ -1,5 +1,8 @@
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
+#include "cli/option_checks.h"
+#include "cli/job_run.h"
 #include "cli/send_job.h"
 #include "protocol/command_frame.h"
 
@@ -7,11 +10,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -50,8 +51,6 @@ QByteArray requestOf(const std::vector<std::string> &words)
 
 int send(SendOptions &options)
 {
-    if (int(options.hex) + int(options.dec) + int(options.text) > 1)
-        throw UsageError{QStringLiteral("give at most one of --hex, --dec and --text")};
     const QByteArray request = requestOf(options.bytes);
     const auto *raw = reinterpret_cast<const uint8_t *>(request.constData());
     if (BuildCommandFrame(options.link.id, raw, size_t(request.size()), options.link.via).isEmpty())
@@ -62,7 +61,7 @@ int send(SendOptions &options)
     // The window's display options: numbers or text, and the base the
     // numbers take when the column header does not choose it.
     SendJob job(options.link, request, {!options.text, !options.hex, !options.noHeader});
-    job.runToEnd();
+    runJobs({&job});
     if (job.result() != SendJob::Result::Succeeded)
         return job.reportFailure();
     QString text = job.replyText();
@@ -76,14 +75,14 @@ int send(SendOptions &options)
                                  {QStringLiteral("command"), reply.command},
                                  {QStringLiteral("bytes"), QString::fromLatin1(reply.bytes.toHex(' '))},
                                  {QStringLiteral("text"), text}};
-        std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
+        printJsonDocument(report);
     } else {
         // A reply shown as text is whatever bytes the radio sent: a terminal
         // gets them with their control characters escaped, line by line.
         QStringList lines = text.split(QLatin1Char('\n'));
         for (QString &line : lines)
             line = PrintableText(line, 4096);
-        std::fputs(lines.join(QLatin1Char('\n')).toUtf8().constData(), stdout);
+        printOut(lines.join(QLatin1Char('\n')));
     }
     return int(ExitDone);
 }
@@ -98,9 +97,11 @@ void addSendCommand(CLI::App &app, CommandRun &run)
     auto options = std::make_shared<SendOptions>();
     command->add_option("BYTES", options->bytes, "Request bytes in hexadecimal, command byte first")->required();
     options->link.addTo(*command);
-    command->add_flag("--hex", options->hex, "Numbers in hexadecimal (where the column header does not choose)");
-    command->add_flag("--dec", options->dec, "Numbers in decimal (the default)");
-    command->add_flag("--text", options->text, "The reply as text instead of numbers");
+    CLI::App *display =
+        OptionChoice::addTo(*command, "Display", QStringLiteral("give at most one of --hex, --dec and --text"), 0, 1);
+    display->add_flag("--hex", options->hex, "Numbers in hexadecimal (where the column header does not choose)");
+    display->add_flag("--dec", options->dec, "Numbers in decimal (the default)");
+    display->add_flag("--text", options->text, "The reply as text instead of numbers");
     command->add_flag("--no-header", options->noHeader,
                       "No column header or field decoding: the raw bytes only, in the base --hex/--dec give");
     command->callback([&run, options] { run = [options] { return send(*options); }; });

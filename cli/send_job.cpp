@@ -8,7 +8,7 @@ SendJob::SendJob(const LinkOptions &link, const QByteArray &request, const Displ
 {
 }
 
-void SendJob::begin()
+void SendJob::firstRequest()
 {
     SharedState &state = session().radio().state();
     state.setOption(SharedState::Hexa, display_.numbers);

@@ -19,7 +19,7 @@ public:
     SendJob(const LinkOptions &link, const QByteArray &request, const Display &display, QObject *parent = nullptr);
 
 protected:
-    void begin() override;
+    void firstRequest() override;
     void answered(Outcome outcome) override;
 
 private:

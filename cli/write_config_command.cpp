@@ -1,16 +1,17 @@
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/config_document_file.h"
 #include "cli/config_job.h"
 #include "cli/exit_status.h"
+#include "cli/job_run.h"
+#include "cli/option_checks.h"
 
 #include <CLI/CLI.hpp>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -22,30 +23,20 @@ struct WriteConfigOptions {
     bool remote = false;
 };
 
-void print(const QString &text)
-{
-    std::fputs(text.toUtf8().constData(), stdout);
-}
-
-void printJson(const QJsonObject &report)
-{
-    std::fputs(QJsonDocument(report).toJson(QJsonDocument::Indented).constData(), stdout);
-}
-
 int writeConfig(WriteConfigOptions &options)
 {
     const QString path = QString::fromStdString(options.file);
     const ConfigDocument file = LoadConfigDocument(path);
     options.link.validate();
     ConfigJob job(options.link, file, options.remote);
-    job.runToEnd();
+    runJobs({&job});
     const int target = options.link.id;
     if (job.result() == ConfigJob::Result::Succeeded && !job.written()) {
         if (options.link.json)
-            printJson({{QStringLiteral("written"), false}, {QStringLiteral("changed"), QJsonArray()},
+            printJsonDocument({{QStringLiteral("written"), false}, {QStringLiteral("changed"), QJsonArray()},
                        {QStringLiteral("verified"), true}});
         else
-            print(QStringLiteral("Nothing to change: radio %1 already holds every field of the file.\n").arg(target));
+            printOut(QStringLiteral("Nothing to change: radio %1 already holds every field of the file.\n").arg(target));
         return int(ExitDone);
     }
     // What was written is told whenever the read-back came, held or not.
@@ -70,7 +61,7 @@ int writeConfig(WriteConfigOptions &options)
             report[QStringLiteral("message")] = job.message();
             report[QStringLiteral("exit_status")] = job.exitStatus();
         }
-        printJson(report);
+        printJsonDocument(report);
         return held ? int(ExitDone) : job.exitStatus();
     } else {
         QString text;
@@ -84,7 +75,7 @@ int writeConfig(WriteConfigOptions &options)
         }
         if (held)
             text += QStringLiteral("Written to radio %1 and read back: every field of the file holds.\n").arg(target);
-        print(text);
+        printOut(text);
     }
     return held ? int(ExitDone) : job.reportFailure();
 }
@@ -98,7 +89,9 @@ void addWriteConfigCommand(CLI::App &app, CommandRun &run)
         "radio, changes only the fields the file gives, writes, reads back; exits with 0 only when the read-back "
         "holds every field of the file. Fields the write cannot set must equal the radio's.");
     auto options = std::make_shared<WriteConfigOptions>();
-    command->add_option("FILE", options->file, "Configuration file (JSON, format 1)")->required();
+    command->add_option("FILE", options->file, "Configuration file (JSON, format 1)")
+        ->required()
+        ->check(boundedFileCheck(FileKind::Configuration));
     options->link.addTo(*command);
     command->add_flag("--remote", options->remote,
                       "Read (before and after) with REMOTE READ (212) instead of LOCAL READ (226)");

@@ -68,6 +68,11 @@ private slots:
         QVERIFY(r.finished);
         QVERIFY2(r.exitCode == 1, r.out.constData());
         const QJsonObject report = JsonOf(r.out);
+        // Every batch operation ends with the one report shape, one JSON line.
+        QCOMPARE(r.out.count('\n'), 1);
+        QCOMPARE(report[QStringLiteral("event")].toString(), QStringLiteral("report"));
+        QCOMPARE(report[QStringLiteral("command")].toString(), QStringLiteral("batch read-config"));
+        QCOMPARE(report[QStringLiteral("error")].toString(), QStringLiteral("devices_failed"));
         QCOMPARE(report[QStringLiteral("succeeded")].toInt(), 3);
         QCOMPARE(report[QStringLiteral("failed")].toInt(), 1);
         const QJsonArray devices = report[QStringLiteral("devices")].toArray();
@@ -75,8 +80,10 @@ private slots:
         for (qsizetype i = 0; i < devices.size(); ++i) {
             const QJsonObject d = devices[i].toObject();
             QCOMPARE(d[QStringLiteral("device")].toString(), links[i]);
+            QVERIFY(d.contains(QStringLiteral("elapsed_ms")) && d.contains(QStringLiteral("message")));
             if (i == 1) {
                 QCOMPARE(d[QStringLiteral("result")].toString(), QStringLiteral("link error"));
+                QCOMPARE(d[QStringLiteral("error")].toString(), QStringLiteral("no_such_port"));
                 QVERIFY(!d.contains(QStringLiteral("configuration")));
                 continue;
             }
@@ -119,7 +126,10 @@ private slots:
         QVERIFY(r.finished);
         QVERIFY2(r.exitCode == 1, r.out.constData());
         if (json) {
-            const QJsonArray devices = JsonOf(r.out)[QStringLiteral("devices")].toArray();
+            const QJsonObject report = JsonOf(r.out);
+            QCOMPARE(report[QStringLiteral("event")].toString(), QStringLiteral("report"));
+            QCOMPARE(report[QStringLiteral("command")].toString(), QStringLiteral("batch write-config"));
+            const QJsonArray devices = report[QStringLiteral("devices")].toArray();
             QCOMPARE(devices.size(), 3);
             for (const int i : {0, 2}) {
                 const QJsonObject d = devices[i].toObject();

@@ -39,6 +39,31 @@ private slots:
             QVERIFY2(r.out.contains(text), text);
     }
 
+    // The help shows each option's default and range as CLI11 knows them,
+    // and the options of which exactly one is given as a group.
+    void helpShowsDefaultsAndGroups_data()
+    {
+        QTest::addColumn<QStringList>("subcommand");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("read-config") << QStringList{"read-config"}
+                                     << QStringList{"--timeout INT:INT in [1 - 600000]=3000", "=0",
+                                                    "\nLink:\n  --port", "--tcp"};
+        QTest::newRow("discover") << QStringList{"discover"} << QStringList{"=2000"};
+        QTest::newRow("batch program") << QStringList{"batch", "program"}
+                                       << QStringList{"\nDevices:\n  --ports", "--ports-file", "=3000"};
+    }
+    void helpShowsDefaultsAndGroups()
+    {
+        QFETCH(QStringList, subcommand);
+        QFETCH(QStringList, texts);
+        const CliResult r = RunCli(subcommand << QStringLiteral("--help"));
+        QCOMPARE(r.exitCode, 0);
+        for (const QString &text : texts)
+            QVERIFY2(r.out.contains(text.toUtf8()), qPrintable(text + QLatin1String(" in\n") + QString::fromUtf8(r.out)));
+        // Defaults are CLI11's, not typed into the descriptions.
+        QVERIFY2(!r.out.contains("(default 3000)") && !r.out.contains("(default 2000)"), r.out.constData());
+    }
+
     void badUsageExitsWithTwo_data()
     {
         QTest::addColumn<QStringList>("arguments");
