@@ -130,7 +130,8 @@ void ConfigPage::buildControls()
     // Three boxes a row, the bus box after the option bits.
     for (size_t i = 0; i < kConfigOptionBits.size(); ++i) {
         const ConfigOptionBit &option = kConfigOptionBits[i];
-        controls_.optionBits[i] = makeCheck(QLatin1String(option.control), QString::fromUtf8(option.caption), false, bin);
+        controls_.optionBits[i] =
+            makeCheck(QLatin1String(option.control), QString::fromUtf8(option.caption), false, bin);
         binGrid->addWidget(controls_.optionBits[i], int(i) / 3, int(i) % 3);
     }
     controls_.bus = makeCheck(QStringLiteral("CB_Barramento"), QStringLiteral("BARRAMENTO"), false, bin);
@@ -212,8 +213,8 @@ void ConfigPage::buildControls()
     connect(controls_.id, &QComboBox::currentIndexChanged, &ctx.state,
             [this](int index) { ctx.state.setTargetId(index, SharedState::MirrorOnly); });
     // Service controls, and fields the radio no longer takes from here.
-    for (QWidget *w : std::initializer_list<QWidget *>{protocolLabel, controls_.protocol, speedLabel, controls_.speed, bin,
-                                                       flashLabel, infos})
+    for (QWidget *w : std::initializer_list<QWidget *>{protocolLabel, controls_.protocol, speedLabel,
+                                                       controls_.speed, bin, flashLabel, infos})
         w->setVisible(false);
     gravaId_->setVisible(uniqueIdWriteVisible_);
     display_ = std::make_unique<ConfigReplyDisplay>(controls_);

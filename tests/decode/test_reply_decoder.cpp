@@ -207,9 +207,12 @@ void TestReplyDecoder::baseIsReportedNotApplied_data()
     QTest::addColumn<QString>("chosen"); // "" when no base is reported
     QTest::addColumn<bool>("printedInDecimal");
 
-    QTest::newRow("header: 213 in decimal while the option says hexadecimal") << true << false << "0100D505" << "dec" << true;
-    QTest::newRow("header: 236 in hexadecimal while the option says decimal") << true << true << "0100EC01" << "hex" << false;
-    QTest::newRow("header: the alarm-panel map switches to hexadecimal") << true << true << "0700E4030011" << "hex" << false;
+    QTest::newRow("header: 213 in decimal while the option says hexadecimal")
+        << true << false << "0100D505" << "dec" << true;
+    QTest::newRow("header: 236 in hexadecimal while the option says decimal")
+        << true << true << "0100EC01" << "hex" << false;
+    QTest::newRow("header: the alarm-panel map switches to hexadecimal")
+        << true << true << "0700E4030011" << "hex" << false;
     QTest::newRow("header: another panel message stays decimal") << true << false << "0700E4020011" << "dec" << true;
     QTest::newRow("no header: the option decides, nothing reported") << false << false << "0100D505" << "" << false;
 }
