@@ -1,21 +1,23 @@
 #include "cli/config_document_file.h"
 
-#include "core/bounded_file.h"
+#include "core/config_file.h"
 
 #include "cli/link_options.h"
 
-#include <QFile>
-
 ConfigDocument LoadConfigDocument(const QString &path)
 {
-    const BoundedFile file = ReadBoundedFile(path, FileKind::Configuration);
-    if (!file.ok())
-        throw UsageError{file.error, file.missing ? QStringLiteral("file_not_found") : QStringLiteral("file_invalid")};
-    QString error;
-    const auto document = ConfigDocument::parse(file.bytes, &error);
-    if (!document)
-        throw UsageError{QStringLiteral("%1: %2").arg(path, error), QStringLiteral("file_invalid")};
-    return *document;
+    ConfigFile file = ReadConfigFile(path);
+    switch (file.refusal) {
+    case ConfigFile::Refusal::None:
+        break;
+    case ConfigFile::Refusal::Missing:
+        throw UsageError{file.reason, QStringLiteral("file_not_found")};
+    case ConfigFile::Refusal::Unreadable:
+        throw UsageError{file.reason, QStringLiteral("file_invalid")};
+    case ConfigFile::Refusal::Invalid:
+        throw UsageError{QStringLiteral("%1: %2").arg(path, file.reason), QStringLiteral("file_invalid")};
+    }
+    return std::move(*file.document);
 }
 
 QString ConfigDocumentLines(const ConfigDocument &document)

@@ -212,10 +212,8 @@ uint32_t bitsGivenElsewhere(Field field, const ConfigDocument &document, const C
     const auto given = [&document](Field other, uint32_t mask) { return document.has(other) ? mask : 0u; };
     switch (field) {
     case Field::Network: // byte 3, bits 0..3, is the option bits
-        bits |= given(Field::Vbat, ConfigReply::Vbat);
-        bits |= given(Field::Suspiro, ConfigReply::Suspiro);
-        bits |= given(Field::Supply36V, ConfigReply::Supply36V);
-        bits |= given(Field::Cmd01, ConfigReply::Cmd01);
+        for (const ConfigOptionBit &option : kConfigOptionBits)
+            bits |= given(option.field, option.bit);
         break;
     case Field::TargetAddress: // byte 15 is the speed byte; byte 16 the gateway's serial-rate flag
         bits |= given(Field::RadioSpeed, 0x007F);
@@ -296,10 +294,8 @@ ConfigDocument ConfigDocument::fromReply(const ConfigReply &r)
     if (r.xtalTrim)
         d.values_[size_t(Field::XtalTune)] = XtalTrimDisplay(*r.xtalTrim);
     if (r.optionBits) {
-        d.values_[size_t(Field::Vbat)] = bool(*r.optionBits & ConfigReply::Vbat);
-        d.values_[size_t(Field::Suspiro)] = bool(*r.optionBits & ConfigReply::Suspiro);
-        d.values_[size_t(Field::Supply36V)] = bool(*r.optionBits & ConfigReply::Supply36V);
-        d.values_[size_t(Field::Cmd01)] = bool(*r.optionBits & ConfigReply::Cmd01);
+        for (const ConfigOptionBit &option : kConfigOptionBits)
+            d.values_[size_t(option.field)] = bool(*r.optionBits & option.bit);
     }
     return d;
 }
@@ -438,14 +434,9 @@ bool ConfigDocument::canWrite(Field field) const
 
 void ConfigDocument::applyTo(ConfigWriteFields &f) const
 {
-    const auto setBit = [&](Field field, uint8_t bit) {
-        if (const auto on = flag(field); on && canWrite(field))
-            f.optionBits = uint8_t(*on ? f.optionBits | bit : f.optionBits & ~bit);
-    };
-    setBit(Field::Vbat, ConfigReply::Vbat);
-    setBit(Field::Suspiro, ConfigReply::Suspiro);
-    setBit(Field::Supply36V, ConfigReply::Supply36V);
-    setBit(Field::Cmd01, ConfigReply::Cmd01);
+    for (const ConfigOptionBit &option : kConfigOptionBits)
+        if (const auto on = flag(option.field); on && canWrite(option.field))
+            f.optionBits = uint8_t(*on ? f.optionBits | option.bit : f.optionBits & ~option.bit);
     if (canWrite(Field::UniqueId))
         f.uniqueId = *uniqueId();
     if (canWrite(Field::Protocol))

@@ -122,6 +122,23 @@ private:
     std::array<QJsonValue, kFieldCount> values_;
 };
 
+// The configuration's option bits (byte 3 of a reply and of the write), one
+// row each, in the order the CONFIG page lays out their boxes: the bit, the
+// document field that holds it, and the page's check box for it (its object
+// name, which the tests and the settings file use, and its caption).
+struct ConfigOptionBit {
+    ConfigReply::OptionBit bit;
+    ConfigDocument::Field field;
+    const char *control;
+    const char *caption;
+};
+inline constexpr std::array<ConfigOptionBit, 4> kConfigOptionBits{{
+    {ConfigReply::Vbat, ConfigDocument::Field::Vbat, "VBAT", "VBAT"},
+    {ConfigReply::Suspiro, ConfigDocument::Field::Suspiro, "SUSPIRO", "SUSPIRO(E)"},
+    {ConfigReply::Supply36V, ConfigDocument::Field::Supply36V, "B36v", "36v (Mestre)"},
+    {ConfigReply::Cmd01, ConfigDocument::Field::Cmd01, "BCMD01", "CMD01 (M)"},
+}};
+
 // The CONFIG page's lists, whose item index is what the configuration write
 // sends, and how a reply selects their items.
 // "SURGARD com ACK".."ZENTRAVIS sem ACK": the protocol code, -1 for a code

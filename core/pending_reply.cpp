@@ -1,8 +1,6 @@
 #include "core/pending_reply.h"
 
-#include "core/shared_state.h"
-
-PendingReply::PendingReply(SharedState &state, QObject *parent) : QObject(parent), state_(state)
+PendingReply::PendingReply(QObject *parent) : QObject(parent)
 {
     timer_.setSingleShot(true);
     // A coarse timer may fire up to 5 % early: "no reply within 500 ms"
@@ -11,9 +9,15 @@ PendingReply::PendingReply(SharedState &state, QObject *parent) : QObject(parent
     connect(&timer_, &QTimer::timeout, this, &PendingReply::expire);
 }
 
+void PendingReply::enter(State state)
+{
+    state_ = state;
+    waiting_ = state == State::Waiting;
+    emit statusChanged(status());
+}
+
 void PendingReply::expect(uint8_t command, int target)
 {
-    waiting_ = true;
     command_ = command;
     target_ = target;
     since_.start();
@@ -21,21 +25,25 @@ void PendingReply::expect(uint8_t command, int target)
         timer_.start(timeoutMs_);
     else
         timer_.stop();
-    state_.setStatusText(QStringLiteral("Aguardando Resposta"));
+    enter(State::Waiting);
+}
+
+void PendingReply::answered()
+{
+    timer_.stop();
+    enter(State::Answered);
 }
 
 void PendingReply::clear()
 {
     timer_.stop();
-    waiting_ = false;
-    state_.setStatusText(QString());
+    enter(State::Idle);
 }
 
 void PendingReply::expire()
 {
     if (!waiting_)
         return;
-    waiting_ = false;
-    state_.setStatusText(QStringLiteral("Sem resposta"));
+    enter(State::TimedOut);
     emit timedOut(command_, target_);
 }

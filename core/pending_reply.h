@@ -6,28 +6,45 @@
 #include <cstdint>
 #include <optional>
 
-class SharedState;
-
 // What the tool is waiting for: a page's read (which command, of which
 // radio, since when), the spectrum report, the programmer's acknowledgements.
 // While anything is awaited the decoder holds back 1-2 byte fragments.
 //
 // A page's wait ends with the first block that reaches the page fills,
 // whatever its command (a radio that answers something else has still
-// answered), or after the reply time-out, when the status reads
-// "Sem resposta". The status text follows the wait.
+// answered), or after the reply time-out. The wait's state is a value
+// (status()); whoever shows it chooses the words.
 class PendingReply : public QObject {
     Q_OBJECT
 public:
     static constexpr int kDefaultTimeoutMs = 3000;
 
-    explicit PendingReply(SharedState &state, QObject *parent = nullptr);
+    enum class State {
+        Idle,     // nothing asked, or the wait was called off
+        Waiting,  // a page's read is out
+        Answered, // a block came while it was out
+        TimedOut, // the reply time-out passed first
+    };
+    Q_ENUM(State)
+    struct Status {
+        State state = State::Idle;
+        // The command and the radio of the last wait (0 and -1 before any).
+        uint8_t command = 0;
+        int target = -1;
+        bool operator==(const Status &) const = default;
+    };
+
+    explicit PendingReply(QObject *parent = nullptr);
 
     // A page sent `command` to `target` and waits for its reply.
     void expect(uint8_t command, int target);
-    // The wait ends without a time-out: a block reached the fills, or a page
-    // sent something that it does not wait for.
+    // A block reached the page fills: the wait ends, answered.
+    void answered();
+    // The wait ends without a reply and without a time-out: a page sent
+    // something that it does not wait for.
     void clear();
+
+    Status status() const { return {state_, command_, target_}; }
 
     bool waiting() const { return waiting_; }
     std::optional<uint8_t> command() const { return waiting_ ? std::optional<uint8_t>(command_) : std::nullopt; }
@@ -50,13 +67,16 @@ public:
     bool holdsFragments() const { return waiting_ || spectrumExpected_ || programmerBusy_; }
 
 signals:
+    // Every change of status(), and every new wait.
+    void statusChanged(const PendingReply::Status &status);
     // The page's wait ended with no reply.
     void timedOut(uint8_t command, int target);
 
 private:
     void expire();
+    void enter(State state);
 
-    SharedState &state_;
+    State state_ = State::Idle;
     QTimer timer_;
     QElapsedTimer since_;
     bool waiting_ = false;
@@ -66,3 +86,4 @@ private:
     bool spectrumExpected_ = false;
     bool programmerBusy_ = false;
 };
+Q_DECLARE_METATYPE(PendingReply::Status)

@@ -8,7 +8,8 @@
 // What several pages, the decoder and the echo read and write: the display
 // options shown as check boxes, the awaiting flags and the status text.
 // Widget-free; the window binds each option two-way to its check box, so the
-// decoder can force `Decimal` and a page can tick `Hexa`.
+// session can apply the base the decoder chose to `Decimal` and a page can
+// tick `Hexa`.
 class SharedState : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "core/shared_state.h"
 #include "decode/buffered_pane.h"
+#include "protocol/byte_text.h"
 #include "protocol/windows1252.h"
 
 #include <QLocale>
@@ -35,9 +36,7 @@ int AlarmRecordPrinter::SplitAlarmRecord(const uint8_t *bytes, int remaining)
         const int n = (remaining > 1 && bytes[1] == '5') ? 23 : 22;
         // A record cut short by the end of the block shows what is there.
         const int shown = std::min(n, remaining);
-        QString line = QStringLiteral("\n");
-        for (int i = 0; i < shown; ++i)
-            line += QString::asprintf("%2.2X ", bytes[i]);
+        QString line = QStringLiteral("\n") + BytesText(bytes, shown, NumberBase::Hexadecimal);
         line += QLatin1StringView(" = ");
         line += Windows1252ToString(bytes, shown);
         pane_.print(line);
@@ -47,7 +46,7 @@ int AlarmRecordPrinter::SplitAlarmRecord(const uint8_t *bytes, int remaining)
         pane_.print(QLatin1StringView("\n39-Teste periodico"));
         return 1;
     }
-    pane_.print(QString::asprintf("|%2.2X ", bytes[0]));
+    pane_.print(QLatin1Char('|') + ByteText(bytes[0], NumberBase::Hexadecimal));
     return 1;
 }
 

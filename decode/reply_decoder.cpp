@@ -22,21 +22,6 @@ bool ShownInHex(uint8_t code)
     return false;
 }
 
-// "%3.3d " and "%2.2X " for every byte value, built once: a full TCP block is
-// 2000 of them per call.
-const QString &ByteText(uint8_t b, bool decimal)
-{
-    static const auto table = [] {
-        std::array<std::array<QString, 256>, 2> t;
-        for (int i = 0; i < 256; ++i) {
-            t[0][i] = QString::asprintf("%2.2X ", i);
-            t[1][i] = QString::asprintf("%3.3d ", i);
-        }
-        return t;
-    }();
-    return table[decimal][b];
-}
-
 } // namespace
 
 ReplyDecoder::ReplyDecoder(SharedState &state, PendingReply &pending, TextSink &terminal, const CipherKeys &keys,
@@ -46,7 +31,7 @@ ReplyDecoder::ReplyDecoder(SharedState &state, PendingReply &pending, TextSink &
       pending_(pending),
       pane_(terminal),
       keys_(keys),
-      layout_(state, pane_, keys),
+      layout_(pane_, keys),
       alarms_(state, pane_)
 {
     qRegisterMetaType<RadioReply>();
@@ -100,23 +85,26 @@ void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
     if (Is(work[2], RadioCommand::MemoryRead))
         memory = ParseMemoryReply(work.data(), n, keys_.memoryReadKey);
 
+    // Without the header the numbers follow the user's choice.
+    NumberBase base = BaseOf(state_.option(SharedState::Decimal));
     if (state_.option(SharedState::Cabecalho)) {
-        bool stop = false;
-        PrintHeaderAndLayout(work, n, stop);
-        if (stop) {
+        const HeaderPrinted header = PrintHeaderAndLayout(work, n);
+        base = header.base;
+        emit numberBaseChosen(base);
+        if (header.stop) {
             pane_.flush();
             return;
         }
     }
 
     const bool awaited = pending_.waiting();
-    RadioReply reply{work[2], uint16_t(work[0] | work[1] << 8), {}, awaited};
+    RadioReply reply{work[2], uint16_t(work[0] | work[1] << 8), {}, awaited, base};
     if (memory)
         emit memoryReplied(*memory);
     if (awaited) {
         PublishAwaitedReply(work.data(), n);
         // Ended by whatever block comes first, awaited or not.
-        pending_.clear();
+        pending_.answered();
     }
 
     // The re-sent command's echo lands in this pane too: after the header.
@@ -128,22 +116,23 @@ void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
     }
 
     reply.bytes = QByteArray(reinterpret_cast<const char *>(work.data()), n);
-    PrintRaw(work.data(), n);
+    PrintRaw(work.data(), n, base);
     pane_.flush();
     emit replyDecoded(reply);
 }
 
-void ReplyDecoder::PrintHeaderAndLayout(std::vector<uint8_t> &work, int count, bool &stop)
+ReplyDecoder::HeaderPrinted ReplyDecoder::PrintHeaderAndLayout(std::vector<uint8_t> &work, int count)
 {
-    state_.setOption(SharedState::Decimal, !ShownInHex(work[2]));
-    pane_.print(state_.option(SharedState::Decimal) ? QLatin1StringView("\nIDL IDM COM ")
-                                                    : QLatin1StringView("\n-ID-- CM "));
-    stop = layout_.PrintReplyLayout(work.data(), count);
-    if (stop)
-        return;
+    const NumberBase chosen = ShownInHex(work[2]) ? NumberBase::Hexadecimal : NumberBase::Decimal;
+    pane_.print(chosen == NumberBase::Decimal ? QLatin1StringView("\nIDL IDM COM ")
+                                              : QLatin1StringView("\n-ID-- CM "));
+    const ReplyLayout::Printed layout = layout_.PrintReplyLayout(work.data(), count);
     // A layout may have switched the base since the first line.
-    pane_.print(state_.option(SharedState::Decimal) ? QLatin1StringView(" CRC CRC\n")
-                                                    : QLatin1StringView(" -CRC-\n"));
+    const NumberBase base = layout.base.value_or(chosen);
+    if (layout.stop)
+        return {base, true};
+    pane_.print(base == NumberBase::Decimal ? QLatin1StringView(" CRC CRC\n") : QLatin1StringView(" -CRC-\n"));
+    return {base, false};
 }
 
 void ReplyDecoder::PublishAwaitedReply(const uint8_t *work, int count)
@@ -168,7 +157,7 @@ void ReplyDecoder::PublishAwaitedReply(const uint8_t *work, int count)
     }
 }
 
-void ReplyDecoder::PrintRaw(uint8_t *work, int count)
+void ReplyDecoder::PrintRaw(uint8_t *work, int count, NumberBase base)
 {
     if (!state_.option(SharedState::Hexa)) {
         const int length = int(std::find(work, work + count, uint8_t(0)) - work);
@@ -184,10 +173,5 @@ void ReplyDecoder::PrintRaw(uint8_t *work, int count)
                 "\nTableReplyMask ausente no arquivo de chaves: tabela mostrada como recebida (mascarada)\n"));
         }
     }
-    const bool decimal = state_.option(SharedState::Decimal);
-    QString text;
-    text.reserve(count * 4);
-    for (int i = 0; i < count; ++i)
-        text += ByteText(work[i], decimal);
-    pane_.print(text);
+    pane_.print(BytesText(work, count, base));
 }

@@ -2,6 +2,7 @@
 
 #include "decode/alarm_record_printer.h"
 #include "decode/buffered_pane.h"
+#include "protocol/byte_text.h"
 #include "protocol/config_reply.h"
 #include "protocol/memory_reply.h"
 #include "protocol/lora_gpio_replies.h"
@@ -30,6 +31,8 @@ struct RadioReply {
     QByteArray bytes;
     // A page was waiting for a reply when this block came.
     bool awaited = false;
+    // The base the raw numbers were printed in.
+    NumberBase base = NumberBase::Decimal;
 };
 Q_DECLARE_METATYPE(RadioReply)
 
@@ -75,6 +78,11 @@ public:
     int carriedByteCount() const { return carryCount_; }
 
 signals:
+    // The header chose the base of a reply's numbers (a few commands read
+    // better in hexadecimal, the rest in decimal). The decoder prints in it
+    // and leaves the `Decimal` option to its owner, who applies it so that
+    // the echoes and the replies printed without a header follow it.
+    void numberBaseChosen(NumberBase base);
     // Every block that went through the ordinary path (not the alarm-record
     // modes, not the spectrum report), once all of it has been printed.
     void replyDecoded(const RadioReply &reply);
@@ -95,9 +103,15 @@ signals:
 
 private:
     bool HoldsFragment(int count) const;
-    void PrintHeaderAndLayout(std::vector<uint8_t> &work, int count, bool &stop);
+    // The header, the command's layout and the trailer, in the base they
+    // chose; `stop` when nothing more of the block is printed.
+    struct HeaderPrinted {
+        NumberBase base;
+        bool stop;
+    };
+    HeaderPrinted PrintHeaderAndLayout(std::vector<uint8_t> &work, int count);
     void PublishAwaitedReply(const uint8_t *work, int count);
-    void PrintRaw(uint8_t *work, int count);
+    void PrintRaw(uint8_t *work, int count, NumberBase base);
 
     SharedState &state_;
     PendingReply &pending_;

@@ -1,7 +1,6 @@
 #include "decode/reply_layout.h"
 
 #include "core/cipher_keys.h"
-#include "core/shared_state.h"
 #include "decode/buffered_pane.h"
 #include "protocol/ciphers.h"
 #include "protocol/radio_command.h"
@@ -126,33 +125,34 @@ constexpr StatRow kUptimeStatistics[] = {
 
 } // namespace
 
-ReplyLayout::ReplyLayout(SharedState &state, BufferedPane &pane, const CipherKeys &keys)
-    : state_(state), pane_(pane), keys_(keys)
+ReplyLayout::ReplyLayout(BufferedPane &pane, const CipherKeys &keys) : pane_(pane), keys_(keys)
 {
 }
 
-bool ReplyLayout::PrintReplyLayout(uint8_t *block, int /*count*/)
+ReplyLayout::Printed ReplyLayout::PrintReplyLayout(uint8_t *block, int /*count*/)
 {
     const uint8_t code = block[2];
     switch (RadioCommand(code)) {
     case RadioCommand::SyncAnalysis:
         PrintStatisticsListing(block);
-        return false;
+        return {};
     case RadioCommand::Histogram:
         PrintTurnaroundListing(block);
-        return false;
+        return {};
     case RadioCommand::Tone:
         PrintSpectrumReport(block);
-        return true;
+        return {true, {}};
     case RadioCommand::PanelBridge:
+        if (block[3] != 3)
+            return {};
         PrintMemoryMapHeader(block);
-        return false;
+        return {false, NumberBase::Hexadecimal};
     case RadioCommand::MemoryRead:
         PrintMemoryBlock(block);
-        return false;
+        return {false, NumberBase::Hexadecimal};
     default:
         pane_.print(ColumnTitles(code, block));
-        return false;
+        return {};
     }
 }
 
@@ -243,9 +243,6 @@ void ReplyLayout::PrintSpectrumReport(const uint8_t *block)
 
 void ReplyLayout::PrintMemoryMapHeader(uint8_t *block)
 {
-    if (block[3] != 3)
-        return;
-    state_.setOption(SharedState::Decimal, false);
     pane_.print(QLatin1StringView("\n-ID-- CM "));
     if (block[4] == 0)
         pane_.print(QLatin1StringView("03 00 .. .. .. ID FV FR FB -ID-- PASSW .. .. --USER-- .. .. .. .. .. .. "
@@ -255,7 +252,6 @@ void ReplyLayout::PrintMemoryMapHeader(uint8_t *block)
 
 void ReplyLayout::PrintMemoryBlock(uint8_t *block)
 {
-    state_.setOption(SharedState::Decimal, false);
     QString titles;
     for (int i = 0; i < 64; ++i)
         titles += QString::asprintf("%2.2d ", i);

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "protocol/byte_text.h"
 
-class SharedState;
+#include <cstdint>
+#include <optional>
+
 class BufferedPane;
 struct CipherKeys;
 
@@ -20,12 +22,19 @@ public:
 
     enum class StatFormat { Integer1, Integer2, Integer4, Duration, TenthsPercent, ClockDeviation };
 
-    ReplyLayout(SharedState &state, BufferedPane &pane, const CipherKeys &keys);
+    ReplyLayout(BufferedPane &pane, const CipherKeys &keys);
 
+    struct Printed {
+        // The decoder prints nothing more of this block.
+        bool stop = false;
+        // The layout shows the block's numbers in another base than the
+        // header chose (the trailer and the raw numbers follow it).
+        std::optional<NumberBase> base;
+    };
     // Prints the part between the first header line and the trailer for the
-    // block's command code. May clear the pane, change `Decimal`, decipher the
-    // block in place or zero byte 0. True when the decoder must stop here.
-    bool PrintReplyLayout(uint8_t *block, int count);
+    // block's command code. May clear the pane, decipher the block in place
+    // or zero byte 0.
+    Printed PrintReplyLayout(uint8_t *block, int count);
 
     // Table replies carry their bytes from index 5 on XORed with the mask.
     static uint8_t UnmaskTableByte(int index, uint8_t byte, uint8_t mask)
@@ -41,10 +50,10 @@ private:
     void PrintStatisticsListing(uint8_t *block);
     void PrintTurnaroundListing(uint8_t *block);
     void PrintSpectrumReport(const uint8_t *block);
+    // Both show their bytes in hexadecimal.
     void PrintMemoryMapHeader(uint8_t *block);
     void PrintMemoryBlock(uint8_t *block);
 
-    SharedState &state_;
     BufferedPane &pane_;
     const CipherKeys &keys_;
 };

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     SharedState state;
     for (int o = 0; o < SharedState::OptionCount; ++o)
         state.setOption(SharedState::Option(o), bits & (1u << o));
-    PendingReply pending(state);
+    PendingReply pending;
     if (bits & (1u << 9))
         pending.expect(0, 0);
     pending.setSpectrumExpected(bits & (1u << 10));

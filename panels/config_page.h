@@ -1,21 +1,19 @@
 #pragma once
 
-#include "core/config_document.h"
+#include "panels/config_controls.h"
+#include "panels/config_file_actions.h"
 #include "protocol/config_reply.h"
+#include "protocol/config_requests.h"
 #include "panels/page.h"
 
-#include <QPointer>
 #include <array>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class ConfigDiffDialog;
+class ConfigReplyDisplay;
 struct FileDialogRequest;
 
 // CONFIG: reads and writes one radio's configuration (address, network,
@@ -23,16 +21,17 @@ struct FileDialogRequest;
 // target list `ID`, whose user changes the other pages' target lists follow.
 // A configuration read from a radio can be kept in a file, a file brought
 // back into the fields that WRITE CONFIG sends, and a radio checked against
-// a file.
+// a file (ConfigFileActions). ConfigReplyDisplay shows the replies.
 class ConfigPage : public Page {
     Q_OBJECT
 public:
     ConfigPage(PageContext &context, QWidget *parent = nullptr);
+    ~ConfigPage() override;
 
     // Answers the page's file questions, as the LOADER's encryption group
     // does: the chosen path, or empty for "cancel". The default shows the
     // real dialogs; tests install their own.
-    using PathProvider = std::function<QString(const FileDialogRequest &)>;
+    using PathProvider = ConfigFileActions::PathProvider;
     void setPathProvider(PathProvider provider);
 
     // The service keys "+" and "-" typed into `Rx` show and hide the
@@ -70,28 +69,13 @@ private:
     // What WRITE CONFIG would send now.
     ConfigWriteFields writeFieldsFromControls() const;
     void showWriteFields(const ConfigWriteFields &fields);
-    // A file's document; a file that cannot be read or is refused ends the
-    // handler with a message naming the file and the culprit.
-    ConfigDocument readConfigFile(const QString &path) const;
-    // Asks the path provider for a configuration file; remembers its folder.
-    QString askForFile(FileDialogRequest request);
-    // The reply of a comparison's read has come.
-    void finishComparison(const ConfigReply &reply);
     QLineEdit *makeDisplay(const QString &name);
 
+    ConfigControls controls_;
+    std::unique_ptr<ConfigReplyDisplay> display_;
+    ConfigFileActions *files_ = nullptr;
     QPushButton *gravaId_ = nullptr;
-    QComboBox *id_ = nullptr;
-    QComboBox *net_ = nullptr;
-    std::array<QLineEdit *, 4> uniqueIdEdits_{};
-    QComboBox *protocolo_ = nullptr;
-    QComboBox *velocidade_ = nullptr;
-    QComboBox *serialBaud_ = nullptr;
     QLineEdit *senha_ = nullptr;
-    QCheckBox *vbat_, *suspiro_, *b36v_, *bcmd01_, *barramento_;
-    QLineEdit *xHW_, *xSquelch_, *xVersao_, *xRevision_, *xCanal_, *xSS_, *xDI_, *xCliente_, *bm_,
-        *xNivelSync_, *xTimeOutTX_, *xFM_, *xMMI_, *xMMV_, *xXtalTune_, *fwl_;
-    QLabel *lgws_ = nullptr;
-    QLabel *tmm_ = nullptr;
     bool uniqueIdWriteVisible_ = false;
 
     // UniqueIdBytes: what the unique-ID and configuration writes send.
@@ -99,17 +83,7 @@ private:
     // RadioPassword: last value parsed from `TSenha`.
     uint32_t radioPassword_ = 0;
 
-    PathProvider pathProvider_;
-    // Where the file dialogs start: the folder of the last file used.
-    QString fileFolder_;
     // What Salvar… saves: the configuration as the radio sent it, not as the
     // fields now read. A read forgets it, as it blanks the display.
     std::optional<ConfigReply> lastReply_;
-    // A comparison waiting for its radio's reply.
-    struct PendingComparison {
-        ConfigDocument file;
-        QString path;
-    };
-    std::optional<PendingComparison> comparison_;
-    QPointer<ConfigDiffDialog> diffDialog_;
 };

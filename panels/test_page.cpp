@@ -321,14 +321,7 @@ void TestPage::sendGeneratorTestFrame(int target)
     const QByteArray frame = GeneratorTestFrame(target, generatorTestSeq_++);
     // Not a command frame: written as it stands, with an echo of its own.
     ctx.sender.WriteRaw(frame);
-    QString bytes;
-    for (char c : frame)
-        bytes += FormatByte(uint8_t(c), false);
-    ctx.echo.PaneInsertText(bytes);
-    ctx.echo.PaneAddLine(QStringLiteral(">"));
-    ctx.echo.PaneScrollToEnd();
-    ctx.terminal.PaneAddLine(QStringLiteral(">"));
-    ctx.terminal.PaneScrollToEnd();
+    EchoFrame(frame, false, ctx.echo, ctx.terminal);
 }
 
 void TestPage::setRepeatInterval()

@@ -8,6 +8,7 @@
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
+#include "session/shared_state_updates.h"
 #include "session/programming_run.h"
 #include "session/traffic_recorder.h"
 
@@ -15,7 +16,7 @@ RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, 
     : QObject(parent),
       keys_(std::move(keys)),
       state_(std::make_unique<SharedState>()),
-      pending_(std::make_unique<PendingReply>(*state_)),
+      pending_(std::make_unique<PendingReply>()),
       recorder_(std::make_unique<TrafficRecorder>(terminal)),
       serial_(std::make_unique<SerialLink>()),
       tcp_(std::make_unique<TcpLink>(terminal)),
@@ -24,6 +25,7 @@ RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, 
       programmer_(std::make_unique<ProgrammingRun>(*sender_, *pending_, terminal, serial_.get()))
 {
     decoder_->setAcknowledgementWatcher(programmer_.get());
+    KeepSharedStateUpdated(*decoder_, *pending_, *state_);
     sender_->setLinks(serial_.get(), tcp_.get());
     connect(serial_.get(), &SerialLink::blockReady, this,
             [this](const QByteArray &block) { receive(*serial_, block); });

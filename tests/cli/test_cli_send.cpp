@@ -32,7 +32,7 @@ QString paneText(const QByteArray &block, bool numbers, bool decimal, bool heade
     state.setOption(SharedState::Hexa, numbers);
     state.setOption(SharedState::Decimal, decimal);
     state.setOption(SharedState::Cabecalho, header);
-    PendingReply pending(state);
+    PendingReply pending;
     StringSink pane;
     const CipherKeys keys = CipherKeys::load(DevelopmentKeyFile());
     ReplyDecoder decoder(state, pending, pane, keys);

@@ -2,6 +2,7 @@
 // compares with a radio and what a write sends for it.
 
 #include "core/config_document.h"
+#include "tests/support/sample_replies.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,23 +14,6 @@ using Field = ConfigDocument::Field;
 QByteArray hex(const char *text)
 {
     return QByteArray::fromHex(text);
-}
-
-// Radio 1: network 5 (option bits VBAT and 36v), unique ID 10.11.12.13,
-// hardware 13, protocol 2, revision 7, channel 40, client 9, speed byte
-// 0x83 (SS on, 19k), target 131, version 61, slot 1, FWL 4, periodic 300,
-// sync 3, mesh mask 0x1234, trim -100.
-QByteArray baseReply()
-{
-    return hex("0100e2" "0500" "0a0b0c0d" "0d" "02" "07" "28" "00" "09" "83" "00" "3d" "01" "04" "2c01" "03"
-               "3412" "9c");
-}
-
-QByteArray withBytes(QByteArray reply, std::initializer_list<std::pair<int, int>> changes)
-{
-    for (const auto &[at, value] : changes)
-        reply[at] = char(value);
-    return reply;
 }
 
 ConfigReply parsed(const QByteArray &bytes)
@@ -89,7 +73,7 @@ private slots:
     "cmd01": false
 }
 )";
-        const ConfigDocument d = ConfigDocument::fromReply(parsed(baseReply()));
+        const ConfigDocument d = ConfigDocument::fromReply(parsed(SampleConfigReply()));
         QCOMPARE(d.toJsonText(), expected);
         QCOMPARE(d.text(Field::Hardware), QStringLiteral("13-SENVIX-v6"));
     }
@@ -101,30 +85,30 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        const QByteArray base = baseReply();
+        const QByteArray base = SampleConfigReply();
         QTest::newRow("gateway at 9600: periodic test time")
-            << withBytes(base, {{0, 0}})
+            << WithBytes(base, {{0, 0}})
             << QStringList{"address=0", "serial_rate=9600", "periodic_test_time=300", "target_address=131"}
             << QStringList{"gateway_sync_time"};
         QTest::newRow("gateway at 115200: no time shown")
-            << withBytes(base, {{0, 0}, {16, 1}}) << QStringList{"serial_rate=115200", "target_address=387"}
+            << WithBytes(base, {{0, 0}, {16, 1}}) << QStringList{"serial_rate=115200", "target_address=387"}
             << QStringList{"periodic_test_time", "gateway_sync_time"};
         QTest::newRow("other radio: 9600 whatever byte 16 says")
-            << withBytes(base, {{0, 5}, {16, 1}}) << QStringList{"serial_rate=9600", "gateway_sync_time=4660"}
+            << WithBytes(base, {{0, 5}, {16, 1}}) << QStringList{"serial_rate=9600", "gateway_sync_time=4660"}
             << QStringList{"periodic_test_time"};
-        QTest::newRow("address above 2047") << withBytes(base, {{1, 0x08}})
+        QTest::newRow("address above 2047") << WithBytes(base, {{1, 0x08}})
                                             << QStringList{"address=2049", "serial_rate=9600"} << QStringList{};
-        QTest::newRow("SS off at 72k") << withBytes(base, {{15, 0x00}})
+        QTest::newRow("SS off at 72k") << WithBytes(base, {{15, 0x00}})
                                        << QStringList{"ss_flag=false", "radio_speed=72k"} << QStringList{};
-        QTest::newRow("speed code with no name") << withBytes(base, {{15, 0x85}})
+        QTest::newRow("speed code with no name") << WithBytes(base, {{15, 0x85}})
                                                  << QStringList{"ss_flag=true", "radio_speed=5"} << QStringList{};
         QTest::newRow("all option bits")
-            << withBytes(base, {{3, 0x0F}})
+            << WithBytes(base, {{3, 0x0F}})
             << QStringList{"network=15", "vbat=true", "suspiro=true", "supply_36v=true", "cmd01=true"}
             << QStringList{};
-        QTest::newRow("largest trim") << withBytes(base, {{25, 0x7F}}) << QStringList{"xtal_tune=209"}
+        QTest::newRow("largest trim") << WithBytes(base, {{25, 0x7F}}) << QStringList{"xtal_tune=209"}
                                       << QStringList{};
-        QTest::newRow("unlisted hardware") << withBytes(base, {{9, 9}}) << QStringList{"hardware=9"}
+        QTest::newRow("unlisted hardware") << WithBytes(base, {{9, 9}}) << QStringList{"hardware=9"}
                                            << QStringList{};
         // The page names 9600 for any radio but the gateway, byte 16 or not.
         QTest::newRow("a 12-byte reply holds what it carries")
@@ -132,7 +116,7 @@ private slots:
             << QStringList{"address=1", "unique_id=10.11.12.13", "firmware_revision=7", "serial_rate=9600"}
             << QStringList{"client_code", "radio_speed", "ss_flag", "mesh_mask", "xtal_tune", "bus"};
         QTest::newRow("a 12-byte reply of the gateway has no rate")
-            << withBytes(base, {{0, 0}}).left(12) << QStringList{"address=0"} << QStringList{"serial_rate"};
+            << WithBytes(base, {{0, 0}}).left(12) << QStringList{"address=0"} << QStringList{"serial_rate"};
         QTest::newRow("a reply cut inside the unique ID has none")
             << base.left(7) << QStringList{"network=5", "vbat=true"} << QStringList{"unique_id", "hardware"};
     }
@@ -152,10 +136,10 @@ private slots:
     void fileReadsBackAsWritten_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("radio 1") << baseReply();
+        QTest::newRow("radio 1") << SampleConfigReply();
         QTest::newRow("gateway at 115200, unnamed speed, all bits")
-            << withBytes(baseReply(), {{0, 0}, {16, 3}, {15, 0x7F}, {3, 0x0F}, {25, 0x80}});
-        QTest::newRow("short reply") << baseReply().left(16);
+            << WithBytes(SampleConfigReply(), {{0, 0}, {16, 3}, {15, 0x7F}, {3, 0x0F}, {25, 0x80}});
+        QTest::newRow("short reply") << SampleConfigReply().left(16);
     }
     void fileReadsBackAsWritten()
     {
@@ -236,7 +220,7 @@ private slots:
 
     void comparedWithARadio()
     {
-        const ConfigReply radio = parsed(baseReply());
+        const ConfigReply radio = parsed(SampleConfigReply());
         const ConfigDocument file = documentOf(R"({"format": 1, "channel": 40, "radio_speed": "38k",
                                                    "unique_id": "10.11.12.14", "bus": false, "vbat": true})");
         QStringList rows;
@@ -246,7 +230,7 @@ private slots:
         QCOMPARE(rows, (QStringList{"unique_id 10.11.12.14 10.11.12.13 1", "channel 40 40 0", "radio_speed 38k 19k 1",
                                     "vbat true true 0", "bus false  2"}));
         // A reply too short to carry a field cannot confirm it.
-        const auto shortRows = documentOf(R"({"format": 1, "xtal_tune": -164})").compare(parsed(baseReply().left(20)));
+        const auto shortRows = documentOf(R"({"format": 1, "xtal_tune": -164})").compare(parsed(SampleConfigReply().left(20)));
         QCOMPARE(shortRows.size(), 1);
         QCOMPARE(shortRows[0].outcome, ConfigDocument::Comparison::Different);
         QCOMPARE(shortRows[0].radioText, QString());
@@ -259,7 +243,7 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QByteArray>("request");
-        const QByteArray base = withBytes(baseReply(), {{15, 0x81}});
+        const QByteArray base = WithBytes(SampleConfigReply(), {{15, 0x81}});
         // Bits, 0, unique ID, protocol, 0, speed code, serial rate index, bits, bus.
         QTest::newRow("nothing given: what was read")
             << base << QByteArray(R"({"format": 1})") << hex("ca" "05" "00" "0a0b0c0d" "02" "00" "01" "00" "05" "00");
@@ -273,13 +257,13 @@ private slots:
                              "bus": true})")
             << hex("ca" "0e" "00" "01020304" "03" "00" "00" "00" "0e" "01");
         QTest::newRow("gateway at 115200 kept, one bit cleared")
-            << withBytes(base, {{0, 0}, {16, 2}}) << QByteArray(R"({"format": 1, "supply_36v": false})")
+            << WithBytes(base, {{0, 0}, {16, 2}}) << QByteArray(R"({"format": 1, "supply_36v": false})")
             << hex("ca" "01" "00" "0a0b0c0d" "02" "00" "01" "03" "01" "00");
         QTest::newRow("gateway set to 9600")
-            << withBytes(base, {{0, 0}, {16, 2}}) << QByteArray(R"({"format": 1, "serial_rate": 9600})")
+            << WithBytes(base, {{0, 0}, {16, 2}}) << QByteArray(R"({"format": 1, "serial_rate": 9600})")
             << hex("ca" "05" "00" "0a0b0c0d" "02" "00" "01" "00" "05" "00");
         QTest::newRow("protocol 4 read: no item, as the page sends")
-            << withBytes(base, {{10, 4}}) << QByteArray(R"({"format": 1, "protocol": 4})")
+            << WithBytes(base, {{10, 4}}) << QByteArray(R"({"format": 1, "protocol": 4})")
             << hex("ca" "05" "00" "0a0b0c0d" "ff" "00" "01" "00" "05" "00");
     }
     void writeOverAReply()
@@ -296,10 +280,10 @@ private slots:
 
     void replyTooShortForAWrite()
     {
-        QVERIFY(!CarriesWriteFields(parsed(baseReply().left(15))));
-        QVERIFY(CarriesWriteFields(parsed(baseReply().left(16))));
+        QVERIFY(!CarriesWriteFields(parsed(SampleConfigReply().left(15))));
+        QVERIFY(CarriesWriteFields(parsed(SampleConfigReply().left(16))));
         // The gateway's rate flag is byte 16.
-        QVERIFY(!CarriesWriteFields(parsed(withBytes(baseReply(), {{0, 0}}).left(16))));
+        QVERIFY(!CarriesWriteFields(parsed(WithBytes(SampleConfigReply(), {{0, 0}}).left(16))));
     }
 
     void fieldsTheWriteCannotSet_data()
@@ -326,7 +310,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QStringList, refused);
         QStringList keys;
-        for (Field f : documentOf(file).unwritableDifferences(parsed(baseReply())))
+        for (Field f : documentOf(file).unwritableDifferences(parsed(SampleConfigReply())))
             keys << ConfigDocument::key(f);
         QCOMPARE(keys, refused);
     }

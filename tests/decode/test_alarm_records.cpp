@@ -3,6 +3,7 @@
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
+#include "tests/support/decoder_rig.h"
 
 #include <QtTest>
 
@@ -19,30 +20,14 @@ private slots:
 
 namespace {
 
-struct Bench {
-    explicit Bench(const QString &words) : pending(state), decoder(state, pending, sink, keys)
+// The display options as they start, with the alarm modes' own words added.
+// "Resposta Auto" is ticked: alarm modes never re-send. No key file.
+struct Bench : DecoderRig {
+    explicit Bench(const QString &words) : DecoderRig(QStringLiteral("hexa dec cab r200 ") + words, CipherKeys{})
     {
-        const QStringList w = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        state.setOption(SharedState::Alarme, w.contains(QLatin1String("qplex")));
-        state.setOption(SharedState::M39, w.contains(QLatin1String("m39")));
-        state.setOption(SharedState::Surgard, w.contains(QLatin1String("surgard")));
-        state.setOption(SharedState::AckSurgard, w.contains(QLatin1String("ack")));
-        state.setOption(SharedState::Resposta200, true); // alarm modes never re-send
-        QObject::connect(&decoder, &ReplyDecoder::testCommandResendRequested, [this] { ++sends; });
-        QObject::connect(&decoder, &ReplyDecoder::receiverAcknowledgement, [this](const QByteArray &b) { written += b; });
         decoder.setFixedTimeOfDay(QStringLiteral("12:34:56"));
     }
-    void feed(const QByteArray &b)
-    {
-        decoder.DecodeReply(reinterpret_cast<const uint8_t *>(b.constData()), int(b.size()));
-    }
-    SharedState state;
-    StringSink sink;
-    CipherKeys keys;
-    PendingReply pending;
-    ReplyDecoder decoder;
-    QByteArray written;
-    int sends = 0;
+    const QByteArray &written = acknowledgements;
 };
 
 QString HexOf(const QByteArray &bytes)

@@ -79,7 +79,7 @@ void TestDecoderRobustness::randomBlocksInRandomStates()
     CountingSink sink;
     const CipherKeys devKeys = CipherKeys::load(DevelopmentKeyFile());
     const CipherKeys noKeys;
-    PendingReply pending(state);
+    PendingReply pending;
     ReplyDecoder withKeys(state, pending, sink, devKeys);
     ReplyDecoder withoutKeys(state, pending, sink, noKeys);
 

@@ -1,9 +1,10 @@
-#include "core/cipher_keys.h"
 #include "core/pending_reply.h"
 #include "core/shared_state.h"
-#include "core/text_sink.h"
 #include "decode/reply_decoder.h"
-#include "tests/support/test_env.h"
+#include "core/cipher_keys.h"
+#include "core/text_sink.h"
+#include "protocol/byte_text.h"
+#include "tests/support/decoder_rig.h"
 
 #include <QtTest>
 
@@ -17,6 +18,8 @@ private slots:
     void acknowledgedBlockGetsNoCommandHeader();
     void replySeesCarriedBytes();
     void resentCommandEchoFollowsTheHeader();
+    void baseIsReportedNotApplied_data();
+    void baseIsReportedNotApplied();
 };
 
 namespace {
@@ -29,42 +32,6 @@ QList<QByteArray> Blocks(const QString &spec)
         blocks << QByteArray::fromHex(part.toLatin1());
     return blocks;
 }
-
-struct Bench {
-    explicit Bench(const QString &words)
-        : keys(CipherKeys::load(DevelopmentKeyFile())), pending(state), decoder(state, pending, sink, keys)
-    {
-        const QStringList w = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        state.setOption(SharedState::Hexa, w.contains(QLatin1String("hexa")));
-        state.setOption(SharedState::Decimal, w.contains(QLatin1String("dec")));
-        state.setOption(SharedState::Cabecalho, w.contains(QLatin1String("cab")));
-        state.setOption(SharedState::Resposta200, w.contains(QLatin1String("r200")));
-        state.setOption(SharedState::RepeteResposta, w.contains(QLatin1String("rep")));
-        if (w.contains(QLatin1String("pending")))
-            pending.expect(0, 0);
-        if (w.contains(QLatin1String("spectrum")))
-            pending.setSpectrumExpected(true);
-        pending.setProgrammerBusy(w.contains(QLatin1String("busy")));
-        QObject::connect(&decoder, &ReplyDecoder::configReplied, [this] { fills << QStringLiteral("config"); });
-        QObject::connect(&decoder, &ReplyDecoder::loraReplied, [this] { fills << QStringLiteral("lora"); });
-        QObject::connect(&decoder, &ReplyDecoder::classReplied, [this] { fills << QStringLiteral("class"); });
-        QObject::connect(&decoder, &ReplyDecoder::gpioReplied, [this] { fills << QStringLiteral("gpio"); });
-        QObject::connect(&decoder, &ReplyDecoder::testCommandResendRequested, [this] { ++sends; });
-    }
-    void feed(const QList<QByteArray> &blocks)
-    {
-        for (const QByteArray &b : blocks)
-            decoder.DecodeReply(reinterpret_cast<const uint8_t *>(b.constData()), int(b.size()));
-    }
-
-    SharedState state;
-    StringSink sink;
-    CipherKeys keys;
-    PendingReply pending;
-    ReplyDecoder decoder;
-    QStringList fills;
-    int sends = 0;
-};
 
 } // namespace
 
@@ -167,7 +134,7 @@ void TestReplyDecoder::blocks()
     QFETCH(bool, pendingAfter);
     QFETCH(int, heldAfter);
 
-    Bench bench(options);
+    DecoderRig bench(options);
     const bool wasPending = bench.pending.waiting();
     bench.feed(Blocks(blocks));
 
@@ -185,7 +152,7 @@ void TestReplyDecoder::blocks()
 
 void TestReplyDecoder::acknowledgedBlockGetsNoCommandHeader()
 {
-    Bench bench(QStringLiteral("hexa dec cab"));
+    DecoderRig bench(QStringLiteral("hexa dec cab"));
     // The programmer's check prints its own status straight into the pane and
     // marks the block as having no command.
     struct Watcher : AcknowledgementWatcher {
@@ -204,7 +171,7 @@ void TestReplyDecoder::acknowledgedBlockGetsNoCommandHeader()
 
 void TestReplyDecoder::replySeesCarriedBytes()
 {
-    Bench bench(QStringLiteral("pending"));
+    DecoderRig bench(QStringLiteral("pending"));
     std::optional<ConfigReply> config;
     RadioReply published;
     QObject::connect(&bench.decoder, &ReplyDecoder::configReplied, [&](const ConfigReply &r) { config = r; });
@@ -223,13 +190,69 @@ void TestReplyDecoder::replySeesCarriedBytes()
 
 void TestReplyDecoder::resentCommandEchoFollowsTheHeader()
 {
-    Bench bench(QStringLiteral("hexa dec cab r200 pending"));
+    DecoderRig bench(QStringLiteral("hexa dec cab r200 pending"));
     // The fill and the re-send print straight into the pane, as the pages do.
     QObject::connect(&bench.decoder, &ReplyDecoder::configReplied, [&bench] { bench.sink.PaneInsertText("[fill]"); });
     QObject::connect(&bench.decoder, &ReplyDecoder::testCommandResendRequested,
                      [&bench] { bench.sink.PaneInsertText("[sent]"); });
     bench.feed(Blocks(QStringLiteral("0100E2")));
     QCOMPARE(bench.sink.text, QStringLiteral("\nIDL IDM COM  CRC CRC\n[fill][sent]001 000 226 "));
+}
+
+void TestReplyDecoder::baseIsReportedNotApplied_data()
+{
+    QTest::addColumn<bool>("header");
+    QTest::addColumn<bool>("decimal");
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("chosen"); // "" when no base is reported
+    QTest::addColumn<bool>("printedInDecimal");
+
+    QTest::newRow("header: 213 in decimal while the option says hexadecimal")
+        << true << false << "0100D505" << "dec" << true;
+    QTest::newRow("header: 236 in hexadecimal while the option says decimal")
+        << true << true << "0100EC01" << "hex" << false;
+    QTest::newRow("header: the alarm-panel map switches to hexadecimal")
+        << true << true << "0700E4030011" << "hex" << false;
+    QTest::newRow("header: another panel message stays decimal") << true << false << "0700E4020011" << "dec" << true;
+    QTest::newRow("no header: the option decides, nothing reported") << false << false << "0100D505" << "" << false;
+}
+
+// The decoder prints in the base its header chose and reports it; the
+// `Decimal` option is its owner's to change (the session applies the
+// report, a decoder on its own leaves the option alone).
+void TestReplyDecoder::baseIsReportedNotApplied()
+{
+    QFETCH(bool, header);
+    QFETCH(bool, decimal);
+    QFETCH(QString, block);
+    QFETCH(QString, chosen);
+    QFETCH(bool, printedInDecimal);
+
+    SharedState state;
+    state.setOption(SharedState::Hexa, true);
+    state.setOption(SharedState::Decimal, decimal);
+    state.setOption(SharedState::Cabecalho, header);
+    PendingReply pending;
+    StringSink pane;
+    const CipherKeys noKeys;
+    ReplyDecoder decoder(state, pending, pane, noKeys);
+    QStringList reported;
+    QObject::connect(&decoder, &ReplyDecoder::numberBaseChosen, [&](NumberBase base) {
+        reported << (base == NumberBase::Decimal ? QStringLiteral("dec") : QStringLiteral("hex"));
+    });
+    std::optional<RadioReply> published;
+    QObject::connect(&decoder, &ReplyDecoder::replyDecoded, [&](const RadioReply &r) { published = r; });
+
+    const QByteArray bytes = QByteArray::fromHex(block.toLatin1());
+    decoder.DecodeReply(bytes);
+
+    QCOMPARE(reported.join(QLatin1Char(' ')), chosen);
+    QVERIFY(published);
+    const NumberBase printed = printedInDecimal ? NumberBase::Decimal : NumberBase::Hexadecimal;
+    QCOMPARE(published->base, printed);
+    // The map's layout blanks byte 0; the rest is printed as received.
+    QVERIFY2(pane.text.endsWith(BytesText(bytes.mid(1), printed)), qPrintable(pane.text));
+    QCOMPARE(state.option(SharedState::Decimal), decimal);
 }
 
 QTEST_GUILESS_MAIN(TestReplyDecoder)

@@ -4,6 +4,7 @@
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
 #include "protocol/ciphers.h"
+#include "tests/support/decoder_rig.h"
 #include "tests/support/test_env.h"
 
 #include <QtTest>
@@ -34,22 +35,8 @@ namespace {
 
 QByteArray Hex(const char *hex) { return QByteArray::fromHex(hex); }
 
-struct Bench {
-    explicit Bench(const CipherKeys &k = CipherKeys::load(DevelopmentKeyFile()))
-        : keys(k), pending(state), decoder(state, pending, sink, keys)
-    {
-        state.setOption(SharedState::Hexa, false); // decoded text only unless a test asks
-    }
-    void feed(const QByteArray &b)
-    {
-        decoder.DecodeReply(reinterpret_cast<const uint8_t *>(b.constData()), int(b.size()));
-    }
-    SharedState state;
-    StringSink sink;
-    CipherKeys keys;
-    PendingReply pending;
-    ReplyDecoder decoder;
-};
+// Decoded text only unless a test asks for the numbers.
+const QString kHeaderOnly = QStringLiteral("dec cab");
 
 QString HexBytes(const QByteArray &bytes)
 {
@@ -102,7 +89,7 @@ void TestReplyLayouts::columnTitles()
 {
     QFETCH(int, code);
     QFETCH(QString, text);
-    Bench bench;
+    DecoderRig bench(kHeaderOnly);
     bench.feed(QByteArray("\0\0", 2) + char(code) + QByteArray(2, '\0'));
     QCOMPARE(bench.sink.text, text);
 }
@@ -202,7 +189,7 @@ void TestReplyLayouts::statistics()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QString, text);
-    Bench bench;
+    DecoderRig bench(kHeaderOnly);
     bench.sink.text = QStringLiteral("earlier output");
     bench.feed(reply);
     QCOMPARE(bench.sink.text, text);
@@ -210,7 +197,7 @@ void TestReplyLayouts::statistics()
 
 void TestReplyLayouts::statisticsListingIsFollowedByRawNumbers()
 {
-    Bench bench;
+    DecoderRig bench(kHeaderOnly);
     bench.state.setOption(SharedState::Hexa, true);
     bench.feed(Hex("0500C380"));
     QVERIFY2(bench.sink.text.endsWith(QStringLiteral(" CRC CRC\n000 000 195 128 ")), qPrintable(bench.sink.text));
@@ -226,7 +213,7 @@ void TestReplyLayouts::turnaroundListing()
     reply += Hex("FFFFFFFF") + Hex("ABCD");
     QCOMPARE(reply.size(), 125);
 
-    Bench bench;
+    DecoderRig bench(kHeaderOnly);
     bench.feed(reply);
     QString text = QStringLiteral("\nCS             :4660\nTurnAroundTime entre TX e RX");
     for (int i = 0; i < 15; ++i)
@@ -240,7 +227,7 @@ void TestReplyLayouts::turnaroundListing()
 
 void TestReplyLayouts::shortReplyReadsZerosNotAnEarlierReply()
 {
-    Bench bench;
+    DecoderRig bench(kHeaderOnly);
     bench.feed(Hex("3412C4") + QByteArray(122, '\x7F'));
     bench.feed(Hex("0100C4"));
     QString text = QStringLiteral("\nCS             :1\nTurnAroundTime entre TX e RX");
@@ -255,7 +242,7 @@ void TestReplyLayouts::shortReplyReadsZerosNotAnEarlierReply()
 
 void TestReplyLayouts::spectrumReport()
 {
-    Bench bench;
+    DecoderRig bench(kHeaderOnly);
     bench.state.setOption(SharedState::Hexa, true);
     bench.feed(Hex("01008C00"
                    "01000000" "FFFFFFFF" "00010000" "00000100"
@@ -288,7 +275,7 @@ void TestReplyLayouts::memoryMapHeader()
     QFETCH(QByteArray, reply);
     QFETCH(QString, text);
     QFETCH(bool, decimalAfter);
-    Bench bench;
+    DecoderRig bench(kHeaderOnly);
     bench.state.setOption(SharedState::Hexa, true);
     bench.feed(reply);
     QCOMPARE(bench.sink.text, text);
@@ -307,7 +294,7 @@ QString MemoryBlockTitles()
 
 void TestReplyLayouts::memoryBlockIsDeciphered()
 {
-    Bench bench;
+    DecoderRig bench(kHeaderOnly);
     QVERIFY(bench.keys.memoryReadKey);
     QByteArray plain;
     for (int i = 0; i < 64; ++i)
@@ -329,7 +316,7 @@ void TestReplyLayouts::memoryBlockWithoutKeyIsShownAsReceived()
     CipherKeys noMemoryKey = CipherKeys::load(DevelopmentKeyFile());
     const Xtea64Key key = *noMemoryKey.memoryReadKey;
     noMemoryKey.memoryReadKey.reset();
-    Bench bench(noMemoryKey);
+    DecoderRig bench(kHeaderOnly, noMemoryKey);
     bench.state.setOption(SharedState::Hexa, true);
     const QByteArray sealed = QByteArray(64, '\x5A');
     bench.feed(Hex("0900FA") + sealed + Hex("A1B2"));
@@ -344,7 +331,7 @@ void TestReplyLayouts::memoryBlockWithoutKeyIsShownAsReceived()
 
 void TestReplyLayouts::tableReplyIsUnmasked()
 {
-    Bench bench;
+    DecoderRig bench(kHeaderOnly);
     QVERIFY(bench.keys.tableReplyMask);
     const char mask = char(*bench.keys.tableReplyMask);
     QByteArray reply = Hex("0100E30027");
@@ -369,7 +356,7 @@ void TestReplyLayouts::tableReplyWithoutMaskIsShownAsReceived()
 {
     CipherKeys noMask = CipherKeys::load(DevelopmentKeyFile());
     noMask.tableReplyMask.reset();
-    Bench bench(noMask);
+    DecoderRig bench(kHeaderOnly, noMask);
     bench.state.setOption(SharedState::Hexa, true);
     bench.state.setOption(SharedState::Decimal, false);
     bench.state.setOption(SharedState::Cabecalho, false);

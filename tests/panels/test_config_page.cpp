@@ -7,6 +7,7 @@
 #include "session/radio_session.h"
 #include "core/cipher_keys.h"
 #include "core/shared_state.h"
+#include "tests/support/sample_replies.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/window_fixture.h"
 #include "tests/support/test_env.h"
@@ -62,21 +63,6 @@ QByteArray referenceXtea64(QByteArray block, const std::array<uint32_t, 4> &k)
         block[4 + i] = char(v1 >> (24 - 8 * i));
     }
     return block;
-}
-
-// A configuration reply from radio 1: network 5 (option bits VBAT and 36v),
-// unique ID 10.13, hardware 13, protocol 2, speed byte 0x83, trim -100.
-QByteArray baseReply()
-{
-    return hex("0100e2" "0500" "0a0b0c0d" "0d" "02" "07" "28" "00" "09" "83" "00" "3d" "01" "04" "2c01" "03"
-               "3412" "9c");
-}
-
-QByteArray withBytes(QByteArray reply, std::initializer_list<std::pair<int, int>> changes)
-{
-    for (const auto &[at, value] : changes)
-        reply[at] = char(value);
-    return reply;
 }
 
 QString shownText(QWidget *w)
@@ -321,7 +307,7 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QStringList>("expected"); // "name=shown text"
 
-        const QByteArray base = baseReply();
+        const QByteArray base = SampleConfigReply();
         QTest::newRow("radio 1, SENVIX-v6, ON/19k, trim -100")
             << base
             << QStringList{"ID=1", "NET=5", "ID0=10", "ID1=11", "ID2=12", "ID3=13", "xHW=13-SENVIX-v6",
@@ -332,28 +318,28 @@ private slots:
                            "SerialBaud=9600 bps", "xTimeOutTX=4660", "LGWS=Gateway", "xXtalTune=-164",
                            "XtalTune=-157", "IDDest=1"};
         QTest::newRow("unlisted hardware shows the bare code")
-            << withBytes(base, {{9, 9}}) << QStringList{"xHW=9", "xMMI=34", "xMMV=12"};
+            << WithBytes(base, {{9, 9}}) << QStringList{"xHW=9", "xMMI=34", "xMMV=12"};
         QTest::newRow("hardware 18 and above: one decimal mask")
-            << withBytes(base, {{9, 18}}) << QStringList{"xHW=18-QSLOT 915M", "xMMI=4660", "xMMV="};
+            << WithBytes(base, {{9, 18}}) << QStringList{"xHW=18-QSLOT 915M", "xMMI=4660", "xMMV="};
         QTest::newRow("address 0 at 9600: periodic test time")
-            << withBytes(base, {{0, 0}}) << QStringList{"ID=0", "xFM=9600", "SerialBaud=9600 bps", "xTimeOutTX=300",
+            << WithBytes(base, {{0, 0}}) << QStringList{"ID=0", "xFM=9600", "SerialBaud=9600 bps", "xTimeOutTX=300",
                                                         "LGWS=Teste Per", "xDI=131"};
         QTest::newRow("address 0 at 115200: box and text agree")
-            << withBytes(base, {{0, 0}, {16, 1}})
+            << WithBytes(base, {{0, 0}, {16, 1}})
             << QStringList{"xFM=115200", "SerialBaud=115200 bps", "xTimeOutTX= ", "LGWS=GW SYNC", "xDI=387"};
-        QTest::newRow("SS off at 72k") << withBytes(base, {{15, 0x00}})
+        QTest::newRow("SS off at 72k") << WithBytes(base, {{15, 0x00}})
                                        << QStringList{"xSS=OFF/72k", "Velocidade=72k (4gfsk)"};
-        QTest::newRow("speed code beyond the table") << withBytes(base, {{15, 0x05}})
+        QTest::newRow("speed code beyond the table") << WithBytes(base, {{15, 0x05}})
                                                      << QStringList{"xSS=OFF/", "Velocidade=50k (2gfsk)"};
         QTest::newRow("protocol 4 selects nothing")
-            << withBytes(base, {{10, 4}}) << QStringList{"xSquelch=4", "Protocolo=<none:SURGARD com ACK>"};
-        QTest::newRow("all option bits") << withBytes(base, {{3, 0x0F}})
+            << WithBytes(base, {{10, 4}}) << QStringList{"xSquelch=4", "Protocolo=<none:SURGARD com ACK>"};
+        QTest::newRow("all option bits") << WithBytes(base, {{3, 0x0F}})
                                          << QStringList{"VBAT=VBAT [x]", "SUSPIRO=SUSPIRO(E) [x]",
                                                         "B36v=36v (Mestre) [x]", "BCMD01=CMD01 (M) [x]", "NET=15"};
         QTest::newRow("address above 2047 leaves ID without selection")
-            << withBytes(base, {{0, 0x00}, {1, 0x08}, {4, 0x08}})
+            << WithBytes(base, {{0, 0x00}, {1, 0x08}, {4, 0x08}})
             << QStringList{"ID=<none:>", "NET=<none:>", "xFM=9600", "LGWS=Gateway", "IDDest=1"};
-        QTest::newRow("largest positive trim") << withBytes(base, {{25, 0x7F}})
+        QTest::newRow("largest positive trim") << WithBytes(base, {{25, 0x7F}})
                                                << QStringList{"xXtalTune=209", "XtalTune=200"};
         QTest::newRow("a 12-byte reply fills only what it carries")
             << base.left(12)
@@ -379,7 +365,7 @@ private slots:
     void writeAfterReadSendsBackWhatWasRead()
     {
         // Speed byte 0x81: code 1 ("50k"); hidden lists and boxes hold it.
-        readAndAnswer(withBytes(baseReply(), {{15, 0x81}}));
+        readAndAnswer(WithBytes(SampleConfigReply(), {{15, 0x81}}));
         Click(w(), "Button14");
         const QByteArray expected = FrameTo(1, hex("ca" "05" "00" "0a0b0c0d" "02" "00" "01" "00" "05" "00"));
         QCOMPARE(cable_->take(int(expected.size())).toHex(' '), expected.toHex(' '));
@@ -387,7 +373,7 @@ private slots:
 
     void readClearsDisplayAndUnrelatedReplyEndsWait()
     {
-        readAndAnswer(baseReply());
+        readAndAnswer(SampleConfigReply());
         Click(w(), "Button23");
         QCOMPARE(cable_->take(8), hex("0100e20000001469"));
         QVERIFY(w().session().pending().waiting());
@@ -428,7 +414,7 @@ private slots:
         QCOMPARE(w().state().targetId(), 12);
 
         // A reply from radio 5 moves `ID` only.
-        readAndAnswer(withBytes(baseReply(), {{0, 5}}));
+        readAndAnswer(WithBytes(SampleConfigReply(), {{0, 5}}));
         QCOMPARE(id->currentIndex(), 5);
         QCOMPARE(idDest->currentIndex(), 1);
         QCOMPARE(w().state().targetId(), 5);

@@ -470,7 +470,7 @@ private slots:
         SharedState state;
         StringSink expected;
         const CipherKeys keys = CipherKeys::load(DevelopmentKeyFile());
-        PendingReply pending(state);
+        PendingReply pending;
         ReplyDecoder reference(state, pending, expected, keys);
         reference.DecodeReply(reinterpret_cast<const uint8_t *>(reply.constData()), int(reply.size()));
         QVERIFY(!expected.text.trimmed().isEmpty());

@@ -2,9 +2,9 @@
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "core/shared_state.h"
-#include "protocol/command_frame.h"
 #include "panels/paradox_page.h"
 #include "tests/support/page_driver.h"
+#include "tests/support/sample_replies.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/window_fixture.h"
 
@@ -157,10 +157,7 @@ void TestParadoxPage::statusReachesTheRadioOverSerial()
     PageDriver::Run(window.get(), QStringLiteral("PID=258; click:Button70"));
 
     const QByteArray request = QByteArray::fromHex("E4030A0050008002FF1D060002DA");
-    QByteArray expected = QByteArray::fromHex("0201") + request;
-    const uint16_t crc = FrameCrc16(reinterpret_cast<const uint8_t *>(expected.constData()), size_t(expected.size()));
-    expected.append(char(crc & 0xFF));
-    expected.append(char(crc >> 8));
+    const QByteArray expected = WithCrc(QByteArray::fromHex("0201") + request);
     QCOMPARE(pty.receive(int(expected.size())).toHex(' '), expected.toHex(' '));
 }
 

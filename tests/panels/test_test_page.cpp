@@ -8,11 +8,11 @@
 #include "session/radio_session.h"
 #include "core/shared_state.h"
 #include "link/byte_link.h"
-#include "protocol/command_frame.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
 #include "tests/support/page_driver.h"
+#include "tests/support/sample_replies.h"
 #include "tests/support/window_fixture.h"
 
 #include <QCheckBox>
@@ -49,9 +49,7 @@ QByteArray counting(int from, int n)
 QByteArray generatorFrame(uint8_t seq)
 {
     QByteArray f = hex("1a3c") + QByteArray(1, char(seq)) + hex("00ff" "0000000000000000" "0100" "0040");
-    const QByteArray inner = hex("0100e1555555" "03");
-    const uint16_t crc = FrameCrc16(reinterpret_cast<const uint8_t *>(inner.constData()), size_t(inner.size()));
-    return f + inner + QByteArray(1, char(crc & 0xFF)) + QByteArray(1, char(crc >> 8));
+    return f + WithCrc(hex("0100e1555555" "03"));
 }
 
 int echoLines(TDual &w)
@@ -329,11 +327,7 @@ private slots:
             Control<QCheckBox>(w, "VIA")->setChecked(true);
             Choose(w, "IDVIA", 5);
             selectItem0(w);
-        }) << hex("0500ef") + [] {
-            QByteArray f = hex("0500ef0100d4000000");
-            const uint16_t crc = FrameCrc16(reinterpret_cast<const uint8_t *>(f.constData()), size_t(f.size()));
-            return hex("0100d4000000") + QByteArray(1, char(crc & 0xFF)) + QByteArray(1, char(crc >> 8));
-        }();
+        }) << WithCrc(hex("0500ef0100d4000000"));
     }
 
     void oneShotCommands()
