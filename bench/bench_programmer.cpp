@@ -114,7 +114,7 @@ int main(int argc, char **argv)
         window.session().programmer().setFastAck(false);
         const RunResult s = f.ok ? Program(window, file) : RunResult{};
         const QString tx = window.findChild<QWidget *>(QStringLiteral("Tx"))->property("plainText").toString();
-        window.serial().CloseSerialPort();
+        window.serial().close();
         if (!s.ok) {
             std::fprintf(stderr, "serial programming failed:\n%s\n%s\n", qPrintable(tx.right(600)),
                          qPrintable(sim.log().right(600)));

@@ -7,6 +7,7 @@
 #include "core/shared_state.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
+#include "session/link_controller.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -17,19 +18,17 @@ CliSession::CliSession(const LinkOptions &options, QObject *parent)
     radio_ = std::make_unique<RadioSession>(terminal_, echo_, CipherKeys::load(options_.keyFile()));
     if (options_.via)
         radio_->state().setRelay(*options_.via);
-    connect(&radio_->serial(), &SerialLink::deviceError, this, &CliSession::loseLink);
-    connect(&radio_->tcp(), &TcpLink::failed, this, &CliSession::loseLink);
-    connect(&radio_->tcp(), &TcpLink::lost, this, &CliSession::loseLink);
+    connect(&radio_->links(), &LinkController::linkClosed, this, [this](RadioLink *, const LinkEnd &why) {
+        if (why.cause != LinkEnd::Cause::Closed)
+            loseLink(why.detail);
+    });
 }
 
 CliSession::~CliSession()
 {
     // Close while the session is whole, so nothing it owns reports into a
     // half-destroyed object.
-    if (radio_->serial().isUp())
-        radio_->serial().CloseSerialPort();
-    if (radio_->tcp().isUp())
-        radio_->tcp().close();
+    radio_->links().close();
 }
 
 namespace {
@@ -77,7 +76,7 @@ bool CliSession::open()
             settings.baudRate = QStringLiteral("Custom");
             settings.customBaudRate = options_.effectiveBaud();
             try {
-                radio_->serial().open(settings);
+                radio_->links().openSerial(settings);
             } catch (const HandlerError &) {
                 DescribeOpenFailure(radio_->serial().openFailure(), &error_, &errorCode_);
                 return false;
@@ -86,24 +85,27 @@ bool CliSession::open()
             return true;
         }
         TcpLink &tcp = radio_->tcp();
-        tcp.setHost(options_.tcpHost);
-        tcp.setPort(options_.tcpPort);
+        LinkController &links = radio_->links();
         QEventLoop wait;
         QTimer deadline;
         deadline.setSingleShot(true);
         connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
         QString failure;
-        const auto failed = connect(&tcp, &TcpLink::failed, &wait, [&](const QString &message) {
-            failure = message;
-            wait.quit();
-        });
+        const auto failed = connect(&links, &LinkController::linkError, &wait,
+                                    [&](RadioLink *, const LinkError &error) {
+                                        if (error.kind != LinkError::Kind::OpenFailed)
+                                            return;
+                                        failure = error.detail;
+                                        wait.quit();
+                                    });
         // A gateway that accepts and hangs up at once.
-        const auto hungUp = connect(&tcp, &TcpLink::lost, &wait, [&](const QString &cause) {
-            failure = cause;
-            wait.quit();
-        });
-        const auto up = connect(&tcp, &TcpLink::connected, &wait, &QEventLoop::quit);
-        tcp.open();
+        const auto hungUp = connect(&links, &LinkController::linkClosed, &wait,
+                                    [&](RadioLink *, const LinkEnd &why) {
+                                        failure = why.detail;
+                                        wait.quit();
+                                    });
+        const auto up = connect(&links, &LinkController::linkOpened, &wait, &QEventLoop::quit);
+        links.connectTcp(options_.tcpHost, options_.tcpPort);
         deadline.start(options_.timeoutMs);
         if (!tcp.isUp())
             wait.exec();

@@ -135,7 +135,7 @@ void ProgramJob::closeLink()
     if (!session_)
         return;
     if (session_->radio().serial().isUp())
-        session_->radio().serial().CloseSerialPort();
+        session_->radio().serial().close();
     if (session_->radio().tcp().isUp())
         session_->radio().tcp().close();
 }

@@ -160,7 +160,7 @@ void RadioJob::end(Result result, const QString &message, const QString &code)
 void RadioJob::closeLink()
 {
     if (session_->radio().serial().isUp())
-        session_->radio().serial().CloseSerialPort();
+        session_->radio().serial().close();
     if (session_->radio().tcp().isUp())
         session_->radio().tcp().close();
 }
