@@ -80,7 +80,6 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     RadioSession &s = *session_;
     context_.reset(new PageContext{s, s.state(), s.sender(), *tx_, *rx_, s.serial(), s.decoder(), s.pending(),
                                    s.keys(), &addressModel_, &hexAddressModel_});
-    context_->tcp = &s.tcp();
     context_->discovery = discovery_.get();
 
     buildLayout();

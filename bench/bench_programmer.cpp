@@ -146,7 +146,7 @@ int main(int argc, char **argv)
         const RunResult wp = s.ok ? Program(window, file) : RunResult{};
         window.session().programmer().setContactCheck(true);
         const QString tx = window.findChild<QWidget *>(QStringLiteral("Tx"))->property("plainText").toString();
-        window.serial().CloseSerialPort();
+        window.serial().close();
         if (!s.ok || !wp.ok) {
             std::fprintf(stderr, "serial programming failed:\n%s\n%s\n", qPrintable(tx.right(600)),
                          qPrintable(sim.log().right(600)));

@@ -123,7 +123,7 @@ int main(int argc, char **argv)
                      run, static_cast<long long>(got.size()), static_cast<long long>(stream.size()), ms,
                      static_cast<long long>(tally.lost), static_cast<long long>(tally.duplicated),
                      static_cast<long long>(tally.reordered), cpu.back());
-        link.CloseSerialPort();
+        link.close();
     }
     std::printf("serial_bytes_lost %lld\nserial_bytes_duplicated %lld\nserial_bytes_reordered %lld\n"
                 "serial_cpu_ms %.0f\nserial_wall_ms %.0f\n",

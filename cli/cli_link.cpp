@@ -5,6 +5,7 @@
 #include "core/handler_error.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
+#include "session/link_controller.h"
 #include "session/radio_session.h"
 
 namespace {
@@ -46,9 +47,19 @@ CliLink::CliLink(RadioSession &radio, const LinkOptions &options, QObject *paren
 {
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] { connectionFailed(QString()); });
-    connect(&radio_.serial(), &SerialLink::deviceError, this, &CliLink::loseLink);
-    connect(&radio_.tcp(), &TcpLink::failed, this, &CliLink::loseLink);
-    connect(&radio_.tcp(), &TcpLink::lost, this, &CliLink::loseLink);
+    LinkController &links = radio_.links();
+    connect(&links, &LinkController::linkOpened, this, [this] { connectionUp(); });
+    connect(&links, &LinkController::linkError, this, [this](RadioLink *, const LinkError &error) {
+        if (error.kind == LinkError::Kind::OpenFailed)
+            connectionFailed(error.detail);
+    });
+    connect(&links, &LinkController::linkClosed, this, [this](RadioLink *, const LinkEnd &why) {
+        if (why.cause == LinkEnd::Cause::Closed)
+            return;
+        // A gateway that accepts and hangs up at once never was open.
+        connectionFailed(why.detail);
+        loseLink(why.detail);
+    });
 }
 
 CliLink::~CliLink()
@@ -78,7 +89,7 @@ void CliLink::openSerial()
     settings.baudRate = QStringLiteral("Custom");
     settings.customBaudRate = options_.effectiveBaud();
     try {
-        radio_.serial().open(settings);
+        radio_.links().openSerial(settings);
     } catch (const HandlerError &) {
         QString message;
         QString code;
@@ -92,16 +103,9 @@ void CliLink::openSerial()
 
 void CliLink::openTcp()
 {
-    TcpLink &tcp = radio_.tcp();
-    tcp.setHost(options_.tcpHost);
-    tcp.setPort(options_.tcpPort);
     opening_ = true;
-    openingWatch_ << connect(&tcp, &TcpLink::connected, this, &CliLink::connectionUp)
-                  << connect(&tcp, &TcpLink::failed, this, &CliLink::connectionFailed)
-                  // A gateway that accepts and hangs up at once.
-                  << connect(&tcp, &TcpLink::lost, this, &CliLink::connectionFailed);
     deadline_.start(options_.timeoutMs);
-    tcp.open();
+    radio_.links().connectTcp(options_.tcpHost, options_.tcpPort);
 }
 
 void CliLink::connectionUp()
@@ -128,9 +132,6 @@ void CliLink::dropOpeningWatch()
 {
     opening_ = false;
     deadline_.stop();
-    for (const QMetaObject::Connection &c : std::as_const(openingWatch_))
-        disconnect(c);
-    openingWatch_.clear();
 }
 
 void CliLink::fail(const QString &message, const QString &code)
@@ -143,10 +144,7 @@ void CliLink::fail(const QString &message, const QString &code)
 void CliLink::close()
 {
     dropOpeningWatch();
-    if (radio_.serial().isUp())
-        radio_.serial().CloseSerialPort();
-    if (radio_.tcp().isUp())
-        radio_.tcp().close();
+    radio_.links().close();
 }
 
 void CliLink::loseLink(const QString &message)

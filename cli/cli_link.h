@@ -9,10 +9,9 @@
 class RadioSession;
 
 // The one link of a CliSession, as the command line names it: opens the
-// serial port or connects to the gateway without waiting on the stack,
-// words why it could not, and tells once when an open link breaks. All of
-// the CLI's dealing with the two transports is here, so that the session
-// layer's link controller can take its place with a change to this file.
+// serial port or connects to the gateway through the session's link
+// controller without waiting on the stack, words why it could not, and
+// tells once when an open link breaks.
 class CliLink : public QObject {
     Q_OBJECT
 public:
@@ -51,7 +50,6 @@ private:
     RadioSession &radio_;
     LinkOptions options_;
     QTimer deadline_;
-    QList<QMetaObject::Connection> openingWatch_;
     QString error_;
     QString errorCode_;
     bool opening_ = false;

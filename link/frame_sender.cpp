@@ -1,7 +1,7 @@
 #include "link/frame_sender.h"
 
 #include "core/shared_state.h"
-#include "link/byte_link.h"
+#include "link/radio_link.h"
 #include "protocol/command_frame.h"
 #include "link/transmit_echo.h"
 
@@ -11,13 +11,9 @@ FrameSender::FrameSender(SharedState &state, TextSink &echoPane, TextSink &termi
 {
 }
 
-ByteLink *FrameSender::ActiveLink() const
+RadioLink *FrameSender::ActiveLink() const
 {
-    if (serial_ && serial_->isUp())
-        return serial_;
-    if (tcp_ && tcp_->isUp())
-        return tcp_;
-    return nullptr;
+    return link_ && link_->isUp() ? link_ : nullptr;
 }
 
 void FrameSender::SendFrame(int target, const uint8_t *request, unsigned count)
@@ -27,7 +23,7 @@ void FrameSender::SendFrame(int target, const uint8_t *request, unsigned count)
         return;
     frameBuffer_ = frame;
     lastFrameLength_ = int(frame.size());
-    if (ByteLink *link = ActiveLink()) {
+    if (RadioLink *link = ActiveLink()) {
         link->write(frame);
         emit wrote(link, uint16_t(target & 0xFFFF), frame);
     }
@@ -47,7 +43,7 @@ void FrameSender::SendShortCommand(int target, uint8_t command, uint8_t p1, uint
 
 bool FrameSender::WriteRaw(const QByteArray &bytes)
 {
-    ByteLink *link = ActiveLink();
+    RadioLink *link = ActiveLink();
     if (!link)
         return false;
     link->write(bytes);

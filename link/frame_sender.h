@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <optional>
 
-class ByteLink;
+class RadioLink;
 class SharedState;
 class TextSink;
 
-// Frames requests and puts them on the active link: the serial link while it
-// is open, else the TCP link while connected, else nowhere. The relay prefix
+// Frames requests and puts them on the session's link while it is up, else
+// nowhere (the link controller says which link that is). The relay prefix
 // is read from the shared state on every send. Every frame built
 // is echoed, sent or not, so the user always sees what would have gone out.
 class FrameSender : public QObject {
@@ -19,7 +19,8 @@ class FrameSender : public QObject {
 public:
     FrameSender(SharedState &state, TextSink &echoPane, TextSink &terminalPane, QObject *parent = nullptr);
 
-    void setLinks(ByteLink *serial, ByteLink *tcp) { serial_ = serial; tcp_ = tcp; }
+    // The link frames go to from now on; nullptr: none.
+    void setLink(RadioLink *link) { link_ = link; }
 
     // `target`: a list's item index (low 16 bits are the address; -1 → FFFF).
     // A request that is empty or too long for the 2000-byte buffer is refused:
@@ -33,7 +34,7 @@ public:
     // (the generator test frame, receiver acknowledgements). False: no link.
     bool WriteRaw(const QByteArray &bytes);
     // The link the next frame goes to, or nullptr.
-    ByteLink *ActiveLink() const;
+    RadioLink *ActiveLink() const;
 
     const QByteArray &FrameBuffer() const { return frameBuffer_; }
     int LastFrameLength() const { return lastFrameLength_; }
@@ -41,14 +42,13 @@ public:
 signals:
     // `bytes` went to `link` as they are: a whole frame to the radio at
     // `target` (its address), or raw bytes (no target).
-    void wrote(ByteLink *link, std::optional<uint16_t> target, const QByteArray &bytes);
+    void wrote(RadioLink *link, std::optional<uint16_t> target, const QByteArray &bytes);
 
 private:
     SharedState &state_;
     TextSink &echoPane_;
     TextSink &terminalPane_;
-    ByteLink *serial_ = nullptr;
-    ByteLink *tcp_ = nullptr;
+    RadioLink *link_ = nullptr;
     QByteArray frameBuffer_;
     int lastFrameLength_ = 0;
 };

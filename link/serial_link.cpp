@@ -42,7 +42,7 @@ QSerialPort::FlowControl toFlow(const QString &s)
 }
 } // namespace
 
-SerialLink::SerialLink(QObject *parent) : QObject(parent), reader_(port_, BlockCapacity)
+SerialLink::SerialLink(QObject *parent) : RadioLink(parent), reader_(port_, BlockCapacity)
 {
     connect(&reader_, &ReplyBlockReader::blockReady, this, &SerialLink::blockReady);
     // The serial component of the window, found by its name like the timers.
@@ -106,7 +106,7 @@ bool FindPortHolder(const QString &device, qint64 *pid, QString *name)
 void SerialLink::open(const SerialSettings &s)
 {
     if (open_)
-        CloseSerialPort();
+        close();
     port_.setPortName(s.port);
     port_.setBaudRate(s.effectiveBaudRate());
     port_.setDataBits(QSerialPort::DataBits(qBound(5, s.dataBits.toInt(), 8)));
@@ -163,9 +163,10 @@ void SerialLink::open(const SerialSettings &s)
     port_.clear();
     open_ = true;
     writeFailureReported_ = false;
+    emit opened();
 }
 
-void SerialLink::CloseSerialPort()
+void SerialLink::closePort()
 {
     if (port_.isOpen()) {
         // Whatever already arrived belongs to the last reply: keep it.
@@ -173,6 +174,14 @@ void SerialLink::CloseSerialPort()
         port_.close();
     }
     open_ = false;
+}
+
+void SerialLink::close()
+{
+    const bool wasUp = open_;
+    closePort();
+    if (wasUp)
+        emit closed(LinkEnd{LinkEnd::Cause::Closed, QString()});
 }
 
 void SerialLink::write(const QByteArray &bytes)
@@ -197,10 +206,11 @@ void SerialLink::portError(QSerialPort::SerialPortError error)
         return;
     if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
         const QString message = port_.errorString();
-        CloseSerialPort();
-        emit deviceError(QStringLiteral("Serial port %1: %2").arg(port_.portName(), message));
+        closePort();
+        emit closed(LinkEnd{LinkEnd::Cause::Failed, QStringLiteral("Serial port %1: %2").arg(port_.portName(), message)});
     } else if (error == QSerialPort::WriteError && !writeFailureReported_) {
         writeFailureReported_ = true;
-        emit writeFailed(QStringLiteral("WriteFile function failed\n%1").arg(port_.errorString()));
+        emit errorOccurred(LinkError{LinkError::Kind::WriteFailed,
+                                     QStringLiteral("WriteFile function failed\n%1").arg(port_.errorString())});
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app_settings.h"
-#include "link/byte_link.h"
+#include "link/radio_link.h"
 #include "link/reply_block_reader.h"
 
 #include <QObject>
@@ -10,10 +10,11 @@
 
 // The serial link to a radio or gateway. Incoming bytes are cut into reply
 // blocks by 40 ms of silence or 1000 bytes (`blockReady`, ReplyBlockReader);
-// a device error (adapter unplugged, far end gone) is reported once and
-// closes the link; a failed write is reported once per connection and leaves
-// the link open.
-class SerialLink : public QObject, public ByteLink {
+// a device error (adapter unplugged, far end gone) closes the link and is
+// reported once as its end (`closed`, Cause::Failed); a failed write is
+// reported once per connection (`errorOccurred`, Kind::WriteFailed) and
+// leaves the link open.
+class SerialLink : public RadioLink {
     Q_OBJECT
 public:
     static constexpr int SilenceMs = ReplyBlockReader::SilenceMs;
@@ -38,17 +39,21 @@ public:
         QString holderName;      // its name, when known
     };
 
-    // Opens with `settings`, DTR and RTS held inactive, buffers cleared.
-    // Throws HandlerError("Unable to open com port ...") on failure;
-    // openFailure() then says why.
+    // Opens with `settings`, DTR and RTS held inactive, buffers cleared, and
+    // reports `opened`. A port opens at once or not at all, so this throws
+    // HandlerError("Unable to open com port ...") on failure; openFailure()
+    // then says why.
     void open(const SerialSettings &settings);
     const OpenFailure &openFailure() const { return openFailure_; }
-    // Close the port; bytes already received are still handed over.
-    void CloseSerialPort();
 
-    // SerialLinkOpen: true exactly while the port is open by us.
+    Transport transport() const override { return Transport::Serial; }
+    // The device path, as the system names it.
+    QString name() const override { return devicePath(); }
+    // True exactly while the port is open by us.
     bool isUp() const override { return open_; }
     void write(const QByteArray &bytes) override;
+    // Closes the port; bytes already received are still handed over.
+    void close() override;
 
     // Applies a new rate at once (also to the open port).
     void setBaudRate(int baud);
@@ -74,17 +79,10 @@ public:
     // Blocks ended that way since the link was made (diagnostics, tests).
     int acknowledgementsCutShort() const { return reader_.acknowledgementsCutShort(); }
 
-signals:
-    void blockReady(const QByteArray &block);
-    // Reported once per connection; the link is closed when this is emitted.
-    void deviceError(const QString &message);
-    // The port could not send what was written to it (the port reports this
-    // after the write call has returned). Reported once per connection; the
-    // link stays open, as the next frame may well go out.
-    void writeFailed(const QString &message);
-
 private:
     void portError(QSerialPort::SerialPortError error);
+    // Closes the port without a word: the caller says why.
+    void closePort();
 
     QSerialPort port_;
     ReplyBlockReader reader_;

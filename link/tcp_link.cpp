@@ -1,21 +1,25 @@
 #include "link/tcp_link.h"
 
 #include "core/handler_error.h"
-#include "core/text_sink.h"
 
 #include <QNetworkProxy>
 
-TcpLink::TcpLink(TextSink &terminal, QObject *parent)
-    : QObject(parent), terminal_(terminal), reader_(socket_, ReadBlockSize)
+TcpLink::TcpLink(QObject *parent) : RadioLink(parent), reader_(socket_, ReadBlockSize)
 {
     // A gateway sits on the local network: never route the radio link
     // through an application-wide proxy.
     socket_.setProxy(QNetworkProxy::NoProxy);
     socket_.setReadBufferSize(ReadBufferBytes);
     connect(&reader_, &ReplyBlockReader::blockReady, this, &TcpLink::blockReady);
-    connect(&socket_, &QTcpSocket::connected, this, &TcpLink::TSConnect);
-    connect(&socket_, &QTcpSocket::disconnected, this, &TcpLink::TSDisconnect);
-    connect(&socket_, &QTcpSocket::errorOccurred, this, &TcpLink::TSError);
+    connect(&socket_, &QTcpSocket::connected, this, &TcpLink::socketConnected);
+    connect(&socket_, &QTcpSocket::disconnected, this, &TcpLink::socketDisconnected);
+    connect(&socket_, &QTcpSocket::errorOccurred, this, &TcpLink::socketFailed);
+}
+
+QString TcpLink::name() const
+{
+    return (host_.contains(QLatin1Char(':')) ? QLatin1Char('[') + host_ + QLatin1Char(']') : host_)
+        + QLatin1Char(':') + QString::number(port_);
 }
 
 TcpLink::~TcpLink()
@@ -71,19 +75,17 @@ void TcpLink::close()
     // What already arrived belongs to the last reply: it is handed over
     // after the silence, as on the serial line.
     reader_.takeRest();
-    terminal_.PaneAddLine(QStringLiteral("TCP/IP Desconectado"));
     socket_.disconnectFromHost();
+    emit closed(LinkEnd{LinkEnd::Cause::Closed, QString()});
 }
 
-void TcpLink::TSConnect()
+void TcpLink::socketConnected()
 {
     connected_ = true;
-    // One pass, so a "%" in the host text stays as it is.
-    terminal_.PaneAddLine(QStringLiteral("Conectado ao IP %1 PORTA %2").arg(host_, QString::number(port_)));
-    emit connected();
+    emit opened();
 }
 
-void TcpLink::TSDisconnect()
+void TcpLink::socketDisconnected()
 {
     // Our own close() has taken the link down already; anything else is the
     // gateway (or the network) ending the connection.
@@ -92,13 +94,12 @@ void TcpLink::TSDisconnect()
     connected_ = false;
     // The gateway's last bytes came before its hang-up: decode them first.
     reader_.finish();
-    terminal_.PaneAddLine(QStringLiteral("TCP/IP Desconectado"));
-    emit lost(QStringLiteral("connection closed by the gateway"));
+    emit closed(LinkEnd{LinkEnd::Cause::HungUp, QStringLiteral("connection closed by the gateway")});
 }
 
-void TcpLink::TSError(QAbstractSocket::SocketError error)
+void TcpLink::socketFailed(QAbstractSocket::SocketError error)
 {
-    // The gateway hanging up is reported by TSDisconnect, which follows.
+    // The gateway hanging up is reported by socketDisconnected, which follows.
     if (error == QAbstractSocket::RemoteHostClosedError)
         return;
     QString message;
@@ -110,10 +111,13 @@ void TcpLink::TSError(QAbstractSocket::SocketError error)
         message = QStringLiteral("Asynchronous socket error: %1 (%2)");
     message = message.arg(socket_.errorString(), QString::number(int(error)));
     // Bytes that arrived before the failure are still a reply.
-    if (connected_)
+    const bool wasUp = connected_;
+    if (wasUp)
         reader_.finish();
-    terminal_.PaneAddLine(QStringLiteral("Erro TCP/IP"));
     connected_ = false;
     socket_.abort();
-    emit failed(message);
+    if (wasUp)
+        emit closed(LinkEnd{LinkEnd::Cause::Failed, message});
+    else
+        emit errorOccurred(LinkError{LinkError::Kind::OpenFailed, message});
 }

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "link/byte_link.h"
+#include "link/radio_link.h"
 #include "link/reply_block_reader.h"
 
-#include <QObject>
 #include <QTcpSocket>
-
-class TextSink;
 
 // The TCP client link to a network gateway: the same bytes as the serial
 // line. Everything runs through the event loop, so no call ever blocks the
@@ -14,9 +11,12 @@ class TextSink;
 // block ends after 40 ms of quiet or at 2000 bytes, so a reply the network
 // cut into segments still reaches the decoder as one block.
 //
-// A gateway that hangs up ends the link at once: `lost` is emitted, and
-// nothing more is sent on it.
-class TcpLink : public QObject, public ByteLink {
+// A gateway that hangs up ends the link at once (`closed`, Cause::HungUp),
+// and nothing more is sent on it. A connection that fails ends it too
+// (Cause::Failed); an attempt that never connected is an `errorOccurred`
+// (Kind::OpenFailed). The link says nothing into a pane: whoever shows the
+// link chooses the words.
+class TcpLink : public RadioLink {
     Q_OBJECT
 public:
     static constexpr int ReadBlockSize = 2000;
@@ -25,11 +25,15 @@ public:
     // cannot fill our memory.
     static constexpr qint64 ReadBufferBytes = 64 * 1024;
 
-    explicit TcpLink(TextSink &terminal, QObject *parent = nullptr);
+    explicit TcpLink(QObject *parent = nullptr);
     ~TcpLink() override;
 
-    // Connected: true from TSConnect until the connection ends. A connection
-    // still being set up is not up, and nothing is sent on it.
+    Transport transport() const override { return Transport::Tcp; }
+    // host:port; an IPv6 address in brackets, keeping its colons apart from
+    // the port's.
+    QString name() const override;
+    // True from `opened` until the connection ends. A connection still
+    // being set up is not up, and nothing is sent on it.
     bool isUp() const override { return connected_; }
     void write(const QByteArray &bytes) override;
     void setAwaitedAcknowledgement(std::optional<uint8_t> command) override
@@ -49,32 +53,18 @@ public:
     QString host() const { return host_; }
     int port() const { return port_; }
 
-    // Starts name look-up and connection; they finish later as TSConnect or
-    // TSError. An attempt still under way is dropped for the new one.
+    // Starts name look-up and connection; they finish later as `opened` or
+    // an error. An attempt still under way is dropped for the new one.
     void open();
-    // Ends an established connection (printing its disconnect line at once).
-    // An attempt still being set up is left to finish.
-    void close();
-
-signals:
-    void blockReady(const QByteArray &block);
-    // The connection is up (after its "Conectado" line).
-    void connected();
-    // The connection failed or broke; the link is closed already. `message`
-    // is the socket layer's own text, for the standard error box.
-    void failed(const QString &message);
-    // The gateway ended the connection (it hung up): the link is closed
-    // already, its "TCP/IP Desconectado" line printed and every byte that
-    // came before handed over. `cause` says so in a few words.
-    void lost(const QString &cause);
-
-public slots:
-    void TSConnect();
-    void TSDisconnect();
-    void TSError(QAbstractSocket::SocketError error);
+    // Ends an established connection (`closed` at once). An attempt still
+    // being set up is left to finish.
+    void close() override;
 
 private:
-    TextSink &terminal_;
+    void socketConnected();
+    void socketDisconnected();
+    void socketFailed(QAbstractSocket::SocketError error);
+
     QTcpSocket socket_;
     ReplyBlockReader reader_;
     QString host_;

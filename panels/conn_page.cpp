@@ -6,6 +6,8 @@
 #include "core/text_sink.h"
 #include "link/serial_link.h"
 #include "panels/gateway_panel.h"
+#include "session/link_controller.h"
+#include "session/radio_session.h"
 #include "panels/port_list_box.h"
 
 #include <QCheckBox>
@@ -59,16 +61,20 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     connect(porta_, &QComboBox::activated, this, &ConnPage::takeTypedPort);
     connect(porta_->lineEdit(), &QLineEdit::editingFinished, this, &ConnPage::takeTypedPort);
     connect(baudRate_, &QComboBox::activated, this, &ConnPage::changeBaudRate);
-    // A TCP connection closes the serial link at once.
-    connect(gateways_, &GatewayPanel::serialLinkClosed, this, [this] {
-        ctx.serial.CloseSerialPort();
-        terminal_->setText(QStringLiteral("&Terminal"));
-    });
-    connect(&ctx.serial, &SerialLink::deviceError, this, [this](const QString &message) {
+    // A TCP connection has closed the serial link at once.
+    connect(gateways_, &GatewayPanel::serialLinkClosed, this,
+            [this] { terminal_->setText(QStringLiteral("&Terminal")); });
+    LinkController &links = ctx.session.links();
+    connect(&links, &LinkController::linkClosed, this, [this](RadioLink *link, const LinkEnd &why) {
+        if (link->transport() != RadioLink::Transport::Serial || why.cause == LinkEnd::Cause::Closed)
+            return;
         terminal_->setText(QStringLiteral("Conectar"));
-        ErrorBox::show(message);
+        ErrorBox::show(why.detail);
     });
-    connect(&ctx.serial, &SerialLink::writeFailed, this, [](const QString &message) { ErrorBox::show(message); });
+    connect(&links, &LinkController::linkError, this, [](RadioLink *link, const LinkError &error) {
+        if (link->transport() == RadioLink::Transport::Serial)
+            ErrorBox::show(error.detail);
+    });
 
     // The stored port and rate; whatever the file holds, the page is built
     // to the end (an unreadable value leaves the built-in one).
@@ -126,7 +132,7 @@ void ConnPage::focusPortList()
 
 void ConnPage::openSerial(TerminalText terminalText)
 {
-    ctx.serial.open(settings_);
+    ctx.session.links().openSerial(settings_);
     window()->setWindowTitle(settings_.port);
     if (terminalText == TerminalText::Clear)
         ctx.terminal.Clear();
@@ -139,11 +145,11 @@ void ConnPage::toggleSerialLink()
 {
     Guarded([&] {
         if (ctx.serial.isUp()) {
-            ctx.serial.CloseSerialPort();
+            ctx.serial.close();
             terminal_->setText(QStringLiteral("Conectar"));
             return;
         }
-        gateways_->closeTcp();
+        // Opening closes the gateway connection first.
         openSerial(TerminalText::Clear);
     });
 }
@@ -177,7 +183,7 @@ void ConnPage::enterPortList()
         if (ctx.serial.isUp()) {
             // Should the new port fail to open, the link stays closed and
             // the button offers to connect.
-            ctx.serial.CloseSerialPort();
+            ctx.serial.close();
             terminal_->setText(QStringLiteral("Conectar"));
             openSerial(TerminalText::Keep);
         }

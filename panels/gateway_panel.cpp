@@ -5,6 +5,8 @@
 #include "core/text_sink.h"
 #include "link/gateway_discovery.h"
 #include "link/tcp_link.h"
+#include "session/link_controller.h"
+#include "session/radio_session.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -101,13 +103,22 @@ GatewayPanel::GatewayPanel(PageContext &context, QWidget *parent)
     connect(alter, &QPushButton::clicked, this, &GatewayPanel::changeGatewayAddress);
     connect(conectar_, &QPushButton::clicked, this, &GatewayPanel::toggleTcpLink);
     connect(ctx.discovery, &GatewayDiscovery::datagramArrived, this, &GatewayPanel::showDiscoveryReply);
-    connect(ctx.tcp, &TcpLink::failed, this, [this](const QString &message) {
+    LinkController &links = ctx.session.links();
+    connect(&links, &LinkController::linkError, this, [this](RadioLink *link, const LinkError &error) {
+        if (link->transport() != RadioLink::Transport::Tcp || error.kind != LinkError::Kind::OpenFailed)
+            return;
         conectar_->setText(QStringLiteral("CONECTAR"));
-        ErrorBox::show(message);
+        ErrorBox::show(error.detail);
     });
     // A gateway that hung up leaves nothing to disconnect: the button offers
     // to connect again (the pane already says "TCP/IP Desconectado").
-    connect(ctx.tcp, &TcpLink::lost, this, [this] { conectar_->setText(QStringLiteral("CONECTAR")); });
+    connect(&links, &LinkController::linkClosed, this, [this](RadioLink *link, const LinkEnd &why) {
+        if (link->transport() != RadioLink::Transport::Tcp || why.cause == LinkEnd::Cause::Closed)
+            return;
+        conectar_->setText(QStringLiteral("CONECTAR"));
+        if (why.cause == LinkEnd::Cause::Failed)
+            ErrorBox::show(why.detail);
+    });
 }
 
 GatewayPanel::~GatewayPanel()
@@ -153,11 +164,6 @@ void GatewayPanel::setCellText(int row, int column, const QString &text)
         item->setText(text);
     else
         grid_->setItem(row, column, new QTableWidgetItem(text));
-}
-
-void GatewayPanel::closeTcp()
-{
-    ctx.tcp->close();
 }
 
 void GatewayPanel::listGateways()
@@ -225,8 +231,11 @@ void GatewayPanel::showDiscoveryReply(const QByteArray &datagram)
 void GatewayPanel::toggleTcpLink()
 {
     Guarded([&] {
-        TcpLink &tcp = *ctx.tcp;
+        LinkController &links = ctx.session.links();
+        TcpLink &tcp = links.tcp();
         const int row = selectedRow();
+        // Even to disconnect: a row that names another gateway is refused
+        // while connected.
         tcp.setHost(cellText(row, 1));
         tcp.setPort(StrToInt(cellText(row, 2)));
         if (tcp.isUp()) {
@@ -235,8 +244,9 @@ void GatewayPanel::toggleTcpLink()
             return;
         }
         conectar_->setText(QStringLiteral("DESCONECTAR"));
-        tcp.open();
-        // At once, before the connection is known to succeed.
+        // The serial link closes at once, before the connection is known to
+        // succeed.
+        links.connectTcp(tcp.host(), tcp.port());
         emit serialLinkClosed();
     });
 }

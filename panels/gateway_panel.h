@@ -22,8 +22,6 @@ public:
     GatewayPanel(PageContext &context, QWidget *parent = nullptr);
     ~GatewayPanel() override;
 
-    // Ends the TCP connection, if any (the serial link is about to open).
-    void closeTcp();
     // Replies listed since the last LIST RADIOS or ALTER IP/PORT: the next
     // reply fills the row after them.
     int discoveryReplyCount() const { return discoveryReplyCount_; }
@@ -38,7 +36,8 @@ public slots:
     void gridLeft();
 
 signals:
-    // CONNECT closed the serial link; the CONN page updates its button.
+    // CONNECT closed the serial link (the link controller did); the CONN
+    // page updates its button.
     void serialLinkClosed();
 
 protected:

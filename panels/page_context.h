@@ -6,7 +6,6 @@ class SharedState;
 class FrameSender;
 class TextSink;
 class SerialLink;
-class TcpLink;
 class GatewayDiscovery;
 class ReplyDecoder;
 class PendingReply;
@@ -30,7 +29,6 @@ struct PageContext {
     // lists show the same model, so never add to or remove from them.
     QAbstractItemModel *addressModel;
     QAbstractItemModel *hexAddressModel;
-    // The network links of the CONN page's gateway list (owned by the window).
-    TcpLink *tcp = nullptr;
+    // The gateway discovery of the CONN page's gateway list (owned by the window).
     GatewayDiscovery *discovery = nullptr;
 };

@@ -3,7 +3,7 @@
 #include "core/handler_error.h"
 #include "core/pending_reply.h"
 #include "protocol/acknowledgement_frame.h"
-#include "link/byte_link.h"
+#include "link/radio_link.h"
 #include "link/frame_sender.h"
 #include "protocol/radio_command.h"
 #include "link/serial_link.h"
@@ -312,7 +312,7 @@ void ProgrammingRun::attemptEnded()
     advance(step);
 }
 
-void ProgrammingRun::linkBroke(const ByteLink *link, const QString &cause)
+void ProgrammingRun::linkBroke(const RadioLink *link, const QString &cause)
 {
     if (!running_ || link != runLink_)
         return;

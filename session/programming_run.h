@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <vector>
 
-class ByteLink;
+class RadioLink;
 class FrameSender;
 class PendingReply;
 class SerialLink;
@@ -98,7 +98,7 @@ public:
     // `link` broke (the gateway hung up, the adapter was pulled): a run on it
     // ends at once, failed, its pane naming `cause`, instead of waiting out
     // the time-outs of every retry. A run on another link goes on.
-    void linkBroke(const ByteLink *link, const QString &cause);
+    void linkBroke(const RadioLink *link, const QString &cause);
 
     bool running() const { return running_; }
     const FlashProgrammer &programmer() const { return programmer_; }
@@ -155,7 +155,7 @@ private:
     bool serialRun_ = false;
     bool started_ = false;
     // The link the run sends on (the active link when it started).
-    ByteLink *runLink_ = nullptr;
+    RadioLink *runLink_ = nullptr;
     bool awaitingAck_ = false;
     // Waiting, then the acknowledgement check's or the time-out's verdict.
     AckVerdict ack_ = AckVerdict::Waiting;

@@ -9,6 +9,8 @@
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
 #include "session/shared_state_updates.h"
+#include "session/link_controller.h"
+#include "session/link_status_lines.h"
 #include "session/programming_run.h"
 #include "session/traffic_recorder.h"
 
@@ -18,21 +20,27 @@ RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, 
       state_(std::make_unique<SharedState>()),
       pending_(std::make_unique<PendingReply>()),
       recorder_(std::make_unique<TrafficRecorder>(terminal)),
-      serial_(std::make_unique<SerialLink>()),
-      tcp_(std::make_unique<TcpLink>(terminal)),
+      statusLines_(std::make_unique<LinkStatusLines>(terminal)),
+      links_(std::make_unique<LinkController>()),
       sender_(std::make_unique<FrameSender>(*state_, echo, terminal)),
       decoder_(std::make_unique<ReplyDecoder>(*state_, *pending_, *recorder_, keys_)),
-      programmer_(std::make_unique<ProgrammingRun>(*sender_, *pending_, terminal, serial_.get()))
+      programmer_(std::make_unique<ProgrammingRun>(*sender_, *pending_, terminal, &links_->serial()))
 {
     decoder_->setAcknowledgementWatcher(programmer_.get());
     KeepSharedStateUpdated(*decoder_, *pending_, *state_);
-    sender_->setLinks(serial_.get(), tcp_.get());
-    connect(serial_.get(), &SerialLink::blockReady, this,
-            [this](const QByteArray &block) { receive(*serial_, block); });
-    connect(tcp_.get(), &TcpLink::blockReady, this, [this](const QByteArray &block) { receive(*tcp_, block); });
+    // First of all: the pane says a connection ended before a run on it
+    // says it lost its link.
+    connect(links_.get(), &LinkController::linkOpened, this, [this](RadioLink *link) { statusLines_->opened(*link); });
+    connect(links_.get(), &LinkController::linkClosed, this,
+            [this](RadioLink *link, const LinkEnd &why) { statusLines_->closed(*link, why); });
+    connect(links_.get(), &LinkController::linkError, this,
+            [this](RadioLink *link, const LinkError &error) { statusLines_->failed(*link, error); });
+    connect(links_.get(), &LinkController::currentChanged, sender_.get(), &FrameSender::setLink);
+    connect(links_.get(), &LinkController::blockReady, this,
+            [this](RadioLink *link, const QByteArray &block) { receive(*link, block); });
     connect(sender_.get(), &FrameSender::wrote, this,
-            [this](ByteLink *link, std::optional<uint16_t> target, const QByteArray &bytes) {
-                recorder_->sent(linkName(*link), target, bytes);
+            [this](RadioLink *link, std::optional<uint16_t> target, const QByteArray &bytes) {
+                recorder_->sent(link->name(), target, bytes);
             });
     connect(decoder_.get(), &ReplyDecoder::replyDecoded, this,
             [this](const RadioReply &reply) { recorder_->blockCameFrom(reply.source); });
@@ -40,12 +48,10 @@ RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, 
             &RadioSession::acknowledgeReceiverRecord);
     // A link that breaks ends a programming run on it at once, whoever
     // drives the session.
-    connect(serial_.get(), &SerialLink::deviceError, this,
-            [this](const QString &message) { programmer_->linkBroke(serial_.get(), message); });
-    connect(tcp_.get(), &TcpLink::lost, this,
-            [this](const QString &cause) { programmer_->linkBroke(tcp_.get(), cause); });
-    connect(tcp_.get(), &TcpLink::failed, this,
-            [this](const QString &message) { programmer_->linkBroke(tcp_.get(), message); });
+    connect(links_.get(), &LinkController::linkClosed, this, [this](RadioLink *link, const LinkEnd &why) {
+        if (why.cause != LinkEnd::Cause::Closed)
+            programmer_->linkBroke(link, why.detail);
+    });
 }
 
 // The links go before the decoder and the state they deliver to, the
@@ -54,11 +60,21 @@ RadioSession::~RadioSession()
 {
     decoder_->setAcknowledgementWatcher(nullptr);
     programmer_.reset();
-    serial_.reset();
-    tcp_.reset();
+    sender_->setLink(nullptr);
+    links_.reset();
 }
 
-ByteLink *RadioSession::activeLink() const
+SerialLink &RadioSession::serial()
+{
+    return links_->serial();
+}
+
+TcpLink &RadioSession::tcp()
+{
+    return links_->tcp();
+}
+
+RadioLink *RadioSession::activeLink() const
 {
     return sender_->ActiveLink();
 }
@@ -71,8 +87,9 @@ void RadioSession::ask(int target, const QByteArray &request)
 
 void RadioSession::writeSerial(const QByteArray &bytes)
 {
-    serial_->write(bytes);
-    recorder_->sent(linkName(*serial_), std::nullopt, bytes);
+    SerialLink &serial = links_->serial();
+    serial.write(bytes);
+    recorder_->sent(serial.name(), std::nullopt, bytes);
 }
 
 void RadioSession::setSessionLog(std::unique_ptr<SessionLog> log)
@@ -85,13 +102,13 @@ const SessionLog *RadioSession::sessionLog() const
     return recorder_->log();
 }
 
-void RadioSession::receive(ByteLink &link, const QByteArray &block)
+void RadioSession::receive(RadioLink &link, const QByteArray &block)
 {
     if (!recorder_->log()) {
         decoder_->DecodeReply(block);
         return;
     }
-    recorder_->blockArrived(linkName(link), block);
+    recorder_->blockArrived(link.name(), block);
     // The block's line is written even if a handler throws out of the
     // decoding: a block left open would hold back every line after it.
     struct Decoded {
@@ -101,21 +118,11 @@ void RadioSession::receive(ByteLink &link, const QByteArray &block)
     decoder_->DecodeReply(block);
 }
 
-QString RadioSession::linkName(const ByteLink &link) const
-{
-    if (&link == serial_.get())
-        return serial_->devicePath();
-    const QString host = tcp_->host();
-    // An IPv6 address keeps its colons apart from the port's.
-    return (host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host) + QLatin1Char(':')
-        + QString::number(tcp_->port());
-}
-
 void RadioSession::acknowledgeReceiverRecord(const QByteArray &bytes)
 {
     // Receiver records are acknowledged on the serial line only, whatever
     // link brought them.
-    if (!serial_->isUp())
+    if (!links_->serial().isUp())
         return;
     try {
         writeSerial(bytes);

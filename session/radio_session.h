@@ -6,8 +6,10 @@
 #include <QObject>
 #include <memory>
 
-class ByteLink;
 class FrameSender;
+class LinkController;
+class LinkStatusLines;
+class RadioLink;
 class PendingReply;
 class ProgrammingRun;
 class ReplyDecoder;
@@ -19,16 +21,20 @@ class TextSink;
 class TrafficRecorder;
 
 // Everything needed to talk to radios, without a window: the shared state,
-// the two links (the serial port while it is open, else the gateway
-// connection), the frame sender, the reply decoder that publishes replies as
-// signals, and the pending reply. The window drives it through its pages;
+// the link controller (the serial port, the gateway connection or an
+// in-process link, one at a time), the frame sender, the reply decoder that
+// publishes replies as signals, and the pending reply. The window drives it through its pages;
 // the command-line tool and the tests drive it directly with a
 // QCoreApplication.
 //
-// A received block travels: link `blockReady` -> ReplyDecoder::DecodeReply
+// A received block travels: link `blockReady` -> LinkController (the
+// session's link only) -> ReplyDecoder::DecodeReply
 // -> the programming run's acknowledgement check -> printed into `terminal`
 // -> published as `replyDecoded` (and a typed signal while a reply is
 // pending).
+//
+// A gateway connection's ups and downs are printed into `terminal`
+// (LinkStatusLines) before anyone else hears of them.
 //
 // With a session log, every block is logged as it came off the link, with
 // the text the decoder printed for it on the way to `terminal`, and every
@@ -45,13 +51,14 @@ public:
     PendingReply &pending() { return *pending_; }
     FrameSender &sender() { return *sender_; }
     ReplyDecoder &decoder() { return *decoder_; }
-    SerialLink &serial() { return *serial_; }
-    TcpLink &tcp() { return *tcp_; }
+    LinkController &links() { return *links_; }
+    SerialLink &serial();
+    TcpLink &tcp();
     ProgrammingRun &programmer() { return *programmer_; }
     const CipherKeys &keys() const { return keys_; }
 
     // The link the next frame goes to, or nullptr.
-    ByteLink *activeLink() const;
+    RadioLink *activeLink() const;
 
     // Sends `request` (command byte first) to `target` and waits for its
     // reply: the pending reply names the command and the radio. Throws
@@ -75,17 +82,15 @@ signals:
 
 private:
     void acknowledgeReceiverRecord(const QByteArray &bytes);
-    void receive(ByteLink &link, const QByteArray &block);
-    // The serial device or host:port, as the log names a link.
-    QString linkName(const ByteLink &link) const;
+    void receive(RadioLink &link, const QByteArray &block);
 
     CipherKeys keys_;
     std::unique_ptr<SharedState> state_;
     std::unique_ptr<PendingReply> pending_;
     // Before the decoder, which prints through it.
     std::unique_ptr<TrafficRecorder> recorder_;
-    std::unique_ptr<SerialLink> serial_;
-    std::unique_ptr<TcpLink> tcp_;
+    std::unique_ptr<LinkStatusLines> statusLines_;
+    std::unique_ptr<LinkController> links_;
     std::unique_ptr<FrameSender> sender_;
     std::unique_ptr<ReplyDecoder> decoder_;
     std::unique_ptr<ProgrammingRun> programmer_;

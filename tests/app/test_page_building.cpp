@@ -26,7 +26,7 @@
 // in one that makes them as they are shown; then the shared state, every
 // named control of every page and both panes must read the same in the two.
 
-using Step = std::function<void(TDual &, PtyPair &)>;
+using Step = std::function<void(TDual &, LoopbackFarEnd &)>;
 Q_DECLARE_METATYPE(Step)
 
 namespace {
@@ -85,7 +85,7 @@ void ShowTab(TDual &window, const char *page)
 }
 
 // The radio answers and the window has decoded the answer.
-void Answer(TDual &window, PtyPair &radio, const char *replyHex)
+void Answer(TDual &window, LoopbackFarEnd &radio, const char *replyHex)
 {
     QSignalSpy decoded(&window.decoder(), &ReplyDecoder::replyDecoded);
     radio.send(QByteArray::fromHex(replyHex) + QByteArray::fromHex("1234")); // CRC, not checked
@@ -121,8 +121,8 @@ class TestPageBuilding : public QObject {
     QStringList readingsAfter(PageBuilding building, const Step &steps)
     {
         TDual &w = open(building);
-        steps(w, fixture_.radio());
-        fixture_.radio().drain();
+        steps(w, fixture_.loopbackRadio());
+        fixture_.loopbackRadio().drain();
         return Readings(w);
     }
 
@@ -155,7 +155,7 @@ private slots:
     void initTestCase()
     {
         fixture_.useFreshConfig();
-        QVERIFY2(fixture_.startRadio(), "socat pty pair");
+        fixture_.startLoopbackRadio();
     }
     void init() { errors_.clear(); }
     void cleanup()
@@ -192,66 +192,66 @@ private slots:
         auto *testPage = qobject_cast<Page *>(Control(w, "Comandos"));
         ShowTab(w, "Debug");
         Click(w, QStringLiteral("Button32"));
-        QCOMPARE(PageDriver::TargetOf(fixture_.radio().take(8)), 1);
+        QCOMPARE(PageDriver::TargetOf(fixture_.loopbackRadio().take(8)), 1);
         ShowTab(w, "TabSheet2");
         Choose(w, "IDFLASH", 33);
         ShowTab(w, "Debug");
         Click(w, QStringLiteral("Button32"));
-        QCOMPARE(PageDriver::TargetOf(fixture_.radio().take(8)), 33);
+        QCOMPARE(PageDriver::TargetOf(fixture_.loopbackRadio().take(8)), 33);
         QVERIFY(!testPage->isBuilt());
     }
 
     void pageMadeLateShowsWhatItWouldHaveShown_data()
     {
         QTest::addColumn<Step>("steps");
-        QTest::newRow("nothing done") << Step([](TDual &, PtyPair &) {});
-        QTest::newRow("service keys typed into Rx") << Step([](TDual &w, PtyPair &) {
+        QTest::newRow("nothing done") << Step([](TDual &, LoopbackFarEnd &) {});
+        QTest::newRow("service keys typed into Rx") << Step([](TDual &w, LoopbackFarEnd &) {
             QTest::keyClicks(&w.rx(), QStringLiteral("+wq4kqk"));
         });
-        QTest::newRow("unique-ID write shown and hidden again") << Step([](TDual &w, PtyPair &) {
+        QTest::newRow("unique-ID write shown and hidden again") << Step([](TDual &w, LoopbackFarEnd &) {
             QTest::keyClicks(&w.rx(), QStringLiteral("+-"));
         });
-        QTest::newRow("main target chosen") << Step([](TDual &w, PtyPair &) {
+        QTest::newRow("main target chosen") << Step([](TDual &w, LoopbackFarEnd &) {
             ShowTab(w, "Rede");
             Choose(w, "ID", 5);
         });
-        QTest::newRow("remote read of a radio set from code") << Step([](TDual &w, PtyPair &) {
+        QTest::newRow("remote read of a radio set from code") << Step([](TDual &w, LoopbackFarEnd &) {
             ShowTab(w, "Rede");
             Control<QComboBox>(w, "ID")->setCurrentIndex(9);
             Click(w, QStringLiteral("Button25"));
         });
-        QTest::newRow("main target chosen beyond the list") << Step([](TDual &w, PtyPair &) {
+        QTest::newRow("main target chosen beyond the list") << Step([](TDual &w, LoopbackFarEnd &) {
             ShowTab(w, "Rede");
             Choose(w, "ID", 12);
             w.state().setTargetId(4000);
         });
-        QTest::newRow("flash target chosen") << Step([](TDual &w, PtyPair &) {
+        QTest::newRow("flash target chosen") << Step([](TDual &w, LoopbackFarEnd &) {
             ShowTab(w, "TabSheet2");
             Choose(w, "IDFLASH", 33);
         });
-        QTest::newRow("configuration reply to a LoRa read") << Step([](TDual &w, PtyPair &radio) {
+        QTest::newRow("configuration reply to a LoRa read") << Step([](TDual &w, LoopbackFarEnd &radio) {
             ShowTab(w, "FSK_ck");
             Click(w, QStringLiteral("Button38"));
             Answer(w, radio, kConfigReply);
         });
-        QTest::newRow("a read still waiting") << Step([](TDual &w, PtyPair &) {
+        QTest::newRow("a read still waiting") << Step([](TDual &w, LoopbackFarEnd &) {
             ShowTab(w, "TabSheet4");
             Click(w, QStringLiteral("Button149"));
         });
         QTest::newRow("class, transparent and pin replies to configuration reads")
-            << Step([](TDual &w, PtyPair &radio) {
+            << Step([](TDual &w, LoopbackFarEnd &radio) {
                    ShowTab(w, "Rede");
                    for (const char *reply : {"0100c10001020100", "0100c10101320000", "0100c200000503e8"}) {
                        Click(w, QStringLiteral("Button23"));
                        Answer(w, radio, reply);
                    }
                });
-        QTest::newRow("options set from elsewhere") << Step([](TDual &w, PtyPair &) {
+        QTest::newRow("options set from elsewhere") << Step([](TDual &w, LoopbackFarEnd &) {
             w.state().setOption(SharedState::Cabecalho, false);
             w.state().setOption(SharedState::Surgard, true);
             w.state().setOption(SharedState::M39, true);
         });
-        QTest::newRow("automatic re-send after a reply") << Step([](TDual &w, PtyPair &radio) {
+        QTest::newRow("automatic re-send after a reply") << Step([](TDual &w, LoopbackFarEnd &radio) {
             w.state().setOption(SharedState::Resposta200, true);
             Answer(w, radio, "0100d50102030405");
             w.state().setOption(SharedState::Resposta200, false);

@@ -93,7 +93,7 @@ private slots:
         while (link.pendingCount() == 0 && spy.isEmpty() && waited.elapsed() < 3000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         QVERIFY(spy.isEmpty());
-        link.CloseSerialPort();
+        link.close();
         QVERIFY(!link.isUp());
         QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 3000);
         QCOMPARE(spy.at(0).at(0).toByteArray(), QByteArray("tail"));
@@ -129,8 +129,8 @@ private slots:
         QVERIFY(pty.ok());
         SerialLink link;
         link.open(settingsFor(pty.toolSide()));
-        QSignalSpy failures(&link, &SerialLink::writeFailed);
-        QSignalSpy closings(&link, &SerialLink::deviceError);
+        QSignalSpy failures(&link, &SerialLink::errorOccurred);
+        QSignalSpy closings(&link, &SerialLink::closed);
         // On a pty the far end can only hang up, which the port reports as a
         // resource error (the unplug below); a write error proper comes from
         // real adapters and drivers. So the port's own signal is raised here
@@ -140,7 +140,7 @@ private slots:
         for (int k = 0; k < 3; ++k)
             emit port->errorOccurred(QSerialPort::WriteError);
         QCOMPARE(failures.count(), 1);
-        QVERIFY(failures.at(0).at(0).toString().startsWith(QStringLiteral("WriteFile function failed")));
+        QVERIFY(failures.at(0).at(0).value<LinkError>().detail.startsWith(QStringLiteral("WriteFile function failed")));
         QVERIFY(closings.isEmpty());
         QVERIFY(link.isUp());
         link.write(QByteArray::fromHex("0100E20000001469"));
@@ -148,7 +148,7 @@ private slots:
 
         // Nothing is reported for a closed link; the next connection reports
         // its own first failure.
-        link.CloseSerialPort();
+        link.close();
         emit port->errorOccurred(QSerialPort::WriteError);
         QCOMPARE(failures.count(), 1);
         link.open(settingsFor(pty.toolSide()));
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(pty.ok());
         SerialLink link;
         link.open(settingsFor(pty.toolSide()));
-        QSignalSpy errors(&link, &SerialLink::deviceError);
+        QSignalSpy errors(&link, &SerialLink::closed);
         pty.unplug();
         QVERIFY(errors.wait(5000));
         QTest::qWait(200);

@@ -3,6 +3,7 @@
 #include "protocol/acknowledgement_frame.h"
 #include "protocol/command_frame.h"
 #include "link/tcp_link.h"
+#include "session/link_status_lines.h"
 
 #include <QTcpServer>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 // The TCP link against a real gateway stand-in: a QTcpServer on 127.0.0.1.
+// The pane lines are the session's words for what the link reports.
 class TestTcpLink : public QObject {
     Q_OBJECT
 private slots:
@@ -35,6 +37,7 @@ private:
     QTcpSocket *connectLink(const QString &host = QStringLiteral("127.0.0.1"));
 
     StringSink terminal_;
+    LinkStatusLines lines_{terminal_};
     std::unique_ptr<QTcpServer> server_;
     std::unique_ptr<TcpLink> link_;
 };
@@ -44,7 +47,12 @@ void TestTcpLink::init()
     terminal_.Clear();
     server_ = std::make_unique<QTcpServer>();
     QVERIFY(server_->listen(QHostAddress::LocalHost, 0));
-    link_ = std::make_unique<TcpLink>(terminal_);
+    link_ = std::make_unique<TcpLink>();
+    TcpLink *link = link_.get();
+    connect(link, &RadioLink::opened, this, [this, link] { lines_.opened(*link); });
+    connect(link, &RadioLink::closed, this, [this, link](const LinkEnd &why) { lines_.closed(*link, why); });
+    connect(link, &RadioLink::errorOccurred, this,
+            [this, link](const LinkError &error) { lines_.failed(*link, error); });
 }
 
 void TestTcpLink::cleanup()
@@ -234,18 +242,19 @@ void TestTcpLink::gatewayHangingUp_endsTheLinkAtOnce()
 {
     QTcpSocket *peer = connectLink();
     QVERIFY(peer);
-    QSignalSpy failed(link_.get(), &TcpLink::failed);
-    QSignalSpy lost(link_.get(), &TcpLink::lost);
+    QSignalSpy failed(link_.get(), &TcpLink::errorOccurred);
+    QSignalSpy lost(link_.get(), &TcpLink::closed);
     QList<QString> order;
     connect(link_.get(), &TcpLink::blockReady, this, [&](const QByteArray &b) { order << QString::fromLatin1(b); });
-    connect(link_.get(), &TcpLink::lost, this, [&](const QString &) { order << QStringLiteral("lost"); });
+    connect(link_.get(), &TcpLink::closed, this, [&](const LinkEnd &) { order << QStringLiteral("lost"); });
     terminal_.Clear();
     peer->write("last words");
     peer->close();
     QVERIFY(lost.wait(10000));
     QVERIFY(!link_->isUp());
     QCOMPARE(order, (QList<QString>{"last words", "lost"}));
-    QCOMPARE(lost.first().at(0).toString(), QStringLiteral("connection closed by the gateway"));
+    QCOMPARE(lost.first().at(0).value<LinkEnd>().cause, LinkEnd::Cause::HungUp);
+    QCOMPARE(lost.first().at(0).value<LinkEnd>().detail, QStringLiteral("connection closed by the gateway"));
     QCOMPARE(terminal_.text, QStringLiteral("TCP/IP Desconectado\n"));
     QCOMPARE(failed.count(), 0);
     QVERIFY_THROWS_EXCEPTION(HandlerError, link_->write("x"));
@@ -276,12 +285,13 @@ void TestTcpLink::refusedConnection_reportsErrorAndStaysDown()
     server_->close();
     link_->setHost(QStringLiteral("127.0.0.1"));
     link_->setPort(closedPort);
-    QSignalSpy failed(link_.get(), &TcpLink::failed);
+    QSignalSpy failed(link_.get(), &TcpLink::errorOccurred);
     link_->open();
     QVERIFY(failed.wait(10000));
     QCOMPARE(terminal_.text, QStringLiteral("Erro TCP/IP\n"));
     QVERIFY(!link_->isUp());
-    const QString message = failed.first().at(0).toString();
+    QCOMPARE(failed.first().at(0).value<LinkError>().kind, LinkError::Kind::OpenFailed);
+    const QString message = failed.first().at(0).value<LinkError>().detail;
     QVERIFY2(message.contains(QLatin1String("refused"), Qt::CaseInsensitive), qPrintable(message));
 }
 

@@ -13,7 +13,6 @@
 #include "panels/encryption_panel.h"
 #include "session/radio_session.h"
 #include "tests/support/page_driver.h"
-#include "tests/support/sim_process.h"
 #include "tests/support/window_fixture.h"
 
 #include <QCheckBox>
@@ -80,7 +79,6 @@ class TestConfigFiles : public QObject {
 
     WindowFixture fixture_;
     QStringList &errors_ = fixture_.errors;
-    std::unique_ptr<SimProcess> sim_;
     QTemporaryDir files_;
     // What the page asked its file dialogs, and what they answer.
     QList<FileDialogRequest> asked_;
@@ -88,7 +86,7 @@ class TestConfigFiles : public QObject {
 
 public:
     TDual &w() { return *fixture_.window; }
-    SimProcess &sim() { return *sim_; }
+    SimulatedNetwork &sim() { return fixture_.network(); }
     QString filePath(const QString &name) const { return files_.filePath(name); }
 
     QStringList writeFields()
@@ -176,10 +174,8 @@ private slots:
         errors_.clear();
         asked_.clear();
         answer_.clear();
-        sim_ = std::make_unique<SimProcess>();
-        QVERIFY2(sim_->ok(), qPrintable(sim_->log()));
+        fixture_.startSimulatedNetwork();
         fixture_.openWindow();
-        QVERIFY(OpenSerialPort(w(), sim().serialLink()));
         QVERIFY(ShowPage(w(), "Rede"));
         auto *page = w().findChild<ConfigPage *>();
         QVERIFY(page);
@@ -192,7 +188,6 @@ private slots:
     void cleanup()
     {
         fixture_.closeWindow();
-        sim_.reset();
     }
 
     void fileButtonsSitUnderWriteConfigInsideThePage()

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
-// The GPIO page against a radio at the far end of a pty pair: pin pairs,
+// The GPIO page against a radio at the far end of the window's link: pin pairs,
 // level bytes, the reserved mode that sends nothing, and the replies that
 // come back into the controls through the real decoder.
 class TestGpioPage : public QObject {
@@ -27,7 +27,7 @@ private slots:
     void repliesFillThePage();
 
 private:
-    PtyPair &radio() { return fixture_.radio(); }
+    LoopbackFarEnd &radio() { return fixture_.loopbackRadio(); }
 
     WindowFixture fixture_;
     std::unique_ptr<TDual> &window_ = fixture_.window;
@@ -37,14 +37,14 @@ private:
 void TestGpioPage::initTestCase()
 {
     fixture_.useFreshConfig();
-    QVERIFY2(fixture_.startRadio(), "socat pty pair");
+    fixture_.startLoopbackRadio();
 }
 
 void TestGpioPage::init()
 {
     errors_.clear();
     fixture_.openWindow();
-    QVERIFY(window_->serial().isUp());
+    QVERIFY(window_->session().activeLink());
 }
 
 void TestGpioPage::cleanup()

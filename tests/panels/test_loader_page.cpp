@@ -5,7 +5,7 @@
 #include "core/shared_state.h"
 #include "core/handler_error.h"
 #include "firmware/firmware_encryptor.h"
-#include "link/byte_link.h"
+#include "link/radio_link.h"
 #include "protocol/command_frame.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
@@ -580,11 +580,14 @@ private slots:
 
     void refusedWrite_endsTheRunAtOnce()
     {
-        struct RefusingLink : ByteLink {
+        struct RefusingLink : RadioLink {
+            Transport transport() const override { return Transport::InProcess; }
+            QString name() const override { return QStringLiteral("refusing"); }
+            void close() override {}
             bool isUp() const override { return true; }
             void write(const QByteArray &) override { throw HandlerError(QStringLiteral("write refused")); }
         } link;
-        window->sender().setLinks(&link, nullptr);
+        window->sender().setLink(&link);
         chooseFile(QStringLiteral("one.hex"), HexText({HexLine(0, 0, QByteArray(4, 9)), kEnd}));
         QVERIFY(!program(1000));
         QCOMPARE(errors, QStringList{QStringLiteral("write refused")});
@@ -592,7 +595,7 @@ private slots:
         QVERIFY(txEnd().endsWith(QStringLiteral("\nErro na carga do firmware")));
         QVERIFY(!window->session().pending().programmerBusy());
         QVERIFY(child<QPushButton>("programa")->isEnabled());
-        window->sender().setLinks(&window->serial(), nullptr);
+        window->sender().setLink(&window->serial());
     }
 
     void closingMidRun_releasesThePort()

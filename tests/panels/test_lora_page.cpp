@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QtTest>
 
-// The LORA and TRANSP pages against a radio at the far end of a pty pair:
+// The LORA and TRANSP pages against a radio at the far end of the window's link:
 // the frames their buttons put on the line, and how the radio's replies,
 // run through the real decoder, come back into the controls.
 class TestLoraPage : public QObject {
@@ -26,7 +26,7 @@ private slots:
     void targetFollowsConfigIdAndStaysFree();
 
 private:
-    PtyPair &radio() { return fixture_.radio(); }
+    LoopbackFarEnd &radio() { return fixture_.loopbackRadio(); }
 
     WindowFixture fixture_;
     std::unique_ptr<TDual> &window_ = fixture_.window;
@@ -36,14 +36,14 @@ private:
 void TestLoraPage::initTestCase()
 {
     fixture_.useFreshConfig();
-    QVERIFY2(fixture_.startRadio(), "socat pty pair");
+    fixture_.startLoopbackRadio();
 }
 
 void TestLoraPage::init()
 {
     errors_.clear();
     fixture_.openWindow();
-    QVERIFY(window_->serial().isUp());
+    QVERIFY(window_->session().activeLink());
 }
 
 void TestLoraPage::cleanup()

@@ -26,7 +26,7 @@ private slots:
     void refusesTextWindows1252CannotCarry();
 
 private:
-    PtyPair &radio() { return fixture_.radio(); }
+    LoopbackFarEnd &radio() { return fixture_.loopbackRadio(); }
 
     WindowFixture fixture_;
     std::unique_ptr<TDual> &window_ = fixture_.window;
@@ -47,14 +47,14 @@ QString LastLine(const QString &pane)
 void TestMessagePage::initTestCase()
 {
     fixture_.useFreshConfig();
-    QVERIFY2(fixture_.startRadio(), "socat pty pair");
+    fixture_.startLoopbackRadio();
 }
 
 void TestMessagePage::init()
 {
     errors_.clear();
     fixture_.openWindow();
-    QVERIFY(window_->serial().isUp());
+    QVERIFY(window_->session().activeLink());
 }
 
 void TestMessagePage::cleanup()

@@ -7,7 +7,8 @@
 #include "core/pending_reply.h"
 #include "session/radio_session.h"
 #include "core/shared_state.h"
-#include "link/byte_link.h"
+#include "link/radio_link.h"
+#include "protocol/command_frame.h"
 #include "link/frame_sender.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
@@ -420,8 +421,11 @@ private slots:
         QFETCH(int, item);
         // A link that takes the first frame and refuses the next ones, as a
         // port that fails in the middle of a run.
-        struct FailingLink : ByteLink {
+        struct FailingLink : RadioLink {
             int writes = 0;
+            Transport transport() const override { return Transport::InProcess; }
+            QString name() const override { return QStringLiteral("failing"); }
+            void close() override {}
             bool isUp() const override { return true; }
             void write(const QByteArray &) override
             {
@@ -429,7 +433,7 @@ private slots:
                     throw HandlerError(QStringLiteral("WriteFile function failed"));
             }
         } link;
-        w().sender().setLinks(&link, nullptr);
+        w().sender().setLink(&link);
         auto *timer = w().findChild<QTimer *>(QStringLiteral("Timer1"));
         selectItem(item);
         Control<QCheckBox>(w(), "Repete")->setChecked(true);
@@ -440,7 +444,7 @@ private slots:
         QCOMPARE(errors_, QStringList{QStringLiteral("WriteFile function failed")});
         QCOMPARE(link.writes, 2);
         QVERIFY(Control<QCheckBox>(w(), "Repete")->isChecked());
-        w().sender().setLinks(&w().serial(), &w().tcp());
+        w().sender().setLink(&w().serial());
     }
 
     void serialWriteErrorIsReportedOnceAndTheLinkStaysOpen()

@@ -1,6 +1,6 @@
 #include "core/shared_state.h"
 #include "core/text_sink.h"
-#include "link/byte_link.h"
+#include "link/radio_link.h"
 #include "protocol/command_frame.h"
 #include "link/frame_sender.h"
 
@@ -9,11 +9,14 @@
 namespace {
 QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
 
-struct RecordingLink : ByteLink {
+struct RecordingLink : RadioLink {
     bool up = true;
     QByteArray written;
     bool isUp() const override { return up; }
     void write(const QByteArray &bytes) override { written += bytes; }
+    Transport transport() const override { return Transport::InProcess; }
+    QString name() const override { return QStringLiteral("recording"); }
+    void close() override {}
 };
 } // namespace
 
@@ -99,7 +102,7 @@ private slots:
         StringSink echo, terminal;
         FrameSender sender(state, echo, terminal);
         RecordingLink link;
-        sender.setLinks(&link, nullptr);
+        sender.setLink(&link);
         state.setRelay(relay ? std::optional<int>(7) : std::nullopt);
         sender.SendShortCommand(1, 0xD4, 0, 0, 0);
         const int before = sender.LastFrameLength();
@@ -111,22 +114,21 @@ private slots:
         QCOMPARE(sender.LastFrameLength(), sent ? count + 4 + (relay ? 3 : 0) : before);
     }
 
-    void sendFrame_choosesTheActiveLink()
+    // Which link is the session's is the link controller's choice; the
+    // sender only needs it up.
+    void sendFrame_goesToItsLinkWhileUp()
     {
         SharedState state;
         StringSink echo, terminal;
         FrameSender sender(state, echo, terminal);
-        RecordingLink serial, tcp;
-        sender.setLinks(&serial, &tcp);
         sender.SendShortCommand(1, 0xE2, 0, 0, 0);
-        QCOMPARE(serial.written, hex("01 00 E2 00 00 00 14 69"));
-        QVERIFY(tcp.written.isEmpty());
-        serial.up = false;
+        RecordingLink link;
+        sender.setLink(&link);
         sender.SendShortCommand(1, 0xE2, 0, 0, 0);
-        QCOMPARE(tcp.written, hex("01 00 E2 00 00 00 14 69"));
-        tcp.up = false;
+        QCOMPARE(link.written, hex("01 00 E2 00 00 00 14 69"));
+        link.up = false;
         sender.SendShortCommand(1, 0xE2, 0, 0, 0);
-        QCOMPARE(tcp.written.size(), 8);
+        QCOMPARE(link.written.size(), 8);
         // Echoed every time, sent or not.
         QCOMPARE(echo.text.count(QLatin1Char('>')), 3);
     }

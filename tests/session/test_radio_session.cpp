@@ -151,7 +151,7 @@ private slots:
         session->tcp().setPort(sim.tcpPort());
         session->tcp().open();
         QTRY_VERIFY_WITH_TIMEOUT(session->tcp().isUp(), 10000);
-        QCOMPARE(session->activeLink(), static_cast<ByteLink *>(&session->tcp()));
+        QCOMPARE(session->activeLink(), static_cast<RadioLink *>(&session->tcp()));
 
         QSignalSpy replies(&session->decoder(), &ReplyDecoder::configReplied);
         session->ask(2, ConfigReadRequest(true));

@@ -70,7 +70,7 @@ class TestSessionLogging : public QObject {
     StringSink echo;
     std::unique_ptr<RadioSession> session;
     std::unique_ptr<SimProcess> sim;
-    ByteLink *link = nullptr;
+    RadioLink *link = nullptr;
     QString linkName;
     // What the links carried, in the order it happened.
     QList<WireEvent> wire;

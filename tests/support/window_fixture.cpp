@@ -1,6 +1,8 @@
 #include "tests/support/window_fixture.h"
 
 #include "panels/page.h"
+#include "session/link_controller.h"
+#include "session/radio_session.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/test_env.h"
 #include "widgets/error_box.h"
@@ -8,6 +10,9 @@
 WindowFixture::~WindowFixture()
 {
     window.reset();
+    farEnd_.reset();
+    network_.reset();
+    loopback_.reset();
     radio_.reset();
     ErrorBox::setRecorder(nullptr);
 }
@@ -25,6 +30,20 @@ bool WindowFixture::startRadio()
     return radio_->ok();
 }
 
+LoopbackFarEnd &WindowFixture::startLoopbackRadio()
+{
+    loopback_ = std::make_unique<LoopbackLink>(QStringLiteral("radio"));
+    farEnd_ = std::make_unique<LoopbackFarEnd>(*loopback_);
+    return *farEnd_;
+}
+
+SimulatedNetwork &WindowFixture::startSimulatedNetwork()
+{
+    loopback_ = std::make_unique<LoopbackLink>(QStringLiteral("simulated network"));
+    network_ = std::make_unique<SimulatedNetwork>(*loopback_);
+    return *network_;
+}
+
 void BuildEveryPage(TDual &window)
 {
     for (Page *page : window.findChildren<Page *>())
@@ -40,6 +59,12 @@ TDual &WindowFixture::openWindow(PageBuilding building)
     if (radio_) {
         OpenSerialPort(*window, radio_->toolSide());
         radio_->drain();
+    }
+    if (loopback_) {
+        window->session().links().attach(*loopback_);
+        loopback_->open();
+        if (farEnd_)
+            farEnd_->drain();
     }
     return *window;
 }

@@ -646,7 +646,7 @@ void TestSimulator::unplugReportsOnceAndReconnects()
     SerialSettings settings;
     settings.port = sim.serialLink();
     link.open(settings);
-    QSignalSpy errors(&link, &SerialLink::deviceError);
+    QSignalSpy errors(&link, &SerialLink::closed);
     QSignalSpy blocks(&link, &SerialLink::blockReady);
 
     sim.command("unplug");
