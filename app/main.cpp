@@ -1,6 +1,6 @@
 #include "app/application_identity.h"
 #include "widgets/error_box.h"
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "link/gateway_discovery.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     }
 
     bool started = Guarded([&] {
-        auto *window = new TDual;
+        auto *window = new MainWindow;
         window->setAttribute(Qt::WA_DeleteOnClose);
         DiscoverySettings discovery = window->discovery().settings();
         if (address)

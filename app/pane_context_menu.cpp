@@ -46,7 +46,7 @@ QMenu *PaneContextMenu::create(TerminalPane &pane)
                      &QAction::triggered, &pane, &QPlainTextEdit::selectAll);
     menu->addSeparator();
     QObject::connect(addAction(*menu, "PaneClear", QStringLiteral("Limpar"), hasText), &QAction::triggered, &pane,
-                     [&pane] { pane.Clear(); });
+                     [&pane] { pane.clearText(); });
     menu->addSeparator();
     QObject::connect(addAction(*menu, "PaneSave", QStringLiteral("Salvar em arquivo…"), hasText),
                      &QAction::triggered, &pane, [&pane] { saveText(pane); });

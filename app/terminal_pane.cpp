@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-QFont TerminalPane::PaneFont()
+QFont TerminalPane::paneFont()
 {
     // "Terminal" exists on Windows only; elsewhere the system's fixed-pitch
     // font stands in (looking "Terminal" up first costs a font-fallback
@@ -50,7 +50,7 @@ TerminalPane::TerminalPane(const QString &objectName, QWidget *parent) : QPlainT
     showHeld_.setSingleShot(true);
     connect(&showHeld_, &QTimer::timeout, this, &TerminalPane::showHeldPrints);
     setObjectName(objectName);
-    setFont(PaneFont());
+    setFont(paneFont());
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true);
@@ -107,7 +107,7 @@ void TerminalPane::trimScrollback(bool following)
         bar->setValue(std::max(0, readingAt - linesCut));
 }
 
-void TerminalPane::PaneInsertText(const QString &text)
+void TerminalPane::insertText(const QString &text)
 {
     if (hold_ && !direct_)
         hold(HeldPrint::Insert, text);
@@ -115,7 +115,7 @@ void TerminalPane::PaneInsertText(const QString &text)
         insertNow(text);
 }
 
-void TerminalPane::PaneAddLine(const QString &text)
+void TerminalPane::addLine(const QString &text)
 {
     if (hold_ && !direct_)
         hold(HeldPrint::Line, text);
@@ -123,7 +123,7 @@ void TerminalPane::PaneAddLine(const QString &text)
         addLineNow(text);
 }
 
-void TerminalPane::PaneScrollToEnd()
+void TerminalPane::scrollToEnd()
 {
     if (hold_ && !direct_)
         hold(HeldPrint::ScrollToEnd);
@@ -131,7 +131,7 @@ void TerminalPane::PaneScrollToEnd()
         scrollToEndNow();
 }
 
-void TerminalPane::Clear()
+void TerminalPane::clearText()
 {
     if (hold_ && !direct_)
         hold(HeldPrint::ClearAll);

@@ -23,10 +23,10 @@ class TerminalPane : public QPlainTextEdit, public TextSink {
 public:
     explicit TerminalPane(const QString &objectName, QWidget *parent = nullptr);
 
-    void PaneInsertText(const QString &text) override;
-    void PaneAddLine(const QString &text) override;
-    void PaneScrollToEnd() override;
-    void Clear() override;
+    void insertText(const QString &text) override;
+    void addLine(const QString &text) override;
+    void scrollToEnd() override;
+    void clearText() override;
 
     // At least this many of the newest lines are kept (lines of text, not
     // lines as wrapped on screen); at most a tenth more are held between
@@ -54,7 +54,7 @@ public:
     std::function<bool(const QString &)> typedTextHook;
 
     // "Terminal", 8 pt, fixed pitch (falls back to the system's monospace).
-    static QFont PaneFont();
+    static QFont paneFont();
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -13,7 +13,7 @@
 // Goals (bench/run.sh): every click painted within 200 ms; the session log
 // at most 4 times the traffic.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "bench/bench_common.h"
 #include "core/session_log_paths.h"
 #include "link/tcp_link.h"
@@ -126,7 +126,7 @@ RunResult Run(qint64 bytes)
 {
     RunResult result;
     QDir(SessionLogPaths::folder()).removeRecursively();
-    TDual window;
+    MainWindow window;
     window.show();
     auto *pages = window.findChild<QTabWidget *>(QStringLiteral("PG"));
     QTabBar *bar = pages->tabBar();

@@ -20,7 +20,7 @@
 // The scroll-back limit goes through the settings file as a user would set
 // it; without it the panes keep their default.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "bench/bench_common.h"
 #include "core/app_settings.h"
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
     double firstRunPeakAtYardstick = 0, firstRunPeakRise = 0;
     for (int run = 0; run < runs; ++run) {
         const double rssBefore = PeakRssMiB();
-        TDual window;
+        MainWindow window;
         window.show();
         QApplication::processEvents();
         QElapsedTimer total, part;
@@ -93,7 +93,7 @@ int main(int argc, char **argv)
         double cpuMark = cpuStart, sliceMark = cpuStart;
         std::vector<double> sliceCpu;
         for (int i = 0; i < count; ++i) {
-            window.decoder().DecodeReply(replies[size_t(i)]);
+            window.decoder().decodeReply(replies[size_t(i)]);
             if (i % 50 == 49)
                 QApplication::processEvents(); // lets the pane lay out and paint as it would
             if (i % slice == slice - 1) {

@@ -18,7 +18,7 @@
 //
 //   bench_programmer [records] [runs]     (build tools/vx204-sim and vx204-cli first)
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "bench/bench_common.h"
 #include "core/app_settings.h"
 #include "link/frame_sender.h"
@@ -66,7 +66,7 @@ struct RunResult {
     double linkBytes = 0;
 };
 
-RunResult Program(TDual &window, const QString &file)
+RunResult Program(MainWindow &window, const QString &file)
 {
     auto *page = window.findChild<LoaderPage *>(QStringLiteral("TabSheet2"));
     // The user turns to the LOADER page, which makes its controls.
@@ -128,7 +128,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the simulator did not start: %s\n", qPrintable(sim.log()));
             return 1;
         }
-        TDual window;
+        MainWindow window;
         window.show();
         QApplication::processEvents();
 
@@ -153,7 +153,7 @@ int main(int argc, char **argv)
             return 1;
         }
         // One frame: the sender's frame around the record's n + 8 bytes.
-        const int frameBytes = window.sender().LastFrameLength();
+        const int frameBytes = window.sender().lastFrameLength();
         lineFloorMs = (frameBytes + kAckBytes) * 10.0 * 1000.0 / kBaud;
         floorMs = SerialLink::SilenceMs + lineFloorMs;
         const double msPerRecord = s.ms / records;

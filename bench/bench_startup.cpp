@@ -4,7 +4,7 @@
 // event loop went idle.
 //   bench_startup            run the comparison and print a table
 //   bench_startup --child M  (internal) start with window M and exit when idle
-#include "app/tdual.h"
+#include "app/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,7 +23,7 @@ int runChild(int argc, char **argv, const QByteArray &mode)
     QApplication app(argc, argv);
     std::unique_ptr<QMainWindow> window;
     if (mode == "vx204")
-        window = std::make_unique<TDual>();
+        window = std::make_unique<MainWindow>();
     else
         window = std::make_unique<QMainWindow>();
     // The empty window never lays out text, so it never loads the font

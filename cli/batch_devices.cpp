@@ -51,7 +51,7 @@ QStringList BatchDevices::resolve() const
     // its target) is the same device.
     QHash<QString, QString> seen;
     for (const QString &device : devices) {
-        const QString path = SerialLink::DevicePathFor(device);
+        const QString path = SerialLink::devicePathFor(device);
         const QString canonical = QFileInfo(path).canonicalFilePath();
         const QString identity = canonical.isEmpty() ? path : canonical;
         if (const auto it = seen.constFind(identity); it != seen.constEnd())

@@ -55,7 +55,7 @@ int discover(DiscoverOptions &options)
             overflowed |= listed.add(*reply) == GatewayList::Outcome::Full;
     });
     try {
-        discovery.broadcast(GatewayDiscovery::DiscoveryRequest());
+        discovery.broadcast(GatewayDiscovery::discoveryRequest());
     } catch (const HandlerError &e) {
         printFailure({QStringLiteral("link_unavailable"), e.message(), ExitLinkError}, options.json);
         return ExitLinkError;

@@ -76,5 +76,5 @@ QString LinkOptions::keyFile() const
 
 QString LinkOptions::linkName() const
 {
-    return port.empty() ? QString::fromStdString(tcp) : SerialLink::DevicePathFor(QString::fromStdString(port));
+    return port.empty() ? QString::fromStdString(tcp) : SerialLink::devicePathFor(QString::fromStdString(port));
 }

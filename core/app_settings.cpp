@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <algorithm>
 
-const QStringList &SerialSettings::BaudRateNames()
+const QStringList &SerialSettings::baudRateNames()
 {
     static const QStringList names = {
         QStringLiteral("Custom"), QStringLiteral("110"), QStringLiteral("300"), QStringLiteral("600"),
@@ -50,7 +50,7 @@ SerialSettings SettingsFile::loadSerial(const SerialSettings &current)
     const QString port = ini.value(QStringLiteral("Port")).toString().trimmed();
     if (!port.isEmpty())
         s.port = port;
-    takeIfOneOf(ini, "BaudRate", SerialSettings::BaudRateNames(), s.baudRate);
+    takeIfOneOf(ini, "BaudRate", SerialSettings::baudRateNames(), s.baudRate);
     bool ok = false;
     const int custom = ini.value(QStringLiteral("CustomBaudRate")).toString().toInt(&ok);
     if (ok && custom > 0)

@@ -10,7 +10,7 @@ struct SerialSettings {
 #else
     QString port = QStringLiteral("ttyS0");
 #endif
-    QString baudRate = QStringLiteral("9600"); // one of BaudRateNames(), or "Custom"
+    QString baudRate = QStringLiteral("9600"); // one of baudRateNames(), or "Custom"
     int customBaudRate = 9600;
     QString stopBits = QStringLiteral("1");     // "1", "1.5", "2"
     QString dataBits = QStringLiteral("8");     // "5".."8"
@@ -19,7 +19,7 @@ struct SerialSettings {
 
     // The rate to program: the named rate, or the custom one.
     int effectiveBaudRate() const;
-    static const QStringList &BaudRateNames(); // "Custom", "110", ... "256000"
+    static const QStringList &baudRateNames(); // "Custom", "110", ... "256000"
 };
 
 // Where gateway discovery broadcasts (section Discovery). Tests and the demo

@@ -30,7 +30,7 @@ QString Field(const uint8_t *record, int length, int position, int width)
 
 AlarmRecordPrinter::AlarmRecordPrinter(SharedState &state, BufferedPane &pane) : state_(state), pane_(pane) {}
 
-int AlarmRecordPrinter::SplitAlarmRecord(const uint8_t *bytes, int remaining)
+int AlarmRecordPrinter::splitAlarmRecord(const uint8_t *bytes, int remaining)
 {
     if (bytes[0] == kDollar) {
         const int n = (remaining > 1 && bytes[1] == '5') ? 23 : 22;
@@ -50,7 +50,7 @@ int AlarmRecordPrinter::SplitAlarmRecord(const uint8_t *bytes, int remaining)
     return 1;
 }
 
-bool AlarmRecordPrinter::IsReceiverBlock(const uint8_t *block, int count)
+bool AlarmRecordPrinter::isReceiverBlock(const uint8_t *block, int count)
 {
     if (count < 3)
         return false;
@@ -60,7 +60,7 @@ bool AlarmRecordPrinter::IsReceiverBlock(const uint8_t *block, int count)
     return startsWith("101") || startsWith("500") || startsWith("600");
 }
 
-void AlarmRecordPrinter::PrintReceiverRecords(const uint8_t *block, int count, const QString &time,
+void AlarmRecordPrinter::printReceiverRecords(const uint8_t *block, int count, const QString &time,
                                               const std::function<void(const QByteArray &)> &acknowledge)
 {
     int pos = 0;
@@ -102,7 +102,7 @@ void AlarmRecordPrinter::PrintReceiverRecords(const uint8_t *block, int count, c
     }
 }
 
-QString AlarmRecordPrinter::CurrentTimeOfDay()
+QString AlarmRecordPrinter::currentTimeOfDay()
 {
     // The locale's long time format names the time zone; the receiver lines
     // show the clock only.

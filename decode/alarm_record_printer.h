@@ -17,20 +17,20 @@ public:
 
     // Prints one communicator record from the start of bytes; returns how many
     // bytes it consumed (at least 1, at most remaining).
-    int SplitAlarmRecord(const uint8_t *bytes, int remaining);
+    int splitAlarmRecord(const uint8_t *bytes, int remaining);
 
     // A block the receiver mode takes: it begins "101", "500" or "600".
-    static bool IsReceiverBlock(const uint8_t *block, int count);
+    static bool isReceiverBlock(const uint8_t *block, int count);
 
     // Prints every record of the block, one line each, stamped with `time`;
     // a record closed by DC4 is acknowledged through `acknowledge` (with the
     // pane flushed first, so the lines and the acknowledgements keep their
     // order) when `AckSurgard` is ticked.
-    void PrintReceiverRecords(const uint8_t *block, int count, const QString &time,
+    void printReceiverRecords(const uint8_t *block, int count, const QString &time,
                               const std::function<void(const QByteArray &)> &acknowledge);
 
     // The platform's time of day, as the receiver lines show it.
-    static QString CurrentTimeOfDay();
+    static QString currentTimeOfDay();
 
 private:
     SharedState &state_;

@@ -5,13 +5,13 @@
 void BufferedPane::clearAll()
 {
     pending_.clear();
-    sink_.Clear();
+    sink_.clearText();
 }
 
 void BufferedPane::flush()
 {
     if (pending_.isEmpty())
         return;
-    sink_.PaneInsertText(pending_);
+    sink_.insertText(pending_);
     pending_.clear();
 }

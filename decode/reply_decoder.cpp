@@ -37,7 +37,7 @@ ReplyDecoder::ReplyDecoder(SharedState &state, PendingReply &pending, TextSink &
     qRegisterMetaType<RadioReply>();
 }
 
-bool ReplyDecoder::HoldsFragment(int count) const
+bool ReplyDecoder::holdsFragment(int count) const
 {
     // A reply is awaited and arrived split: keep the fragment for the next
     // block. A held fragment always lets the next block through, so at most
@@ -45,11 +45,11 @@ bool ReplyDecoder::HoldsFragment(int count) const
     return count <= kMaxCarry && carryCount_ == 0 && pending_.holdsFragments();
 }
 
-void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
+void ReplyDecoder::decodeReply(const uint8_t *bytes, int count)
 {
     if (!bytes || count <= 0)
         return;
-    if (HoldsFragment(count)) {
+    if (holdsFragment(count)) {
         std::memcpy(carry_.data(), bytes, size_t(count));
         carryCount_ = count;
         return;
@@ -68,13 +68,13 @@ void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
 
     if (state_.option(SharedState::Alarme)) {
         for (int pos = 0; pos < n;)
-            pos += alarms_.SplitAlarmRecord(work.data() + pos, n - pos);
+            pos += alarms_.splitAlarmRecord(work.data() + pos, n - pos);
         pane_.flush();
         return;
     }
-    if (state_.option(SharedState::Surgard) && AlarmRecordPrinter::IsReceiverBlock(work.data(), n)) {
-        alarms_.PrintReceiverRecords(work.data(), n,
-                                     fixedTimeOfDay_ ? *fixedTimeOfDay_ : AlarmRecordPrinter::CurrentTimeOfDay(),
+    if (state_.option(SharedState::Surgard) && AlarmRecordPrinter::isReceiverBlock(work.data(), n)) {
+        alarms_.printReceiverRecords(work.data(), n,
+                                     fixedTimeOfDay_ ? *fixedTimeOfDay_ : AlarmRecordPrinter::currentTimeOfDay(),
                                      [this](const QByteArray &ack) { emit receiverAcknowledgement(ack); });
         pane_.flush();
         return;
@@ -88,7 +88,7 @@ void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
     // Without the header the numbers follow the user's choice.
     NumberBase base = BaseOf(state_.option(SharedState::Decimal));
     if (state_.option(SharedState::Cabecalho)) {
-        const HeaderPrinted header = PrintHeaderAndLayout(work, n);
+        const HeaderPrinted header = printHeaderAndLayout(work, n);
         base = header.base;
         emit numberBaseChosen(base);
         if (header.stop) {
@@ -102,7 +102,7 @@ void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
     if (memory)
         emit memoryReplied(*memory);
     if (awaited) {
-        PublishAwaitedReply(work.data(), n);
+        publishAwaitedReply(work.data(), n);
         // Ended by whatever block comes first, awaited or not.
         pending_.answered();
     }
@@ -116,17 +116,17 @@ void ReplyDecoder::DecodeReply(const uint8_t *bytes, int count)
     }
 
     reply.bytes = QByteArray(reinterpret_cast<const char *>(work.data()), n);
-    PrintRaw(work.data(), n, base);
+    printRaw(work.data(), n, base);
     pane_.flush();
     emit replyDecoded(reply);
 }
 
-ReplyDecoder::HeaderPrinted ReplyDecoder::PrintHeaderAndLayout(std::vector<uint8_t> &work, int count)
+ReplyDecoder::HeaderPrinted ReplyDecoder::printHeaderAndLayout(std::vector<uint8_t> &work, int count)
 {
     const NumberBase chosen = ShownInHex(work[2]) ? NumberBase::Hexadecimal : NumberBase::Decimal;
     pane_.print(chosen == NumberBase::Decimal ? QLatin1StringView("\nIDL IDM COM ")
                                               : QLatin1StringView("\n-ID-- CM "));
-    const ReplyLayout::Printed layout = layout_.PrintReplyLayout(work.data(), count);
+    const ReplyLayout::Printed layout = layout_.printReplyLayout(work.data(), count);
     // A layout may have switched the base since the first line.
     const NumberBase base = layout.base.value_or(chosen);
     if (layout.stop)
@@ -135,7 +135,7 @@ ReplyDecoder::HeaderPrinted ReplyDecoder::PrintHeaderAndLayout(std::vector<uint8
     return {base, false};
 }
 
-void ReplyDecoder::PublishAwaitedReply(const uint8_t *work, int count)
+void ReplyDecoder::publishAwaitedReply(const uint8_t *work, int count)
 {
     pane_.flush();
     switch (RadioCommand(work[2])) {
@@ -157,7 +157,7 @@ void ReplyDecoder::PublishAwaitedReply(const uint8_t *work, int count)
     }
 }
 
-void ReplyDecoder::PrintRaw(uint8_t *work, int count, NumberBase base)
+void ReplyDecoder::printRaw(uint8_t *work, int count, NumberBase base)
 {
     if (!state_.option(SharedState::Hexa)) {
         const int length = int(std::find(work, work + count, uint8_t(0)) - work);
@@ -167,7 +167,7 @@ void ReplyDecoder::PrintRaw(uint8_t *work, int count, NumberBase base)
     if (Is(work[2], RadioCommand::RepeatTable) && count > 5) {
         if (keys_.tableReplyMask) {
             for (int i = 5; i < count; ++i)
-                work[i] = ReplyLayout::UnmaskTableByte(i, work[i], *keys_.tableReplyMask);
+                work[i] = ReplyLayout::unmaskTableByte(i, work[i], *keys_.tableReplyMask);
         } else {
             pane_.print(QLatin1StringView(
                 "\nTableReplyMask ausente no arquivo de chaves: tabela mostrada como recebida (mascarada)\n"));

@@ -65,10 +65,10 @@ public:
 
     // count 1..2000 from the links; a count of 0 (or no bytes) is ignored and
     // leaves any held fragment in place.
-    void DecodeReply(const uint8_t *bytes, int count);
-    void DecodeReply(const QByteArray &block)
+    void decodeReply(const uint8_t *bytes, int count);
+    void decodeReply(const QByteArray &block)
     {
-        DecodeReply(reinterpret_cast<const uint8_t *>(block.constData()), int(block.size()));
+        decodeReply(reinterpret_cast<const uint8_t *>(block.constData()), int(block.size()));
     }
 
     void setAcknowledgementWatcher(AcknowledgementWatcher *watcher) { watcher_ = watcher; }
@@ -102,16 +102,16 @@ signals:
     void receiverAcknowledgement(const QByteArray &bytes);
 
 private:
-    bool HoldsFragment(int count) const;
+    bool holdsFragment(int count) const;
     // The header, the command's layout and the trailer, in the base they
     // chose; `stop` when nothing more of the block is printed.
     struct HeaderPrinted {
         NumberBase base;
         bool stop;
     };
-    HeaderPrinted PrintHeaderAndLayout(std::vector<uint8_t> &work, int count);
-    void PublishAwaitedReply(const uint8_t *work, int count);
-    void PrintRaw(uint8_t *work, int count, NumberBase base);
+    HeaderPrinted printHeaderAndLayout(std::vector<uint8_t> &work, int count);
+    void publishAwaitedReply(const uint8_t *work, int count);
+    void printRaw(uint8_t *work, int count, NumberBase base);
 
     SharedState &state_;
     PendingReply &pending_;

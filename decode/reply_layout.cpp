@@ -129,26 +129,26 @@ ReplyLayout::ReplyLayout(BufferedPane &pane, const CipherKeys &keys) : pane_(pan
 {
 }
 
-ReplyLayout::Printed ReplyLayout::PrintReplyLayout(uint8_t *block, int /*count*/)
+ReplyLayout::Printed ReplyLayout::printReplyLayout(uint8_t *block, int /*count*/)
 {
     const uint8_t code = block[2];
     switch (RadioCommand(code)) {
     case RadioCommand::SyncAnalysis:
-        PrintStatisticsListing(block);
+        printStatisticsListing(block);
         return {};
     case RadioCommand::Histogram:
-        PrintTurnaroundListing(block);
+        printTurnaroundListing(block);
         return {};
     case RadioCommand::Tone:
-        PrintSpectrumReport(block);
+        printSpectrumReport(block);
         return {true, {}};
     case RadioCommand::PanelBridge:
         if (block[3] != 3)
             return {};
-        PrintMemoryMapHeader(block);
+        printMemoryMapHeader(block);
         return {false, NumberBase::Hexadecimal};
     case RadioCommand::MemoryRead:
-        PrintMemoryBlock(block);
+        printMemoryBlock(block);
         return {false, NumberBase::Hexadecimal};
     default:
         pane_.print(ColumnTitles(code, block));
@@ -156,7 +156,7 @@ ReplyLayout::Printed ReplyLayout::PrintReplyLayout(uint8_t *block, int /*count*/
     }
 }
 
-void ReplyLayout::PrintStatField(const char *label, const uint8_t *bytes, StatFormat format)
+void ReplyLayout::printStatField(const char *label, const uint8_t *bytes, StatFormat format)
 {
     switch (format) {
     case StatFormat::Integer1:
@@ -186,51 +186,51 @@ void ReplyLayout::PrintStatField(const char *label, const uint8_t *bytes, StatFo
     }
 }
 
-void ReplyLayout::PrintIdField(const char *label, const uint8_t *bytes)
+void ReplyLayout::printIdField(const char *label, const uint8_t *bytes)
 {
     pane_.print(QString::asprintf("\n%s%d", label, bytes[0] + 256 * bytes[1]));
 }
 
-void ReplyLayout::PrintStatisticsListing(uint8_t *block)
+void ReplyLayout::printStatisticsListing(uint8_t *block)
 {
     pane_.clearAll();
-    PrintIdField("ID             :", block);
+    printIdField("ID             :", block);
     const uint8_t variant = block[3];
     if (variant < 0x80) {
-        PrintIdField("GW Sync        :", block + 4);
+        printIdField("GW Sync        :", block + 4);
         for (const StatRow &row : kSyncStatistics)
-            PrintStatField(row.label, block + row.offset, row.format);
+            printStatField(row.label, block + row.offset, row.format);
         if (variant > 1) {
-            PrintStatField("d CLK CPU GERAL:", block + 47, StatFormat::ClockDeviation);
-            PrintStatField("d CLK CPU GW   :", block + 49, StatFormat::ClockDeviation);
+            printStatField("d CLK CPU GERAL:", block + 47, StatFormat::ClockDeviation);
+            printStatField("d CLK CPU GW   :", block + 49, StatFormat::ClockDeviation);
         }
         pane_.print(QLatin1StringView("\n"));
     } else {
         for (const StatRow &row : kUptimeStatistics)
-            PrintStatField(row.label, block + row.offset, row.format);
+            printStatField(row.label, block + row.offset, row.format);
     }
     // A zero first byte keeps the text-mode raw print from repeating the
     // reply as characters after the listing.
     block[0] = 0;
 }
 
-void ReplyLayout::PrintTurnaroundListing(uint8_t *block)
+void ReplyLayout::printTurnaroundListing(uint8_t *block)
 {
     pane_.clearAll();
-    PrintIdField("CS             :", block);
+    printIdField("CS             :", block);
     pane_.print(QLatin1StringView("\nTurnAroundTime entre TX e RX"));
     for (int i = 0; i < 15; ++i)
-        PrintStatField(QString::asprintf("%2d = ", i).toLatin1().constData(), block + 3 + 4 * i,
+        printStatField(QString::asprintf("%2d = ", i).toLatin1().constData(), block + 3 + 4 * i,
                        StatFormat::Integer4);
     pane_.print(QLatin1StringView("\nTempo entre comandos de TX"));
     for (int i = 0; i < 15; ++i)
-        PrintStatField(QString::asprintf("%2d = ", i).toLatin1().constData(), block + 63 + 4 * i,
+        printStatField(QString::asprintf("%2d = ", i).toLatin1().constData(), block + 63 + 4 * i,
                        StatFormat::Integer4);
     pane_.print(QLatin1StringView(" "));
     block[0] = 0;
 }
 
-void ReplyLayout::PrintSpectrumReport(const uint8_t *block)
+void ReplyLayout::printSpectrumReport(const uint8_t *block)
 {
     QString line = QStringLiteral("\nEspectro: ");
     for (int i = 0; i < 4; ++i) {
@@ -241,7 +241,7 @@ void ReplyLayout::PrintSpectrumReport(const uint8_t *block)
     pane_.print(line);
 }
 
-void ReplyLayout::PrintMemoryMapHeader(uint8_t *block)
+void ReplyLayout::printMemoryMapHeader(uint8_t *block)
 {
     pane_.print(QLatin1StringView("\n-ID-- CM "));
     if (block[4] == 0)
@@ -250,7 +250,7 @@ void ReplyLayout::PrintMemoryMapHeader(uint8_t *block)
     block[0] = 0;
 }
 
-void ReplyLayout::PrintMemoryBlock(uint8_t *block)
+void ReplyLayout::printMemoryBlock(uint8_t *block)
 {
     QString titles;
     for (int i = 0; i < 64; ++i)

@@ -34,25 +34,25 @@ public:
     // Prints the part between the first header line and the trailer for the
     // block's command code. May clear the pane, decipher the block in place
     // or zero byte 0.
-    Printed PrintReplyLayout(uint8_t *block, int count);
+    Printed printReplyLayout(uint8_t *block, int count);
 
     // Table replies carry their bytes from index 5 on XORed with the mask.
-    static uint8_t UnmaskTableByte(int index, uint8_t byte, uint8_t mask)
+    static uint8_t unmaskTableByte(int index, uint8_t byte, uint8_t mask)
     {
         return index >= 5 ? uint8_t(byte ^ mask) : byte;
     }
 
-    void PrintStatField(const char *label, const uint8_t *bytes, StatFormat format);
+    void printStatField(const char *label, const uint8_t *bytes, StatFormat format);
     // Two bytes, low byte first.
-    void PrintIdField(const char *label, const uint8_t *bytes);
+    void printIdField(const char *label, const uint8_t *bytes);
 
 private:
-    void PrintStatisticsListing(uint8_t *block);
-    void PrintTurnaroundListing(uint8_t *block);
-    void PrintSpectrumReport(const uint8_t *block);
+    void printStatisticsListing(uint8_t *block);
+    void printTurnaroundListing(uint8_t *block);
+    void printSpectrumReport(const uint8_t *block);
     // Both show their bytes in hexadecimal.
-    void PrintMemoryMapHeader(uint8_t *block);
-    void PrintMemoryBlock(uint8_t *block);
+    void printMemoryMapHeader(uint8_t *block);
+    void printMemoryBlock(uint8_t *block);
 
     BufferedPane &pane_;
     const CipherKeys &keys_;

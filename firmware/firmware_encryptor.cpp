@@ -148,7 +148,7 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
 {
     EncryptResult result;
     if ((options.cript || options.decrypt) && !key) {
-        tx.PaneAddLine(QStringLiteral(
+        tx.addLine(QStringLiteral(
             "Chave de criptografia ausente no arquivo de chaves: nada foi gravado"));
         return result;
     }
@@ -157,7 +157,7 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
     // symbolic or hard link, "./" or "..", another case on a case-blind
     // disk): the finished output would replace the build it came from.
     if (IsSameFile(outputPath, inputPath)) {
-        tx.PaneAddLine(QStringLiteral(
+        tx.addLine(QStringLiteral(
             "O arquivo de saída é o próprio arquivo de entrada: nada foi gravado"));
         return result;
     }
@@ -167,25 +167,25 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
     // node itself for everybody, with root's rights.
     const QFileInfo outputInfo(outputPath);
     if (outputInfo.exists() && !outputInfo.isFile()) {
-        tx.PaneAddLine(QStringLiteral("[%1] não é um arquivo comum: nada foi gravado").arg(outputPath));
+        tx.addLine(QStringLiteral("[%1] não é um arquivo comum: nada foi gravado").arg(outputPath));
         result.outputFailed = true;
         return result;
     }
 
     const BoundedFile input = ReadBoundedFile(inputPath, FileKind::Firmware);
     if (!input.ok()) {
-        tx.PaneAddLine(input.missing ? QStringLiteral("[%1] file not found").arg(inputPath) : input.error);
+        tx.addLine(input.missing ? QStringLiteral("[%1] file not found").arg(inputPath) : input.error);
         return result;
     }
     // Written to a temporary file and put in place only when the whole
     // conversion succeeded: a half-written .zvx would look like firmware.
     QSaveFile output(outputPath);
     if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        tx.PaneAddLine(QStringLiteral("[%1] file not found").arg(outputPath));
+        tx.addLine(QStringLiteral("[%1] file not found").arg(outputPath));
         result.outputFailed = true;
         return result;
     }
-    HexRecordReader reader(input.bytes, HexReadPolicy::Encryptor());
+    HexRecordReader reader(input.bytes, HexReadPolicy::encryptor());
 
     QByteArray out;
     out.append("\r\n:020000");
@@ -218,7 +218,7 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
         // wrong would be laundered into a file the radio accepts.
         const HexImageJudge::Verdict verdict = judge.take(outcome, r);
         if (verdict == HexImageJudge::Verdict::Fault) {
-            tx.PaneAddLine(judge.fault()->message());
+            tx.addLine(judge.fault()->message());
             result.fault = judge.fault();
             return result;
         }
@@ -246,7 +246,7 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
             // Everything below the boot area left out leaves a file that
             // programs nothing and still "succeeds" on the radio.
             if (keptDataBytes == 0) {
-                tx.PaneAddLine(NothingKeptMessage(result.lowBytesLeftOut));
+                tx.addLine(NothingKeptMessage(result.lowBytesLeftOut));
                 result.nothingKept = true;
                 return result;
             }
@@ -255,7 +255,7 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
             AppendHex4(out, r.address);
             AppendHex2(out, options.nBCO ? 0x11 : 0x01);
             AppendHex4(out, sum & 0xFFFF);
-            tx.PaneInsertText(QStringLiteral("[0000]"));
+            tx.insertText(QStringLiteral("[0000]"));
             break;
         }
 
@@ -283,14 +283,14 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
 
     out.append("FF");
     if (result.lowBytesLeftOut > 0)
-        tx.PaneAddLine(LowBytesLeftOutMessage(result.lowBytesLeftOut));
+        tx.addLine(LowBytesLeftOutMessage(result.lowBytesLeftOut));
     if (!WriteWhole(output, out) || !output.commit()) {
         // The system's reason: a full disk says so.
-        tx.PaneAddLine(QStringLiteral("[%1] não foi gravado: %2").arg(outputPath, output.errorString()));
+        tx.addLine(QStringLiteral("[%1] não foi gravado: %2").arg(outputPath, output.errorString()));
         result.outputFailed = true;
         return result;
     }
-    tx.PaneAddLine(QStringLiteral("Checksum Flash: %1 ").arg(Hex4(sum)));
+    tx.addLine(QStringLiteral("Checksum Flash: %1 ").arg(Hex4(sum)));
     result.failed = false;
     result.flashChecksum = uint16_t(sum);
     return result;

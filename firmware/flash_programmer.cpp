@@ -72,7 +72,7 @@ FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const O
     // are forwarded as they stand, and a radio takes a record whose
     // checksum matches whatever it holds, or stops half-programmed at the
     // end of a file cut short.
-    const HexImageCheck check = CheckHexImage(text, HexReadPolicy::Programmer(options.cpuL0xx));
+    const HexImageCheck check = CheckHexImage(text, HexReadPolicy::programmer(options.cpuL0xx));
     if (check.fault) {
         outcome_.fault = check.fault;
         report_.fileRefused(*check.fault);
@@ -80,7 +80,7 @@ FlashProgrammer::Step FlashProgrammer::startText(const QByteArray &text, const O
     }
     recordsTotal_ = check.recordsToSend;
 
-    reader_ = std::make_unique<HexRecordReader>(text, HexReadPolicy::Programmer(options.cpuL0xx));
+    reader_ = std::make_unique<HexRecordReader>(text, HexReadPolicy::programmer(options.cpuL0xx));
     clock_.start();
     return readNextRecord();
 }
@@ -186,7 +186,7 @@ ProgrammingProgress FlashProgrammer::progressReport() const
     return p;
 }
 
-AckVerdict FlashProgrammer::CheckAcknowledgement(uint8_t *work, int count, AckVerdict verdict, uint16_t expected)
+AckVerdict FlashProgrammer::checkAcknowledgement(uint8_t *work, int count, AckVerdict verdict, uint16_t expected)
 {
     const auto at = [&](int i) { return i < count ? work[i] : uint8_t(0); };
     if (verdict != AckVerdict::Waiting || (at(2) != kProgramCommand && at(2) != kProgramCommandCoprocessor))

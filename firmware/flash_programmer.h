@@ -114,7 +114,7 @@ public:
     // address (a status of 0xFE gives none: the wait goes on); its command
     // byte is then cleared so the decoder prints it without a per-command
     // header. Returns the new verdict.
-    static AckVerdict CheckAcknowledgement(uint8_t *work, int count, AckVerdict verdict, uint16_t expected);
+    static AckVerdict checkAcknowledgement(uint8_t *work, int count, AckVerdict verdict, uint16_t expected);
 
 private:
     Step readNextRecord();

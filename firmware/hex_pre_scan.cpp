@@ -30,14 +30,14 @@ HexPreScanResult HexPreScan(const QString &path, TextSink &tx, bool cpuL0xx)
     HexPreScanResult result;
     const BoundedFile file = ReadBoundedFile(path, FileKind::Firmware);
     if (!file.ok()) {
-        tx.PaneAddLine(file.missing ? QStringLiteral("[%1] file not found").arg(path) : file.error);
+        tx.addLine(file.missing ? QStringLiteral("[%1] file not found").arg(path) : file.error);
         result.failed = true;
         return result;
     }
 
     // The whole file is read at once: a scan of even a large image takes
     // milliseconds, so it needs no event pumping (and so no re-entrancy).
-    HexRecordReader reader(file.bytes, HexReadPolicy::PreScan(cpuL0xx));
+    HexRecordReader reader(file.bytes, HexReadPolicy::preScan(cpuL0xx));
 
     uint32_t total = 1;
     uint32_t checksum = 0;
@@ -51,30 +51,30 @@ HexPreScanResult HexPreScan(const QString &path, TextSink &tx, bool cpuL0xx)
         if (outcome != HexRecordReader::Outcome::InputEnded && outcome != HexRecordReader::Outcome::NoColon)
             total += r.length;
         if (verdict == HexImageJudge::Verdict::Fault) {
-            tx.PaneAddLine(judge.fault()->message());
+            tx.addLine(judge.fault()->message());
             result.failed = true;
             result.fault = judge.fault();
             result.programTotalBytes = total;
             return result;
         }
         if (r.type == 0x90 && outcome == HexRecordReader::Outcome::Record)
-            tx.PaneAddLine(QStringLiteral("Linha de CRC"));
+            tx.addLine(QStringLiteral("Linha de CRC"));
         if (verdict == HexImageJudge::Verdict::Skip)
             continue;
         // A bank-B file ends in type 11, which the programmer sends as a
         // record and then ends on; it is no part of the image's ranges.
         if (verdict == HexImageJudge::Verdict::End
             || (judge.encrypted() && r.type == kBankBEndRecordType)) {
-            tx.PaneInsertText(Closing(nextExpected));
+            tx.insertText(Closing(nextExpected));
             break;
         }
         if (section == 0) {
-            tx.PaneAddLine(QString());
-            tx.PaneInsertText(SectionStart(section++, r.address));
+            tx.addLine(QString());
+            tx.insertText(SectionStart(section++, r.address));
         } else if (r.address != nextExpected) {
-            tx.PaneInsertText(Closing(nextExpected));
-            tx.PaneAddLine(QString());
-            tx.PaneInsertText(SectionStart(section++, r.address));
+            tx.insertText(Closing(nextExpected));
+            tx.addLine(QString());
+            tx.insertText(SectionStart(section++, r.address));
         }
         nextExpected = uint32_t(r.address) + r.length;
         for (char c : std::as_const(r.data))
@@ -83,6 +83,6 @@ HexPreScanResult HexPreScan(const QString &path, TextSink &tx, bool cpuL0xx)
     }
     result.programTotalBytes = total;
     result.flashChecksum = uint16_t(checksum);
-    tx.PaneAddLine(QStringLiteral("Checksum Flash: %1 ").arg(Hex4(result.flashChecksum)));
+    tx.addLine(QStringLiteral("Checksum Flash: %1 ").arg(Hex4(result.flashChecksum)));
     return result;
 }

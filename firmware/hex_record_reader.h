@@ -37,9 +37,9 @@ constexpr bool IsStandardRecordType(uint8_t type)
 // same for all three, so a file one of them refuses none of them sends.
 //
 //                     out of spec             on it
-//   PreScan(l0xx)     type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
-//   Programmer(l0xx)  type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
-//   Encryptor()       type > 5 (0x90 and the  OutOfSpec
+//   preScan(l0xx)     type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
+//   programmer(l0xx)  type & 0x0F > 5         l0xx ? Skipped : OutOfSpec
+//   encryptor()       type > 5 (0x90 and the  OutOfSpec
 //                     encrypted types too)
 struct HexReadPolicy {
     bool outOfSpecByLowNibble = true;
@@ -48,9 +48,9 @@ struct HexReadPolicy {
     // The pre-scan judges a file as the programmer will send it, so with
     // `CPUL0xx` ticked it passes over the same records (an encrypted file's
     // header) that the programmer skips.
-    static HexReadPolicy PreScan(bool cpuL0xx = false) { return {true, cpuL0xx}; }
-    static HexReadPolicy Programmer(bool cpuL0xx) { return {true, cpuL0xx}; }
-    static HexReadPolicy Encryptor() { return {false, false}; }
+    static HexReadPolicy preScan(bool cpuL0xx = false) { return {true, cpuL0xx}; }
+    static HexReadPolicy programmer(bool cpuL0xx) { return {true, cpuL0xx}; }
+    static HexReadPolicy encryptor() { return {false, false}; }
 };
 
 // Reads records from firmware text held in memory, with the reading rules
@@ -61,7 +61,7 @@ struct HexReadPolicy {
 // records; what follows a checksum on its line marks the record
 // (`trailingText`) and is passed over.
 //
-//   HexRecordReader reader(file.readAll(), HexReadPolicy::Programmer(cpuL0xx));
+//   HexRecordReader reader(file.readAll(), HexReadPolicy::programmer(cpuL0xx));
 //   HexRecord r;
 //   while (reader.next(r) == HexRecordReader::Outcome::Record) ...
 class HexRecordReader {

@@ -19,10 +19,10 @@ namespace {
 // Keeps only the amount of text, so that long inputs stay cheap.
 class CountingSink : public TextSink {
 public:
-    void PaneInsertText(const QString &t) override { chars += t.size(); }
-    void PaneAddLine(const QString &t) override { chars += t.size() + 1; }
-    void PaneScrollToEnd() override {}
-    void Clear() override { chars = 0; }
+    void insertText(const QString &t) override { chars += t.size(); }
+    void addLine(const QString &t) override { chars += t.size() + 1; }
+    void scrollToEnd() override {}
+    void clearText() override { chars = 0; }
     qint64 chars = 0;
 };
 
@@ -44,7 +44,7 @@ public:
     explicit AckCheck(uint16_t expected) : expected_(expected) {}
     void checkAcknowledgement(uint8_t *work, int count) override
     {
-        ack = FlashProgrammer::CheckAcknowledgement(work, count, ack, expected_);
+        ack = FlashProgrammer::checkAcknowledgement(work, count, ack, expected_);
     }
     AckVerdict ack = AckVerdict::Waiting;
 
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             break;
         block.assign(in.data(), in.data() + length);
         in.skip(size_t(length));
-        decoder.DecodeReply(block.data(), length);
+        decoder.decodeReply(block.data(), length);
         if (decoder.carriedByteCount() > ReplyDecoder::kMaxCarry)
             __builtin_trap();
         // The programmer waits again after each acknowledgement.

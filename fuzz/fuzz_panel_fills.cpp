@@ -3,7 +3,7 @@
 // awaited; then blocks as in fuzz_decode_reply: a length byte, that many bytes.
 // Every block also goes straight through the typed-reply parsers.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "core/pending_reply.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
@@ -18,7 +18,7 @@
 namespace {
 
 QApplication *application = nullptr;
-TDual *window = nullptr;
+MainWindow *window = nullptr;
 
 } // namespace
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     UseScratchConfigDir();
     application = new QApplication(*argc, *argv);
-    window = new TDual;
+    window = new MainWindow;
     // Both gone at exit, window first, before Qt's own statics: the
     // application object takes the font and style caches with it, so what
     // the leak check sees then is ours alone.
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ParseClassReply(block.data(), length);
         ParseGpioReply(block.data(), length);
         ParseMemoryReply(block.data(), length, window->keys().memoryReadKey);
-        window->decoder().DecodeReply(QByteArray(reinterpret_cast<const char *>(in.data()), length));
+        window->decoder().decodeReply(QByteArray(reinterpret_cast<const char *>(in.data()), length));
         in.skip(size_t(length));
     }
     window->session().pending().clear();

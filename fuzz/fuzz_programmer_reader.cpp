@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t choice = in.byte();
     const QByteArray text(reinterpret_cast<const char *>(in.data()), qsizetype(in.size()));
 
-    for (const HexReadPolicy policy : {HexReadPolicy::PreScan(), HexReadPolicy::Programmer(true),
-                                       HexReadPolicy::Programmer(false), HexReadPolicy::Encryptor()}) {
+    for (const HexReadPolicy policy : {HexReadPolicy::preScan(), HexReadPolicy::programmer(true),
+                                       HexReadPolicy::programmer(false), HexReadPolicy::encryptor()}) {
         HexRecordReader reader(text, policy);
         HexRecord r;
         for (auto o = reader.next(r); o == HexRecordReader::Outcome::Record || o == HexRecordReader::Outcome::Skipped;

@@ -11,39 +11,39 @@ FrameSender::FrameSender(SharedState &state, TextSink &echoPane, TextSink &termi
 {
 }
 
-RadioLink *FrameSender::ActiveLink() const
+RadioLink *FrameSender::activeLink() const
 {
     return link_ && link_->isUp() ? link_ : nullptr;
 }
 
-void FrameSender::SendFrame(int target, const uint8_t *request, unsigned count)
+void FrameSender::sendFrame(int target, const uint8_t *request, unsigned count)
 {
     const QByteArray frame = BuildCommandFrame(target, request, count, state_.relay());
     if (frame.isEmpty())
         return;
     frameBuffer_ = frame;
     lastFrameLength_ = int(frame.size());
-    if (RadioLink *link = ActiveLink()) {
+    if (RadioLink *link = activeLink()) {
         link->write(frame);
         emit wrote(link, uint16_t(target & 0xFFFF), frame);
     }
     EchoFrame(frame, state_.option(SharedState::Decimal), echoPane_, terminalPane_);
 }
 
-void FrameSender::SendFrame(int target, const QByteArray &request)
+void FrameSender::sendFrame(int target, const QByteArray &request)
 {
-    SendFrame(target, reinterpret_cast<const uint8_t *>(request.constData()), unsigned(request.size()));
+    sendFrame(target, reinterpret_cast<const uint8_t *>(request.constData()), unsigned(request.size()));
 }
 
-void FrameSender::SendShortCommand(int target, uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3)
+void FrameSender::sendShortCommand(int target, uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3)
 {
     const uint8_t request[4] = {command, p1, p2, p3};
-    SendFrame(target, request, 4);
+    sendFrame(target, request, 4);
 }
 
-bool FrameSender::WriteRaw(const QByteArray &bytes)
+bool FrameSender::writeRaw(const QByteArray &bytes)
 {
-    RadioLink *link = ActiveLink();
+    RadioLink *link = activeLink();
     if (!link)
         return false;
     link->write(bytes);

@@ -26,18 +26,18 @@ public:
     // A request that is empty or too long for the 2000-byte buffer is refused:
     // nothing is built, sent or echoed. Throws HandlerError when the link
     // write fails (the frame is then not echoed).
-    void SendFrame(int target, const uint8_t *request, unsigned count);
-    void SendFrame(int target, const QByteArray &request);
-    void SendShortCommand(int target, uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3);
+    void sendFrame(int target, const uint8_t *request, unsigned count);
+    void sendFrame(int target, const QByteArray &request);
+    void sendShortCommand(int target, uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3);
 
     // Writes ready-made bytes to the active link without framing or echo
     // (the generator test frame, receiver acknowledgements). False: no link.
-    bool WriteRaw(const QByteArray &bytes);
+    bool writeRaw(const QByteArray &bytes);
     // The link the next frame goes to, or nullptr.
-    RadioLink *ActiveLink() const;
+    RadioLink *activeLink() const;
 
-    const QByteArray &FrameBuffer() const { return frameBuffer_; }
-    int LastFrameLength() const { return lastFrameLength_; }
+    const QByteArray &frameBuffer() const { return frameBuffer_; }
+    int lastFrameLength() const { return lastFrameLength_; }
 
 signals:
     // `bytes` went to `link` as they are: a whole frame to the radio at

@@ -72,8 +72,8 @@ public:
     // Datagrams handled per turn of the event loop; the rest wait for the
     // next turn, so a flood never keeps the window from its own input.
     static constexpr int DatagramsPerTurn = 64;
-    // The five bytes of DiscoveryRequest.
-    static QByteArray DiscoveryRequest() { return QByteArrayLiteral("VX204"); }
+    // The five bytes of discoveryRequest.
+    static QByteArray discoveryRequest() { return QByteArrayLiteral("VX204"); }
 
     explicit GatewayDiscovery(const DiscoverySettings &settings, QObject *parent = nullptr);
     ~GatewayDiscovery() override;

@@ -57,7 +57,7 @@ SerialLink::~SerialLink()
         port_.close();
 }
 
-QString SerialLink::DevicePathFor(const QString &name)
+QString SerialLink::devicePathFor(const QString &name)
 {
 #ifdef Q_OS_WIN
     return name;

@@ -60,10 +60,10 @@ public:
     int baudRate() const { return int(port_.baudRate()); }
     QString portName() const { return port_.portName(); }
     // The device as the system names it (/dev/ttyUSB0, a pty's path, COM3).
-    QString devicePath() const { return DevicePathFor(port_.portName()); }
+    QString devicePath() const { return devicePathFor(port_.portName()); }
     // The device a port name opens: QSerialPort takes "ttyUSB0" for
     // /dev/ttyUSB0 and any other path as given.
-    static QString DevicePathFor(const QString &portName);
+    static QString devicePathFor(const QString &portName);
     // Bytes received and not yet handed over (waiting for the silence).
     int pendingCount() const override { return reader_.pendingCount(); }
 

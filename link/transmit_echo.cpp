@@ -6,9 +6,9 @@
 void EchoFrame(const QByteArray &frame, bool decimal, TextSink &echoPane, TextSink &terminalPane)
 {
     // Inserted at the caret: after the previous ">" unless the user moved it.
-    echoPane.PaneInsertText(BytesText(frame, BaseOf(decimal)));
-    echoPane.PaneAddLine(QStringLiteral(">"));
-    echoPane.PaneScrollToEnd();
-    terminalPane.PaneAddLine(QStringLiteral(">"));
-    terminalPane.PaneScrollToEnd();
+    echoPane.insertText(BytesText(frame, BaseOf(decimal)));
+    echoPane.addLine(QStringLiteral(">"));
+    echoPane.scrollToEnd();
+    terminalPane.addLine(QStringLiteral(">"));
+    terminalPane.scrollToEnd();
 }

@@ -138,7 +138,7 @@ void CalPage::buildControls()
 
 void CalPage::sendToMainTarget(const QByteArray &request)
 {
-    ctx.sender.SendFrame(ctx.state.targetId(), request);
+    ctx.sender.sendFrame(ctx.state.targetId(), request);
 }
 
 void CalPage::carrierOn()
@@ -172,8 +172,8 @@ void CalPage::showToggle(bool running)
 void CalPage::toggleCarrier()
 {
     Guarded([&] {
-        ctx.terminal.Clear();
-        ctx.echo.Clear();
+        ctx.terminal.clearText();
+        ctx.echo.clearText();
         if (timer2_->isActive())
             timer2_->stop();
         else
@@ -190,8 +190,8 @@ void CalPage::stepCarrierToggle()
             if (pttTogglePhase_) {
                 sendToMainTarget(CarrierRequest(CarrierStep::On));
                 // Ten frames a second would fill the panes within minutes.
-                ctx.terminal.Clear();
-                ctx.echo.Clear();
+                ctx.terminal.clearText();
+                ctx.echo.clearText();
             } else {
                 sendToMainTarget(CarrierRequest(CarrierStep::Off));
             }
@@ -207,12 +207,12 @@ void CalPage::stepCarrierToggle()
 
 void CalPage::setChannel()
 {
-    Guarded([&] { ctx.sender.SendFrame(ctx.state.testTargetId(), CarrierChannelRequest(canal1_->currentIndex())); });
+    Guarded([&] { ctx.sender.sendFrame(ctx.state.testTargetId(), CarrierChannelRequest(canal1_->currentIndex())); });
 }
 
 void CalPage::setPower()
 {
-    Guarded([&] { ctx.sender.SendFrame(ctx.state.testTargetId(), CarrierPowerRequest(pot_->currentIndex())); });
+    Guarded([&] { ctx.sender.sendFrame(ctx.state.testTargetId(), CarrierPowerRequest(pot_->currentIndex())); });
 }
 
 void CalPage::showCarrierOffset()

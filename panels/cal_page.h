@@ -20,7 +20,7 @@ public:
 
     // The carrier toggle's next step: true means the next tick sends carrier
     // off. Kept across stop and restart so the alternation carries on.
-    bool PttTogglePhase() const { return pttTogglePhase_; }
+    bool pttTogglePhase() const { return pttTogglePhase_; }
 
 public slots:
     void carrierOn();               // `PTT_ON`, `Button33`

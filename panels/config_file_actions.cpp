@@ -24,7 +24,7 @@ namespace {
 QString ShowConfigFileDialog(QWidget *parent, const FileDialogRequest &request, const QString &folder)
 {
     if (!request.mustExist)
-        return EncryptionPanel::ShowFileDialog(parent, request);
+        return EncryptionPanel::showFileDialog(parent, request);
     QFileDialog dialog(parent, request.title, folder);
     dialog.setObjectName(request.name);
     dialog.setNameFilter(request.filter);
@@ -109,8 +109,8 @@ void ConfigFileActions::save(const std::optional<ConfigReply> &lastReply)
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
         throw HandlerError(QStringLiteral("Arquivo %1 não pôde ser gravado: %2")
                                .arg(QFileInfo(path).fileName(), file.errorString()));
-    ctx.terminal.PaneAddLine(QStringLiteral("Configuração salva em ") + QDir::toNativeSeparators(path));
-    ctx.terminal.PaneScrollToEnd();
+    ctx.terminal.addLine(QStringLiteral("Configuração salva em ") + QDir::toNativeSeparators(path));
+    ctx.terminal.scrollToEnd();
 }
 
 bool ConfigFileActions::open(ConfigWriteFields &fields)
@@ -127,12 +127,12 @@ bool ConfigFileActions::open(ConfigWriteFields &fields)
     for (ConfigDocument::Field field : ConfigDocument::fields())
         if (document.has(field) && ConfigDocument::writable(field) && !document.canWrite(field))
             kept << QStringLiteral("%1 %2").arg(ConfigDocument::key(field), document.text(field));
-    ctx.terminal.PaneAddLine(
+    ctx.terminal.addLine(
         QStringLiteral("Arquivo %1 carregado nos campos, nada enviado: WRITE CONFIG grava no rádio").arg(name));
     if (!kept.isEmpty())
-        ctx.terminal.PaneAddLine(QStringLiteral("Sem item na página, campos mantidos: ")
+        ctx.terminal.addLine(QStringLiteral("Sem item na página, campos mantidos: ")
                                  + kept.join(QStringLiteral(", ")));
-    ctx.terminal.PaneScrollToEnd();
+    ctx.terminal.scrollToEnd();
     return true;
 }
 

@@ -257,7 +257,7 @@ void ConfigPage::propagateTargetId()
 void ConfigPage::readInfos()
 {
     Guarded([&] {
-        ctx.sender.SendFrame(ctx.state.testTargetId(), InfosRequest());
+        ctx.sender.sendFrame(ctx.state.testTargetId(), InfosRequest());
         // The information block is text.
         ctx.state.setOption(SharedState::Hexa, false);
     });
@@ -266,7 +266,7 @@ void ConfigPage::readInfos()
 void ConfigPage::writeUniqueId()
 {
     Guarded([&] {
-        ctx.sender.SendFrame(0, UniqueIdWriteRequest(uniqueIdBytes_, ctx.state.option(SharedState::ID16)));
+        ctx.sender.sendFrame(0, UniqueIdWriteRequest(uniqueIdBytes_, ctx.state.option(SharedState::ID16)));
     });
 }
 
@@ -319,15 +319,15 @@ void ConfigPage::showWriteFields(const ConfigWriteFields &f)
     uniqueIdBytes_ = f.uniqueId;
     for (int k = 0; k < 4; ++k)
         controls_.uniqueId[k]->setText(QString::number(uniqueIdBytes_[k]));
-    SelectOrClear(controls_.protocol, f.protocolIndex);
-    SelectOrClear(controls_.speed, f.speedIndex);
-    SelectOrClear(controls_.serialRate, f.serialRateIndex);
+    selectOrClear(controls_.protocol, f.protocolIndex);
+    selectOrClear(controls_.speed, f.speedIndex);
+    selectOrClear(controls_.serialRate, f.serialRateIndex);
     controls_.bus->setChecked(f.bus);
 }
 
 void ConfigPage::writeConfig()
 {
-    Guarded([&] { ctx.sender.SendFrame(controls_.id->currentIndex(), ConfigWriteRequest(writeFieldsFromControls())); });
+    Guarded([&] { ctx.sender.sendFrame(controls_.id->currentIndex(), ConfigWriteRequest(writeFieldsFromControls())); });
 }
 
 uint32_t ConfigPage::commitPassword()
@@ -348,7 +348,7 @@ void ConfigPage::writePassword()
     Guarded([&] {
         const uint32_t password = commitPassword();
         ctx.state.setOption(SharedState::Cabecalho, true);
-        ctx.sender.SendFrame(controls_.id->currentIndex(), PasswordRequest(password));
+        ctx.sender.sendFrame(controls_.id->currentIndex(), PasswordRequest(password));
     });
 }
 
@@ -357,13 +357,13 @@ void ConfigPage::writePasswordViaRf()
     Guarded([&] {
         const uint32_t password = commitPassword();
         if (!ctx.keys.radioPasswordKey) {
-            ctx.terminal.PaneAddLine(
+            ctx.terminal.addLine(
                 QStringLiteral("RadioPasswordKey ausente no arquivo de chaves: senha não enviada"));
-            ctx.terminal.PaneScrollToEnd();
+            ctx.terminal.scrollToEnd();
             return;
         }
         ctx.state.setOption(SharedState::Cabecalho, true);
-        ctx.sender.SendFrame(controls_.id->currentIndex(), PasswordViaRfRequest(password, *ctx.keys.radioPasswordKey));
+        ctx.sender.sendFrame(controls_.id->currentIndex(), PasswordViaRfRequest(password, *ctx.keys.radioPasswordKey));
     });
 }
 

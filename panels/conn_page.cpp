@@ -35,7 +35,7 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     porta_->setEditable(true);
     porta_->setInsertPolicy(QComboBox::NoInsert);
     porta_->installEventFilter(this);
-    baudRate_ = makeCombo(QStringLiteral("BaudRate"), SerialSettings::BaudRateNames(), comm);
+    baudRate_ = makeCombo(QStringLiteral("BaudRate"), SerialSettings::baudRateNames(), comm);
     QCheckBox *hexa = makeCheck(QStringLiteral("Hexa"), QStringLiteral("Num/Asc-II"), true, comm);
     QCheckBox *decimal = makeCheck(QStringLiteral("Decimal"), QStringLiteral("Hexa/Dec"), true, comm);
     bindOption(hexa, SharedState::Hexa);
@@ -135,7 +135,7 @@ void ConnPage::openSerial(TerminalText terminalText)
     ctx.session.links().openSerial(settings_);
     window()->setWindowTitle(settings_.port);
     if (terminalText == TerminalText::Clear)
-        ctx.terminal.Clear();
+        ctx.terminal.clearText();
     terminal_->setText(QStringLiteral("Desconectar"));
     if (!SettingsFile::storeSerial(settings_))
         ErrorBox::show(QStringLiteral("Failed to store settings"));

@@ -36,7 +36,7 @@ EncryptionPanel::EncryptionPanel(PageContext &context, QWidget *parent)
     : QGroupBox(QStringLiteral("Critografia"), parent), ctx_(context)
 {
     setObjectName(QStringLiteral("PainelC"));
-    pathProvider_ = [this](const FileDialogRequest &r) { return ShowFileDialog(window(), r); };
+    pathProvider_ = [this](const FileDialogRequest &r) { return showFileDialog(window(), r); };
 
     button30_ = MakeButton(this, "Button30", QStringLiteral("Abre Hex"));
     criptografa_ = MakeButton(this, "criptografa", QStringLiteral("Criptografa"));
@@ -145,10 +145,10 @@ void EncryptionPanel::encryptFile()
     const EncryptResult result = EncryptHexFile(outputPath_, inputPath_, options(),
                                                 FirmwareCipherKey::fromKeys(ctx_.keys), ctx_.terminal);
     if (!result.failed)
-        ctx_.terminal.PaneAddLine(QStringLiteral("Arquivo Criptografado"));
+        ctx_.terminal.addLine(QStringLiteral("Arquivo Criptografado"));
 }
 
-QString EncryptionPanel::ShowFileDialog(QWidget *parent, const FileDialogRequest &request)
+QString EncryptionPanel::showFileDialog(QWidget *parent, const FileDialogRequest &request)
 {
     QFileDialog dialog(parent, request.title);
     dialog.setObjectName(request.name);

@@ -37,7 +37,7 @@ public:
     void setPathProvider(PathProvider provider);
     // The default provider: shows the real dialog for `request`, modal over
     // `parent`, and returns what it answered.
-    static QString ShowFileDialog(QWidget *parent, const FileDialogRequest &request);
+    static QString showFileDialog(QWidget *parent, const FileDialogRequest &request);
 
     QString inputPath() const { return inputPath_; }
     QString outputPath() const { return outputPath_; }

@@ -117,7 +117,7 @@ void FwPage::commitChannelTime()
 
 void FwPage::sendMemoryRead(bool printedAsReceived)
 {
-    ctx.sender.SendFrame(ctx.state.targetId(), MemoryReadRequest(memoryAddress_, tipoMem_->currentIndex(),
+    ctx.sender.sendFrame(ctx.state.targetId(), MemoryReadRequest(memoryAddress_, tipoMem_->currentIndex(),
                                                                  registro_->currentIndex(), printedAsReceived));
     // The block comes back as bytes worth reading in hexadecimal.
     ctx.state.setOption(SharedState::Decimal, false);
@@ -136,7 +136,7 @@ void FwPage::readMemoryAsReceived()
 void FwPage::changeChannelTimed()
 {
     Guarded([&] {
-        ctx.sender.SendFrame(idCanal_->currentIndex(),
+        ctx.sender.sendFrame(idCanal_->currentIndex(),
                              TimedChannelChangeRequest(idCanal1_->currentIndex(), canal2_->currentIndex(),
                                                        canal3_->currentIndex(), channelTime_));
     });
@@ -144,13 +144,13 @@ void FwPage::changeChannelTimed()
 
 void FwPage::changeChannel()
 {
-    Guarded([&] { ctx.sender.SendFrame(idCanal_->currentIndex(), ChannelChangeRequest(canal2_->currentIndex())); });
+    Guarded([&] { ctx.sender.sendFrame(idCanal_->currentIndex(), ChannelChangeRequest(canal2_->currentIndex())); });
 }
 
 void FwPage::changeChannelViaMaster()
 {
     Guarded([&] {
-        ctx.sender.SendFrame(idCanal_->currentIndex(),
+        ctx.sender.sendFrame(idCanal_->currentIndex(),
                              MasterChannelChangeRequest(idCanal1_->currentIndex(), canal2_->currentIndex(),
                                                         canal3_->currentIndex(), channelTime_));
     });
@@ -158,7 +158,7 @@ void FwPage::changeChannelViaMaster()
 
 void FwPage::sendViralUpdate(ViralUpdateStep step)
 {
-    ctx.sender.SendFrame(idCanal_->currentIndex(), ViralUpdateRequest(step, idCanal1_->currentIndex()));
+    ctx.sender.sendFrame(idCanal_->currentIndex(), ViralUpdateRequest(step, idCanal1_->currentIndex()));
 }
 
 void FwPage::startViralUpdate()

@@ -18,8 +18,8 @@ public:
 
     // Committed from `End_mem` / `xTempoC` when the user leaves them; the
     // buttons send these, not the text on screen.
-    int MemoryAddress() const { return memoryAddress_; }
-    int ChannelTime() const { return channelTime_; }
+    int memoryAddress() const { return memoryAddress_; }
+    int channelTime() const { return channelTime_; }
 
 public slots:
     void commitMemoryAddress();    // leaving `End_mem`

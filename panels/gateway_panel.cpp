@@ -177,7 +177,7 @@ void GatewayPanel::listGateways()
             setCellText(1, column, QString());
         // A port that cannot be had ends the listing here, the grid emptied.
         ctx.discovery->activate();
-        ctx.discovery->broadcast(GatewayDiscovery::DiscoveryRequest());
+        ctx.discovery->broadcast(GatewayDiscovery::discoveryRequest());
     });
 }
 
@@ -191,7 +191,7 @@ void GatewayPanel::changeGatewayAddress()
         const std::optional<QByteArray> request
             = BuildAddressChangeRequest(cellText(row, 0), cellText(row, 1), cellText(row, 2));
         if (!request) {
-            ctx.terminal.PaneAddLine(QStringLiteral("ALTER IP/PORT não enviado: MAC, IP e PORT passam de %1 bytes")
+            ctx.terminal.addLine(QStringLiteral("ALTER IP/PORT não enviado: MAC, IP e PORT passam de %1 bytes")
                                          .arg(GatewayDiscovery::AddressChangeCapacity));
             return;
         }
@@ -211,7 +211,7 @@ void GatewayPanel::showDiscoveryReply(const QByteArray &datagram)
         case GatewayList::Outcome::Full:
             if (!fullReported_) {
                 fullReported_ = true;
-                ctx.terminal.PaneAddLine(QStringLiteral("Mais de %1 gateways responderam: os demais não foram listados")
+                ctx.terminal.addLine(QStringLiteral("Mais de %1 gateways responderam: os demais não foram listados")
                                              .arg(GatewayList::MaxGateways));
             }
             return;

@@ -124,14 +124,14 @@ void GpioPage::showGpioReply(const GpioReply &reply)
         return;
     }
     if (reply.pin)
-        SelectOrClear(pin_, *reply.pin);
+        selectOrClear(pin_, *reply.pin);
     error_->setChecked(false);
     if (reply.level)
-        SelectOrClear(level_, *reply.level);
+        selectOrClear(level_, *reply.level);
     if (reply.analogValue)
         adValue_->setText(QString::number(*reply.analogValue));
     if (reply.pull)
-        SelectOrClear(pull_, *reply.pull);
+        selectOrClear(pull_, *reply.pull);
     if (reply.mode)
-        SelectOrClear(mode_, *reply.mode);
+        selectOrClear(mode_, *reply.mode);
 }

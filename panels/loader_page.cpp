@@ -217,7 +217,7 @@ void LoaderPage::openFirmwareFile()
         if (scan.programTotalBytes)
             programTotalBytes_ = *scan.programTotalBytes;
         if (!scan.failed)
-            ctx.terminal.PaneAddLine(QStringLiteral("Arquivo Pronto para ser enviado"));
+            ctx.terminal.addLine(QStringLiteral("Arquivo Pronto para ser enviado"));
     });
 }
 
@@ -320,7 +320,7 @@ void LoaderPage::updateRunInfo()
                        .arg(done)
                        .arg(total)
                        .arg(MinutesSeconds(elapsed), left);
-    const QString mode = ProgrammingPaneText::AckModeText(ctx.session.programmer().ackMode());
+    const QString mode = ProgrammingPaneText::ackModeText(ctx.session.programmer().ackMode());
     if (!mode.isEmpty())
         info += QStringLiteral("   Ack ") + mode;
     runInfo_->setText(info);
@@ -334,20 +334,20 @@ int LoaderPage::flashTarget() const
 void LoaderPage::activateSlot(FirmwareRequests::SlotAction action)
 {
     Guarded([&] {
-        ctx.sender.SendFrame(flashTarget(), FirmwareRequests::SlotRequest(action, crc_));
+        ctx.sender.sendFrame(flashTarget(), FirmwareRequests::SlotRequest(action, crc_));
         ctx.state.setOption(SharedState::Hexa, true);
     });
 }
 
 void LoaderPage::eraseBank()
 {
-    Guarded([&] { ctx.sender.SendFrame(flashTarget(), FirmwareRequests::EraseBank(fwCp_->isChecked())); });
+    Guarded([&] { ctx.sender.sendFrame(flashTarget(), FirmwareRequests::EraseBank(fwCp_->isChecked())); });
 }
 
 void LoaderPage::controlUpgrade(FirmwareRequests::UpgradeAction action)
 {
     Guarded([&] {
-        ctx.sender.SendFrame(flashTarget(), FirmwareRequests::UpgradeControl(action));
+        ctx.sender.sendFrame(flashTarget(), FirmwareRequests::UpgradeControl(action));
         ctx.state.setOption(SharedState::Hexa, true);
     });
 }

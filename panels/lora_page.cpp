@@ -122,7 +122,7 @@ void LoraPage::send(const QByteArray &request, bool awaitReply)
     if (awaitReply) {
         ctx.session.ask(loraId_->currentIndex(), request);
     } else {
-        ctx.sender.SendFrame(loraId_->currentIndex(), request);
+        ctx.sender.sendFrame(loraId_->currentIndex(), request);
         ctx.pending.clear();
     }
 }
@@ -156,20 +156,20 @@ void LoraPage::showLoraReply(const LoraReply &reply)
 {
     ensureBuilt();
     if (reply.address)
-        SelectOrClear(loraId_, *reply.address);
+        selectOrClear(loraId_, *reply.address);
     if (reply.power)
-        SelectOrClear(power_, *reply.power);
+        selectOrClear(power_, *reply.power);
     if (reply.bandwidth)
-        SelectOrClear(bandwidth_, *reply.bandwidth);
+        selectOrClear(bandwidth_, *reply.bandwidth);
     if (reply.fsk()) {
         spreadingFactor_->setCurrentIndex(-1);
         fsk_->setChecked(true);
     } else if (reply.spreadingFactor) {
-        SelectOrClear(spreadingFactor_, *reply.spreadingFactor - 7);
+        selectOrClear(spreadingFactor_, *reply.spreadingFactor - 7);
         fsk_->setChecked(false);
     }
     if (reply.codingRate)
-        SelectOrClear(codingRate_, *reply.codingRate - 1);
+        selectOrClear(codingRate_, *reply.codingRate - 1);
 }
 
 void LoraPage::showClassReply(const ClassReply &reply)
@@ -178,7 +178,7 @@ void LoraPage::showClassReply(const ClassReply &reply)
         return;
     ensureBuilt();
     if (reply.first)
-        SelectOrClear(deviceClass_, *reply.first);
+        selectOrClear(deviceClass_, *reply.first);
     if (reply.second)
-        SelectOrClear(window_, *reply.second);
+        selectOrClear(window_, *reply.second);
 }

@@ -63,13 +63,13 @@ void MessagePage::sendMessage()
             // stand-in would deliver a different message than the one typed.
             const QString codePoint =
                 QString::number(badChar.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'));
-            ctx.terminal.PaneAddLine(
+            ctx.terminal.addLine(
                 QStringLiteral("Mensagem não enviada: o caractere \"%1\" (U+%2) não existe em Windows-1252.")
                     .arg(badChar, codePoint));
-            ctx.terminal.PaneScrollToEnd();
+            ctx.terminal.scrollToEnd();
             return;
         }
-        ctx.sender.SendFrame(target, TextMessageRequest(command_->currentIndex(), *bytes));
-        ctx.echo.PaneAddLine(text);
+        ctx.sender.sendFrame(target, TextMessageRequest(command_->currentIndex(), *bytes));
+        ctx.echo.addLine(text);
     });
 }

@@ -148,7 +148,7 @@ QStringList Page::numberItems(int first, int last)
     return items;
 }
 
-void Page::SelectOrClear(QComboBox *box, int index)
+void Page::selectOrClear(QComboBox *box, int index)
 {
     box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
 }

@@ -62,7 +62,7 @@ protected:
     static void showSharedList(QComboBox *box, QAbstractItemModel *model);
     // A reply may carry any value: one outside the list leaves the box empty
     // rather than showing a neighbouring item.
-    static void SelectOrClear(QComboBox *box, int index);
+    static void selectOrClear(QComboBox *box, int index);
 
     // A reply's bytes for a fill; bytes past a short reply read as zero, as
     // the decoder pads its blocks.

@@ -96,7 +96,7 @@ void ParadoxPage::send(AlarmPanelRequest request)
     // should it ever lose its selection, no action is better than a guess.
     if (request == AlarmPanelRequest::Command && (action < 0 || action >= PanelActionCount))
         throw HandlerError(QStringLiteral("'%1' is not a valid integer value").arg(pAction_->currentText()));
-    ctx.sender.SendFrame(pid_->currentIndex(), AlarmPanelMessage(request, panelPcPassword_, PanelActionCode(action),
+    ctx.sender.sendFrame(pid_->currentIndex(), AlarmPanelMessage(request, panelPcPassword_, PanelActionCode(action),
                                                                   uint8_t(p0a32_->currentIndex())));
     ctx.state.setOption(SharedState::Cabecalho, true);
 }

@@ -17,7 +17,7 @@ class ParadoxPage : public Page {
 public:
     ParadoxPage(PageContext &context, QWidget *parent = nullptr);
 
-    uint16_t PanelPcPassword() const { return panelPcPassword_; }
+    uint16_t panelPcPassword() const { return panelPcPassword_; }
 
 public slots:
     void commitPassword();   // leaving `psenha`

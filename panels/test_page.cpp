@@ -304,7 +304,7 @@ void TestPage::sendSelectedCommand()
         }
         const QByteArray request = TestCommandRequest(item, nBytesCount_);
         if (!request.isEmpty())
-            ctx.sender.SendFrame(target, request);
+            ctx.sender.sendFrame(target, request);
     } catch (...) {
         // Stop before the error box opens: its modal loop would keep the
         // timer ticking and stack one box per tick. `Repete` stays as the
@@ -320,7 +320,7 @@ void TestPage::sendGeneratorTestFrame(int target)
 {
     const QByteArray frame = GeneratorTestFrame(target, generatorTestSeq_++);
     // Not a command frame: written as it stands, with an echo of its own.
-    ctx.sender.WriteRaw(frame);
+    ctx.sender.writeRaw(frame);
     EchoFrame(frame, false, ctx.echo, ctx.terminal);
 }
 
@@ -342,7 +342,7 @@ void TestPage::commitByteCount()
 void TestPage::sendLeds()
 {
     Guarded([&] {
-        ctx.sender.SendFrame(ctx.state.targetId(),
+        ctx.sender.sendFrame(ctx.state.targetId(),
                              LedRequest(led1_->isChecked(), led2_->isChecked(), led3_->isChecked()));
     });
 }
@@ -350,7 +350,7 @@ void TestPage::sendLeds()
 void TestPage::sendMeshFactor()
 {
     Guarded([&] {
-        ctx.sender.SendFrame(idDest_->currentIndex(),
+        ctx.sender.sendFrame(idDest_->currentIndex(),
                              MeshFactorRequest(fm_->currentIndex(), mmi_->currentIndex(), mmv_->currentIndex(),
                                                atenuador_->isChecked()));
     });
@@ -364,13 +364,13 @@ void TestPage::commitProductionNumber()
 void TestPage::writeProductionNumber()
 {
     Guarded([&] {
-        ctx.sender.SendFrame(ctx.state.targetId(), ProductionNumberWriteRequest(uint16_t(productionNumber_)));
+        ctx.sender.sendFrame(ctx.state.targetId(), ProductionNumberWriteRequest(uint16_t(productionNumber_)));
     });
 }
 
 void TestPage::readProductionNumber()
 {
-    Guarded([&] { ctx.sender.SendFrame(ctx.state.targetId(), ProductionNumberReadRequest()); });
+    Guarded([&] { ctx.sender.sendFrame(ctx.state.targetId(), ProductionNumberReadRequest()); });
 }
 
 void TestPage::commitEventCode()
@@ -386,7 +386,7 @@ void TestPage::commitEventZone()
 void TestPage::generateEvent()
 {
     Guarded([&] {
-        ctx.sender.SendFrame(ctx.state.targetId(), GenerateEventRequest(uint16_t(eventCode_), uint16_t(eventZone_)));
+        ctx.sender.sendFrame(ctx.state.targetId(), GenerateEventRequest(uint16_t(eventCode_), uint16_t(eventZone_)));
         ctx.state.setOption(SharedState::Decimal, false);
         if (zseq_->isChecked()) {
             eventZone_ = std::min(eventZone_ + 1, 9999);

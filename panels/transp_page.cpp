@@ -67,7 +67,7 @@ void TranspPage::send(const QByteArray &request, bool awaitReply)
     if (awaitReply) {
         ctx.session.ask(transpId_->currentIndex(), request);
     } else {
-        ctx.sender.SendFrame(transpId_->currentIndex(), request);
+        ctx.sender.sendFrame(transpId_->currentIndex(), request);
         ctx.pending.clear();
     }
 }
@@ -88,5 +88,5 @@ void TranspPage::showClassReply(const ClassReply &reply)
     if (!reply.isTransparentCommand() || !reply.first)
         return;
     ensureBuilt();
-    SelectOrClear(command_, *reply.transparentCommandIndex());
+    selectOrClear(command_, *reply.transparentCommandIndex());
 }

@@ -4,87 +4,87 @@
 
 void ProgrammingPaneText::fileUnreadable(const QString &path, const QString &error)
 {
-    pane_.PaneAddLine(error.isEmpty() ? QStringLiteral("[%1] file not found").arg(path) : error);
+    pane_.addLine(error.isEmpty() ? QStringLiteral("[%1] file not found").arg(path) : error);
 }
 
 void ProgrammingPaneText::fileRefused(const HexFault &fault)
 {
-    pane_.PaneAddLine(fault.message());
-    pane_.PaneAddLine(QStringLiteral("Arquivo com erro: nada foi enviado"));
+    pane_.addLine(fault.message());
+    pane_.addLine(QStringLiteral("Arquivo com erro: nada foi enviado"));
 }
 
 void ProgrammingPaneText::longRecordRead()
 {
-    pane_.PaneAddLine(QStringLiteral("tam 0x18"));
+    pane_.addLine(QStringLiteral("tam 0x18"));
 }
 
 void ProgrammingPaneText::recordStarting(int section, const HexRecord &record)
 {
-    pane_.PaneAddLine(QString::asprintf("Section %d : [%04X] words from [%04X]", section, record.length,
+    pane_.addLine(QString::asprintf("Section %d : [%04X] words from [%04X]", section, record.length,
                                         record.address));
-    pane_.PaneInsertText(QStringLiteral("["));
+    pane_.insertText(QStringLiteral("["));
 }
 
 void ProgrammingPaneText::resending()
 {
-    pane_.PaneInsertText(QStringLiteral("Time Out - Repetindo"));
+    pane_.insertText(QStringLiteral("Time Out - Repetindo"));
 }
 
 void ProgrammingPaneText::retriesExhausted()
 {
-    pane_.PaneAddLine(QStringLiteral("Erro de Transmissao - Time Out"));
+    pane_.addLine(QStringLiteral("Erro de Transmissao - Time Out"));
 }
 
 void ProgrammingPaneText::endReached()
 {
-    pane_.PaneAddLine(QStringLiteral("EOR"));
+    pane_.addLine(QStringLiteral("EOR"));
 }
 
 void ProgrammingPaneText::ratesMeasured(const ProgramRates &rates)
 {
     const double seconds = rates.seconds;
-    pane_.PaneAddLine(QStringLiteral(" "));
-    pane_.PaneAddLine(QString::asprintf("FILE: %u bytes sent in %f seconds [%f bits/sec] ", unsigned(rates.fileBytes),
+    pane_.addLine(QStringLiteral(" "));
+    pane_.addLine(QString::asprintf("FILE: %u bytes sent in %f seconds [%f bits/sec] ", unsigned(rates.fileBytes),
                                         seconds, rates.fileBitsPerSecond()));
-    pane_.PaneAddLine(QString::asprintf("RF:   %u bytes sent in %f seconds [%f bits/sec] ", unsigned(rates.linkBytes),
+    pane_.addLine(QString::asprintf("RF:   %u bytes sent in %f seconds [%f bits/sec] ", unsigned(rates.linkBytes),
                                         seconds, rates.linkBitsPerSecond()));
     if (rates.ackMode != AckMode::Unnamed)
-        pane_.PaneAddLine(QStringLiteral("ACK: ") + AckModeText(rates.ackMode));
+        pane_.addLine(QStringLiteral("ACK: ") + ackModeText(rates.ackMode));
 }
 
 void ProgrammingPaneText::runStarting()
 {
-    pane_.PaneAddLine(QString());
-    pane_.PaneAddLine(QString());
+    pane_.addLine(QString());
+    pane_.addLine(QString());
 }
 
 void ProgrammingPaneText::verdictStanding(AckVerdict verdict)
 {
-    pane_.PaneInsertText(VerdictText(verdict));
+    pane_.insertText(verdictText(verdict));
 }
 
 void ProgrammingPaneText::recordAcknowledged()
 {
-    pane_.PaneScrollToEnd();
+    pane_.scrollToEnd();
 }
 
 void ProgrammingPaneText::noAnswer(int target)
 {
-    pane_.PaneAddLine(QStringLiteral("Sem resposta do rádio %1").arg(target));
+    pane_.addLine(QStringLiteral("Sem resposta do rádio %1").arg(target));
 }
 
 void ProgrammingPaneText::linkLost(const QString &cause)
 {
-    pane_.PaneAddLine(QStringLiteral("Link perdido: %1").arg(cause));
+    pane_.addLine(QStringLiteral("Link perdido: %1").arg(cause));
 }
 
 void ProgrammingPaneText::runEnded(bool failed)
 {
-    pane_.PaneAddLine(failed ? QStringLiteral("Erro na carga do firmware")
+    pane_.addLine(failed ? QStringLiteral("Erro na carga do firmware")
                              : QStringLiteral("Firmware carregado com sucesso"));
 }
 
-QString ProgrammingPaneText::VerdictText(AckVerdict verdict)
+QString ProgrammingPaneText::verdictText(AckVerdict verdict)
 {
     switch (verdict) {
     case AckVerdict::Acknowledged:
@@ -106,7 +106,7 @@ QString ProgrammingPaneText::VerdictText(AckVerdict verdict)
     return QStringLiteral("Outro Erro");
 }
 
-QString ProgrammingPaneText::AckModeText(AckMode mode)
+QString ProgrammingPaneText::ackModeText(AckMode mode)
 {
     switch (mode) {
     case AckMode::Fast:

@@ -33,9 +33,9 @@ public:
     void runEnded(bool failed);
 
     // "OK", "Erro: Gravação na Flash", ...: the text of a verdict.
-    static QString VerdictText(AckVerdict verdict);
+    static QString verdictText(AckVerdict verdict);
     // "rápido", "silêncio de 40 ms"; empty when not named.
-    static QString AckModeText(AckMode mode);
+    static QString ackModeText(AckMode mode);
 
 private:
     TextSink &pane_;

@@ -42,7 +42,7 @@ bool ProgrammingRun::start(const QString &path, int target, const FlashProgramme
     target_ = target;
     runFastAck_ = fastAck_;
     started_ = true;
-    runLink_ = sender_.ActiveLink();
+    runLink_ = sender_.activeLink();
     serialRun_ = serial_ && runLink_ == serial_;
     contactPending_ = contactCheck_;
     contacting_ = false;
@@ -110,7 +110,7 @@ void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
     const bool programmingReply = ack_ == AckVerdict::Waiting && IsProgrammingReply(work, count);
     const bool answersRecord = programmingReply && count > 6
         && uint16_t(work[5] << 8 | work[6]) == programmer_.expectedAddress();
-    ack_ = FlashProgrammer::CheckAcknowledgement(work, count, ack_, programmer_.expectedAddress());
+    ack_ = FlashProgrammer::checkAcknowledgement(work, count, ack_, programmer_.expectedAddress());
     if (!running_)
         return;
     paneText_.verdictStanding(ack_);
@@ -173,7 +173,7 @@ void ProgrammingRun::advance(FlashProgrammer::Step step)
 void ProgrammingRun::sendPing()
 {
     try {
-        sender_.SendFrame(target_, ShortRequest(RadioCommand::RemoteConfigRead));
+        sender_.sendFrame(target_, ShortRequest(RadioCommand::RemoteConfigRead));
     } catch (const HandlerError &e) {
         contacting_ = false;
         linkRefusedFrame(e.message());
@@ -187,7 +187,7 @@ void ProgrammingRun::sendPing()
     if (serialRun_ && serial_) {
         const int baud = serial_->baudRate();
         if (baud > 0)
-            floor += (sender_.LastFrameLength() + kPingAnswerBytes) * 10.0 * 1000.0 / baud;
+            floor += (sender_.lastFrameLength() + kPingAnswerBytes) * 10.0 * 1000.0 / baud;
     }
     currentWaitMs_ = std::max(ackTimeoutMs_, int(std::ceil(floor)));
     sentAt_.start();
@@ -203,15 +203,15 @@ void ProgrammingRun::contactMade()
 void ProgrammingRun::sendRecord()
 {
     try {
-        sender_.SendFrame(target_, programmer_.frame());
+        sender_.sendFrame(target_, programmer_.frame());
     } catch (const HandlerError &e) {
         linkRefusedFrame(e.message());
         return;
     }
-    programmer_.frameSent(sender_.LastFrameLength());
+    programmer_.frameSent(sender_.lastFrameLength());
     ack_ = AckVerdict::Waiting;
     awaitingAck_ = true;
-    if (runFastAck_ && runLink_ && sender_.ActiveLink() == runLink_)
+    if (runFastAck_ && runLink_ && sender_.activeLink() == runLink_)
         runLink_->setAwaitedAcknowledgement(uint8_t(programmer_.frame().at(0)));
     ++copiesSent_;
     heldBySilence_ = false;
@@ -229,7 +229,7 @@ double ProgrammingRun::lineFloorMs() const
         const int baud = serial_->baudRate();
         // Ten bits a byte on the line, the frame out and its acknowledgement back.
         if (baud > 0)
-            floor += (sender_.LastFrameLength() + kAcknowledgementBytes) * 10.0 * 1000.0 / baud;
+            floor += (sender_.lastFrameLength() + kAcknowledgementBytes) * 10.0 * 1000.0 / baud;
     }
     // Without the fast acknowledgement every answer waits for the quiet,
     // on the serial line and over TCP alike.

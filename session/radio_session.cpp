@@ -76,12 +76,12 @@ TcpLink &RadioSession::tcp()
 
 RadioLink *RadioSession::activeLink() const
 {
-    return sender_->ActiveLink();
+    return sender_->activeLink();
 }
 
 void RadioSession::ask(int target, const QByteArray &request)
 {
-    sender_->SendFrame(target, request);
+    sender_->sendFrame(target, request);
     pending_->expect(request.isEmpty() ? 0 : uint8_t(request[0]), target);
 }
 
@@ -105,7 +105,7 @@ const SessionLog *RadioSession::sessionLog() const
 void RadioSession::receive(RadioLink &link, const QByteArray &block)
 {
     if (!recorder_->log()) {
-        decoder_->DecodeReply(block);
+        decoder_->decodeReply(block);
         return;
     }
     recorder_->blockArrived(link.name(), block);
@@ -115,7 +115,7 @@ void RadioSession::receive(RadioLink &link, const QByteArray &block)
         TrafficRecorder &recorder;
         ~Decoded() { recorder.blockDecoded(); }
     } decoded{*recorder_};
-    decoder_->DecodeReply(block);
+    decoder_->decodeReply(block);
 }
 
 void RadioSession::acknowledgeReceiverRecord(const QByteArray &bytes)

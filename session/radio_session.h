@@ -28,7 +28,7 @@ class TrafficRecorder;
 // QCoreApplication.
 //
 // A received block travels: link `blockReady` -> LinkController (the
-// session's link only) -> ReplyDecoder::DecodeReply
+// session's link only) -> ReplyDecoder::decodeReply
 // -> the programming run's acknowledgement check -> printed into `terminal`
 // -> published as `replyDecoded` (and a typed signal while a reply is
 // pending).

@@ -51,23 +51,23 @@ void TrafficRecorder::writeFinished()
         if (!log_->write(waiting_.front().record)) {
             const QString why = log_->errorString();
             setLog(nullptr);
-            terminal_.PaneAddLine(QStringLiteral("Log da sessão interrompido: %1").arg(why));
+            terminal_.addLine(QStringLiteral("Log da sessão interrompido: %1").arg(why));
             return;
         }
         waiting_.pop_front();
     }
 }
 
-void TrafficRecorder::PaneInsertText(const QString &text)
+void TrafficRecorder::insertText(const QString &text)
 {
-    terminal_.PaneInsertText(text);
+    terminal_.insertText(text);
     if (!decoding_.empty())
         decoding_.back()->record.text += text;
 }
 
-void TrafficRecorder::PaneAddLine(const QString &text)
+void TrafficRecorder::addLine(const QString &text)
 {
-    terminal_.PaneAddLine(text);
+    terminal_.addLine(text);
     if (decoding_.empty())
         return;
     // As the pane adds it, judged by the block's own text.
@@ -78,12 +78,12 @@ void TrafficRecorder::PaneAddLine(const QString &text)
         kept += QLatin1Char('\n') + text;
 }
 
-void TrafficRecorder::PaneScrollToEnd()
+void TrafficRecorder::scrollToEnd()
 {
-    terminal_.PaneScrollToEnd();
+    terminal_.scrollToEnd();
 }
 
-void TrafficRecorder::Clear()
+void TrafficRecorder::clearText()
 {
-    terminal_.Clear();
+    terminal_.clearText();
 }

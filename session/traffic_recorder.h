@@ -39,10 +39,10 @@ public:
     void blockCameFrom(uint16_t source);
     void blockDecoded();
 
-    void PaneInsertText(const QString &text) override;
-    void PaneAddLine(const QString &text) override;
-    void PaneScrollToEnd() override;
-    void Clear() override;
+    void insertText(const QString &text) override;
+    void addLine(const QString &text) override;
+    void scrollToEnd() override;
+    void clearText() override;
 
 private:
     struct Entry {

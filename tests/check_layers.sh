@@ -49,6 +49,6 @@ check "app/ finds controls by name" 'findChild' app
 check "a std::function hook member in decode/" '^ *(const )?std::function<.*> +[A-Za-z_]+;' decode --include=*.h
 # A command byte written as a number where a request is sent or built.
 check "numeric command literal in a page or the window" \
-    -e 'SendShortCommand\([^,]+, *[0-9]' -e 'sendShortCommand\([^,]+, *[0-9]' \
+    -e 'sendShortCommand\([^,]+, *[0-9]' \
     -e 'request\[[0-9]*\] *= *\{ *[0-9]' -e 'QByteArray\(1, *char\([0-9]' panels app
 exit $status

@@ -10,7 +10,7 @@ FlashImage::FlashImage(std::optional<Tea16FixedWords> fixedWords, std::optional<
 {
 }
 
-uint8_t FlashImage::CheckByte(const uint8_t *bytes, size_t count)
+uint8_t FlashImage::checkByte(const uint8_t *bytes, size_t count)
 {
     uint8_t x = 0;
     for (size_t i = 0; i < count; ++i)
@@ -44,7 +44,7 @@ FlashImage::Outcome FlashImage::apply(const QByteArray &request)
         out.note = QStringLiteral("record length %1 does not match %2 bytes").arg(length).arg(request.size());
         return out;
     }
-    if (CheckByte(r, size_t(length) + 7) != r[7 + length]) {
+    if (checkByte(r, size_t(length) + 7) != r[7 + length]) {
         out.note = QStringLiteral("bad check byte");
         return out;
     }

@@ -56,7 +56,7 @@ public:
     QByteArray contiguous(uint32_t *base = nullptr) const;
     bool writeTo(const QString &path) const;
 
-    static uint8_t CheckByte(const uint8_t *bytes, size_t count);
+    static uint8_t checkByte(const uint8_t *bytes, size_t count);
 
 private:
     bool decipher(QByteArray &data) const;

@@ -54,7 +54,7 @@ SimRadio *RadioMesh::radio(int id)
     return id >= 0 && id < int(radios_.size()) ? &radios_[size_t(id)] : nullptr;
 }
 
-std::optional<ParsedRequest> RadioMesh::Parse(const QByteArray &frame)
+std::optional<ParsedRequest> RadioMesh::parse(const QByteArray &frame)
 {
     if (frame.size() < 5)
         return std::nullopt;
@@ -74,7 +74,7 @@ std::optional<ParsedRequest> RadioMesh::Parse(const QByteArray &frame)
     return parsed;
 }
 
-QByteArray RadioMesh::Reply(uint16_t source, uint8_t command, const QByteArray &payload)
+QByteArray RadioMesh::replyFrame(uint16_t source, uint8_t command, const QByteArray &payload)
 {
     QByteArray request;
     request.append(char(command)).append(payload);
@@ -84,7 +84,7 @@ QByteArray RadioMesh::Reply(uint16_t source, uint8_t command, const QByteArray &
 
 QList<QByteArray> RadioMesh::handleFrame(const QByteArray &frame, QStringList &log)
 {
-    const auto parsed = Parse(frame);
+    const auto parsed = parse(frame);
     if (!parsed) {
         log << QStringLiteral("dropped %1 bytes: CRC does not match").arg(frame.size());
         return {};
@@ -135,7 +135,7 @@ QByteArray RadioMesh::configReply(const SimRadio &r, uint8_t command) const
     p.append(char(r.syncLevel));                               // 22
     Le16(p, r.meshMask);                                       // 23-24
     p.append(char(r.crystalTrim));                             // 25
-    return Reply(r.id, command, p);
+    return replyFrame(r.id, command, p);
 }
 
 QByteArray RadioMesh::memoryBlock(const SimRadio &r, uint16_t address, QStringList &log)
@@ -190,7 +190,7 @@ QByteArray RadioMesh::programmingAck(SimRadio &r, const QByteArray &request, QSt
     p.append(char(outcome.type));
     p.append(char(status));
     Be16(p, address);
-    QByteArray reply = Reply(r.id, command, p);
+    QByteArray reply = replyFrame(r.id, command, p);
     if (faults_.badCrcEvery > 0 && ackCount_ % faults_.badCrcEvery == 0) {
         reply[reply.size() - 1] = char(reply[reply.size() - 1] ^ 0x5A);
         log << QStringLiteral("fault: acknowledgement CRC spoilt");
@@ -210,7 +210,7 @@ QByteArray RadioMesh::gpioReply(SimRadio &r, const QByteArray &request)
     p.append(char(op));
     if (op > 3 || (!all && pin > 7)) {
         p.append(char(1)).append(char(pin)).append(char(0)).append(char(0));
-        return Reply(r.id, 194, p);
+        return replyFrame(r.id, 194, p);
     }
     const int first = all ? 0 : pin;
     const int last = all ? 7 : pin;
@@ -239,7 +239,7 @@ QByteArray RadioMesh::gpioReply(SimRadio &r, const QByteArray &request)
             level = r.pinPull[shown] == 1 ? 1 : r.pinLevel[shown];
         p.append(char(0x80)).append(char(level));
     }
-    return Reply(r.id, 194, p);
+    return replyFrame(r.id, 194, p);
 }
 
 QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStringList &log)
@@ -250,7 +250,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
     auto ack = [&](uint8_t status = 0) {
         QByteArray a;
         a.append(char(p1)).append(char(status));
-        return QList<QByteArray>{Reply(r.id, command, a)};
+        return QList<QByteArray>{replyFrame(r.id, command, a)};
     };
 
     switch (command) {
@@ -311,14 +311,14 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
                                  .arg(r.network)
                                  .arg(r.channel)
                                  .arg(r.productionNumber);
-        return {Reply(r.id, command, text.toLatin1())};
+        return {replyFrame(r.id, command, text.toLatin1())};
     }
 
     case 213: // RSSI: gateway, there and back, frequency deviations
         Le16(p, 0);
         p.append(char(rssi(92 - 6 * r.id, 3))).append(char(rssi(88 - 6 * r.id, 3)));
         p.append(char(rssi(4, 2))).append(char(rssi(5, 2)));
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 215: // retries and RSSI
         Le16(p, 0);
@@ -327,23 +327,23 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
                 .append(char(rssi(i < 2 ? 86 - 6 * r.id : 0, i < 2 ? 3 : 1)));
         Be16(p, 180 + 40 * r.id + random_.bounded(20));
         p.append(char(rssi(4, 2))).append(char(rssi(5, 2)));
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 216: // noise
     case 224: // local noise
         p.append(char(rssi(18, 2))).append(char(rssi(24, 2))).append(char(rssi(33, 3)));
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 225: // remote RSSI (production)
         p.append(char(rssi(95, 3))).append(char(rssi(93, 3)));
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 210: // traceroute: the hops from the gateway to the radio
         for (int hop = 0; hop <= r.id; hop += 2)
             Le16(p, uint32_t(hop));
         if (r.id % 2)
             Le16(p, r.id);
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 231: { // temperature and health
         Be16(p, 0), p.append(char(27));               // TEMP
@@ -355,7 +355,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
         Be32(p, 1520), Be32(p, 3);                    // CID ok / error
         Be16(p, 1180), Be16(p, 1220), Be16(p, 35), Be16(p, 37);
         p.append(char(0x55)).append(char(36)).append(char(35)).append(char(36)).append(char(0));
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
     }
 
     case 161: // ten neighbours with their RSSI
@@ -365,7 +365,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
             Le16(p, uint32_t(neighbour));
             p.append(char(neighbour == 0xFFFF ? 0 : rssi(80, 8)));
         }
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 227: { // repetition or gateway table, masked
         if (!keys_.tableReplyMask) {
@@ -384,7 +384,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
         }
         for (int i = 2; i < p.size(); ++i)
             p[i] = char(uint8_t(p[i]) ^ *keys_.tableReplyMask);
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
     }
 
     case 190: // clear the repetition table
@@ -430,7 +430,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
             Be16(p, 0), Be16(p, 0), Be16(p, 0), Be16(p, 0);
             Be16(p, 7), Be16(p, 0), Be16(p, 64), Be16(p, 12), Be16(p, 21);
         }
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
     }
 
     case 196: // turnaround histogram
@@ -438,7 +438,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
             Be32(p, uint32_t(i < 8 ? (8 - i) * (8 - i) * 3 : 0));
         for (int i = 0; i < 15; ++i)
             Be32(p, uint32_t(i > 2 && i < 9 ? 40 - 4 * i : 0));
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 140:   // tone generator
     case 232: { // spectrum
@@ -450,19 +450,19 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
         }
         Le32(p, 512 + int32_t(random_.bounded(8)));
         Le32(p, 36);
-        return {Reply(r.id, 140, p)};
+        return {replyFrame(r.id, 140, p)};
     }
 
     case 250: { // memory block, enciphered
         const QByteArray block = memoryBlock(r, uint16_t(p1 | p2 << 8), log);
         if (block.isEmpty())
             return {};
-        return {Reply(r.id, command, block)};
+        return {replyFrame(r.id, command, block)};
     }
     case 251: { // memory block in the clear
         for (int i = 0; i < 64; ++i)
             p.append(char(((p1 | p2 << 8) + i) & 0xFF));
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
     }
 
     case 214: // LoRa parameters
@@ -476,7 +476,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
         p.append(char(p1 == 1 ? 1 : 0));
         p.append(char(r.loraPower)).append(char(r.loraBandwidth));
         p.append(char(r.loraSpreading)).append(char(r.loraCodingRate));
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 193: // device class (0) or transparent-mode command (1)
         if (p1 == 0) {
@@ -490,7 +490,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
                 r.transparentCommand = p2;
             p.append(char(1)).append(char(1)).append(char(r.transparentCommand)).append(char(0));
         }
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 194:
         return {gpioReply(r, request)};
@@ -500,7 +500,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
             r.productionNumber = uint16_t(p2 << 8 | p3);
         p.append(char(p1));
         Be16(p, r.productionNumber);
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 253: // PIMA meter reading
     case 3: {
@@ -511,7 +511,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
         Be32(p, 2345 + r.id), p.append(char(0));
         p.append(char(15)).append(char(12)).append(char(3)).append(char(27)).append(char(0));
         p.append(char(0x55)).append(char(0)).append(char(0)).append(char(1));
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
     }
 
     case 136: { // upgrade status and radio switches
@@ -522,7 +522,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
         }
         p.append(char(p1 == 2 ? 0 : 1));
         p.append(QByteArray(8, 0));
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
     }
 
     case 236: { // viral update
@@ -530,7 +530,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
         Le16(p, uint32_t(p2 | p3 << 8));
         p.append(char(0)).append(char(r.hardwareCode)).append(char(p1 == 3 ? 0 : 1));
         Be16(p, ++gatewayTableSeq_);
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
     }
 
     case 228: { // alarm-panel bridge and meter map
@@ -540,7 +540,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
             for (int i = 0; i < 35; ++i)
                 p.append(char(i == 3 ? r.id : (i * 11) & 0xFF));
         }
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
     }
 
     case 234: // slot activation
@@ -548,7 +548,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
             r.memorySlot = p1;
         p.append(char(p1)).append(char(0)).append(char(p2)).append(char(p3));
         log << QStringLiteral("radio %1 slot command %2").arg(r.id).arg(p1);
-        return {Reply(r.id, command, p)};
+        return {replyFrame(r.id, command, p)};
 
     case 233: // bank erase
         image_.erase();
@@ -565,7 +565,7 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
 
     case 160: // echo
     case 50:
-        return {Reply(r.id, command, request.mid(1))};
+        return {replyFrame(r.id, command, request.mid(1))};
 
     default:
         // Alarm and sensor events, free-text messages (1..127): acknowledged.

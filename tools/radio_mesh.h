@@ -40,9 +40,9 @@ public:
     RadioMesh(int radioCount, const CipherKeys &keys, FlashImage::Encoding encoding,
               quint32 seed = 1);
 
-    static std::optional<ParsedRequest> Parse(const QByteArray &frame);
+    static std::optional<ParsedRequest> parse(const QByteArray &frame);
     // Reply block from `source`: id, command, payload, FrameCrc16.
-    static QByteArray Reply(uint16_t source, uint8_t command, const QByteArray &payload);
+    static QByteArray replyFrame(uint16_t source, uint8_t command, const QByteArray &payload);
 
     // Replies to one frame (none for a frame that is garbled, for a radio that
     // does not exist, or for a command the radios ignore). `log` gets one

@@ -2,7 +2,7 @@
 
 #include "protocol/command_frame.h"
 
-bool RequestSplitter::CrcHolds(const char *bytes, qsizetype count)
+bool RequestSplitter::crcHolds(const char *bytes, qsizetype count)
 {
     if (count < 5)
         return false;
@@ -12,7 +12,7 @@ bool RequestSplitter::CrcHolds(const char *bytes, qsizetype count)
 
 QList<QByteArray> RequestSplitter::takeWhole()
 {
-    if (!CrcHolds(buffer_.constData(), buffer_.size()))
+    if (!crcHolds(buffer_.constData(), buffer_.size()))
         return {};
     QList<QByteArray> frames{buffer_};
     buffer_.clear();
@@ -32,9 +32,9 @@ QList<QByteArray> RequestSplitter::flush(QByteArray *discarded)
     qsizetype start = 0;
     while (start < buffer_.size()) {
         const qsizetype rest = buffer_.size() - start;
-        qsizetype cut = CrcHolds(buffer_.constData() + start, rest) ? rest : 0;
+        qsizetype cut = crcHolds(buffer_.constData() + start, rest) ? rest : 0;
         for (qsizetype n = 5; cut == 0 && n < rest; ++n)
-            if (CrcHolds(buffer_.constData() + start, n))
+            if (crcHolds(buffer_.constData() + start, n))
                 cut = n;
         if (cut == 0) { // no frame starts here: a stray byte, resynchronise
             if (discarded)

@@ -19,7 +19,7 @@ public:
     QList<QByteArray> flush(QByteArray *discarded = nullptr);
     bool isEmpty() const { return buffer_.isEmpty(); }
 
-    static bool CrcHolds(const char *bytes, qsizetype count);
+    static bool crcHolds(const char *bytes, qsizetype count);
 
 private:
     QByteArray buffer_;

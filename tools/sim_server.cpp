@@ -156,7 +156,7 @@ void SimServer::handleFrames(Outlet &outlet, const QList<QByteArray> &frames)
         const QList<QByteArray> replies = mesh_.handleFrame(frame, lines);
         for (const QString &line : lines)
             log(line);
-        if (const auto parsed = RadioMesh::Parse(frame);
+        if (const auto parsed = RadioMesh::parse(frame);
             parsed && !parsed->request.isEmpty()
             && (uint8_t(parsed->request[0]) == 235 || uint8_t(parsed->request[0]) == 135)
             && !options_.imageOut.isEmpty())

@@ -1,6 +1,6 @@
 #include "app/application_identity.h"
 #include "widgets/error_box.h"
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "decode/reply_decoder.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
@@ -39,7 +39,7 @@ public:
     QStringList &errors = fixture.errors;
 
 private:
-    std::unique_ptr<TDual> &window = fixture.window;
+    std::unique_ptr<MainWindow> &window = fixture.window;
 
     template <typename T = QWidget>
     T *child(const char *name) const
@@ -273,8 +273,8 @@ private slots:
     {
         window->state().setOption(SharedState::Decimal, false);
         QVERIFY(!child<QCheckBox>("Decimal")->isChecked()); // bound to the box
-        window->sender().SendShortCommand(1, 226, 0, 0, 0);
-        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        window->sender().sendShortCommand(1, 226, 0, 0, 0);
+        window->sender().sendShortCommand(1, 226, 0, 0, 0);
         QCOMPARE(window->rx().toPlainText(),
                  QStringLiteral("01 00 E2 00 00 00 14 69 \n>01 00 E2 00 00 00 14 69 \n>"));
         QCOMPARE(window->tx().toPlainText(), QStringLiteral("Configurador Modbus\n\n>\n>\n"));
@@ -287,7 +287,7 @@ private slots:
         QTextCursor c = window->rx().textCursor();
         c.setPosition(1);
         window->rx().setTextCursor(c);
-        window->sender().SendShortCommand(1, 212, 0, 0, 0);
+        window->sender().sendShortCommand(1, 212, 0, 0, 0);
         QVERIFY(window->rx().toPlainText().startsWith(QStringLiteral("a01 00 D4 ")));
         QVERIFY(window->rx().toPlainText().endsWith(QStringLiteral("bc\n>")));
         QCOMPARE(window->rx().textCursor().position(), window->rx().toPlainText().size());
@@ -299,7 +299,7 @@ private slots:
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("showsEnd");
         for (const bool atEnd : {true, false}) {
-            for (const char *source : {"PaneInsertText", "PaneAddLine", "decoded reply"})
+            for (const char *source : {"insertText", "addLine", "decoded reply"})
                 QTest::addRow("%s, %s", atEnd ? "at end" : "scrolled up", source)
                     << atEnd << QString::fromLatin1(source) << atEnd;
             // A send scrolls both panes to their end; the reply must not
@@ -315,7 +315,7 @@ private slots:
         QFETCH(bool, showsEnd);
         TerminalPane &tx = window->tx();
         for (int i = 0; i < 200; ++i)
-            tx.PaneAddLine(QStringLiteral("line %1").arg(i));
+            tx.addLine(QStringLiteral("line %1").arg(i));
         QScrollBar *bar = tx.verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 100);
         bar->setValue(atEnd ? bar->maximum() : bar->maximum() / 2);
@@ -326,14 +326,14 @@ private slots:
         QByteArray reply = QByteArray::fromHex("0100e2");
         reply += QByteArray(24, '\x05');
         reply += QByteArray::fromHex("1469");
-        if (source == QLatin1String("PaneInsertText")) {
-            tx.PaneInsertText(QStringLiteral("one\ntwo\nthree\n"));
-        } else if (source == QLatin1String("PaneAddLine")) {
-            tx.PaneAddLine(QStringLiteral("last line"));
+        if (source == QLatin1String("insertText")) {
+            tx.insertText(QStringLiteral("one\ntwo\nthree\n"));
+        } else if (source == QLatin1String("addLine")) {
+            tx.addLine(QStringLiteral("last line"));
         } else {
             if (source == QLatin1String("send and reply"))
                 child<QPushButton>("Button23")->click(); // LOCAL READ
-            window->decoder().DecodeReply(reply);
+            window->decoder().decodeReply(reply);
         }
         QVERIFY2(bar->maximum() > endBefore, "the new text must reach below the view");
         for (int pass = 0; pass < 2; ++pass) { // as printed, and once laid out and painted
@@ -349,10 +349,10 @@ private slots:
     {
         window->state().setOption(SharedState::Decimal, false);
         child<QCheckBox>("VIA")->setChecked(true);
-        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        window->sender().sendShortCommand(1, 226, 0, 0, 0);
         QVERIFY(window->rx().toPlainText().startsWith(QStringLiteral("FF FF EF 01 00 E2 ")));
         child<QComboBox>("IDVIA")->setCurrentIndex(5);
-        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        window->sender().sendShortCommand(1, 226, 0, 0, 0);
         QVERIFY(window->rx().toPlainText().contains(QStringLiteral(">05 00 EF 01 00 E2 00 00 00 B7 FD \n>")));
     }
 
@@ -476,7 +476,7 @@ private slots:
     {
         PtyPair pty;
         QVERIFY(pty.ok());
-        window->tx().PaneAddLine(QStringLiteral("old text"));
+        window->tx().addLine(QStringLiteral("old text"));
         openSerialOn(pty.toolSide());
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
         QVERIFY(window->serial().isUp());
@@ -497,7 +497,7 @@ private slots:
         QVERIFY(window->tx().toPlainText().startsWith(QLatin1Char('A')));
 
         // Frames go to the open port; replies come back into the terminal pane.
-        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        window->sender().sendShortCommand(1, 226, 0, 0, 0);
         QCOMPARE(pty.receive(8), QByteArray::fromHex("0100E20000001469"));
 
         pty.unplug();
@@ -563,7 +563,7 @@ private slots:
         window->tx().setFocus();
         QTest::keyClicks(&window->tx(), QStringLiteral("A"));
         QCOMPARE(pty.take(1), QByteArray("A"));
-        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        window->sender().sendShortCommand(1, 226, 0, 0, 0);
         QCOMPARE(pty.take(8), QByteArray::fromHex("0100E20000001469"));
         QSignalSpy decoded(&window->decoder(), &ReplyDecoder::replyDecoded);
         const QByteArray reply = QByteArray::fromHex("0100E210005A1021370501030700018300"
@@ -719,7 +719,7 @@ private slots:
         QVERIFY(second.ok());
         openSerialOn(first.toolSide());
         QVERIFY(window->serial().isUp());
-        window->tx().PaneAddLine(QStringLiteral("reply to keep"));
+        window->tx().addLine(QStringLiteral("reply to keep"));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         const QByteArray localRead = QByteArray::fromHex("0100E20000001469");
@@ -729,7 +729,7 @@ private slots:
         const QString chosen = portPresent ? second.toolSide() : QStringLiteral("/nonexistent/ttyVX204");
         porta->setEditText(chosen);
         emit porta->lineEdit()->editingFinished();
-        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        window->sender().sendShortCommand(1, 226, 0, 0, 0);
         QCOMPARE(first.receive(8), localRead);
 
         // ... but when the user enters the list again.
@@ -743,7 +743,7 @@ private slots:
             QVERIFY(window->serial().isUp());
             QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Desconectar"));
             QCOMPARE(window->windowTitle(), chosen);
-            window->sender().SendShortCommand(1, 226, 0, 0, 0);
+            window->sender().sendShortCommand(1, 226, 0, 0, 0);
             QCOMPARE(second.receive(8), localRead);
             QSettings ini(SettingsFile::path(), QSettings::IniFormat);
             QCOMPARE(ini.value(QStringLiteral("ComPort1/Port")).toString(), chosen);

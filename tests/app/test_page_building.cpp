@@ -26,7 +26,7 @@
 // in one that makes them as they are shown; then the shared state, every
 // named control of every page and both panes must read the same in the two.
 
-using Step = std::function<void(TDual &, LoopbackFarEnd &)>;
+using Step = std::function<void(MainWindow &, LoopbackFarEnd &)>;
 Q_DECLARE_METATYPE(Step)
 
 namespace {
@@ -58,7 +58,7 @@ QString Reading(QWidget *w)
 // What the pages send by and show from the shared state, as it is before
 // the remaining pages are made; then every page made, and everything a user
 // could read: the named controls of the page control and both panes.
-QStringList Readings(TDual &window)
+QStringList Readings(MainWindow &window)
 {
     const SharedState &state = window.state();
     QStringList lines{QStringLiteral("target %1, test target %2, relay %3, status '%4'")
@@ -79,13 +79,13 @@ QStringList Readings(TDual &window)
     return lines;
 }
 
-void ShowTab(TDual &window, const char *page)
+void ShowTab(MainWindow &window, const char *page)
 {
     Control<QTabWidget>(window, "PG")->setCurrentWidget(Control(window, page));
 }
 
 // The radio answers and the window has decoded the answer.
-void Answer(TDual &window, LoopbackFarEnd &radio, const char *replyHex)
+void Answer(MainWindow &window, LoopbackFarEnd &radio, const char *replyHex)
 {
     QSignalSpy decoded(&window.decoder(), &ReplyDecoder::replyDecoded);
     radio.send(QByteArray::fromHex(replyHex) + QByteArray::fromHex("1234")); // CRC, not checked
@@ -102,13 +102,13 @@ class TestPageBuilding : public QObject {
     Q_OBJECT
 
     WindowFixture fixture_;
-    std::unique_ptr<TDual> &window_ = fixture_.window;
+    std::unique_ptr<MainWindow> &window_ = fixture_.window;
     QStringList &errors_ = fixture_.errors;
 
     // The window shown and active, the radio's side emptied after `steps`.
-    TDual &open(PageBuilding building)
+    MainWindow &open(PageBuilding building)
     {
-        TDual &w = fixture_.openWindow(building);
+        MainWindow &w = fixture_.openWindow(building);
         // A read left waiting keeps saying so however slow the machine.
         w.session().pending().setTimeoutMs(0);
         w.show();
@@ -120,7 +120,7 @@ class TestPageBuilding : public QObject {
 
     QStringList readingsAfter(PageBuilding building, const Step &steps)
     {
-        TDual &w = open(building);
+        MainWindow &w = open(building);
         steps(w, fixture_.loopbackRadio());
         fixture_.loopbackRadio().drain();
         return Readings(w);
@@ -128,7 +128,7 @@ class TestPageBuilding : public QObject {
 
     // Where the focus goes as Tab is pressed from the tab bar of page
     // `tab`, up to the terminal pane (which takes Tab itself).
-    QList<QWidget *> tabWalk(TDual &w, int tab)
+    QList<QWidget *> tabWalk(MainWindow &w, int tab)
     {
         auto *pg = Control<QTabWidget>(w, "PG");
         pg->setCurrentIndex(tab);
@@ -166,7 +166,7 @@ private slots:
 
     void startMakesTheFirstPageAlone()
     {
-        TDual &w = fixture_.openWindow(PageBuilding::AsShown);
+        MainWindow &w = fixture_.openWindow(PageBuilding::AsShown);
         auto *pg = Control<QTabWidget>(w, "PG");
         QStringList built;
         for (int i = 0; i < pg->count(); ++i)
@@ -188,7 +188,7 @@ private slots:
     // holds radio 1 from start and follows the flash target the user picks.
     void testTargetHoldsBeforeTheTestPageIsShown()
     {
-        TDual &w = open(PageBuilding::AsShown);
+        MainWindow &w = open(PageBuilding::AsShown);
         auto *testPage = qobject_cast<Page *>(Control(w, "Comandos"));
         ShowTab(w, "Debug");
         Click(w, QStringLiteral("Button32"));
@@ -204,54 +204,54 @@ private slots:
     void pageMadeLateShowsWhatItWouldHaveShown_data()
     {
         QTest::addColumn<Step>("steps");
-        QTest::newRow("nothing done") << Step([](TDual &, LoopbackFarEnd &) {});
-        QTest::newRow("service keys typed into Rx") << Step([](TDual &w, LoopbackFarEnd &) {
+        QTest::newRow("nothing done") << Step([](MainWindow &, LoopbackFarEnd &) {});
+        QTest::newRow("service keys typed into Rx") << Step([](MainWindow &w, LoopbackFarEnd &) {
             QTest::keyClicks(&w.rx(), QStringLiteral("+wq4kqk"));
         });
-        QTest::newRow("unique-ID write shown and hidden again") << Step([](TDual &w, LoopbackFarEnd &) {
+        QTest::newRow("unique-ID write shown and hidden again") << Step([](MainWindow &w, LoopbackFarEnd &) {
             QTest::keyClicks(&w.rx(), QStringLiteral("+-"));
         });
-        QTest::newRow("main target chosen") << Step([](TDual &w, LoopbackFarEnd &) {
+        QTest::newRow("main target chosen") << Step([](MainWindow &w, LoopbackFarEnd &) {
             ShowTab(w, "Rede");
             Choose(w, "ID", 5);
         });
-        QTest::newRow("remote read of a radio set from code") << Step([](TDual &w, LoopbackFarEnd &) {
+        QTest::newRow("remote read of a radio set from code") << Step([](MainWindow &w, LoopbackFarEnd &) {
             ShowTab(w, "Rede");
             Control<QComboBox>(w, "ID")->setCurrentIndex(9);
             Click(w, QStringLiteral("Button25"));
         });
-        QTest::newRow("main target chosen beyond the list") << Step([](TDual &w, LoopbackFarEnd &) {
+        QTest::newRow("main target chosen beyond the list") << Step([](MainWindow &w, LoopbackFarEnd &) {
             ShowTab(w, "Rede");
             Choose(w, "ID", 12);
             w.state().setTargetId(4000);
         });
-        QTest::newRow("flash target chosen") << Step([](TDual &w, LoopbackFarEnd &) {
+        QTest::newRow("flash target chosen") << Step([](MainWindow &w, LoopbackFarEnd &) {
             ShowTab(w, "TabSheet2");
             Choose(w, "IDFLASH", 33);
         });
-        QTest::newRow("configuration reply to a LoRa read") << Step([](TDual &w, LoopbackFarEnd &radio) {
+        QTest::newRow("configuration reply to a LoRa read") << Step([](MainWindow &w, LoopbackFarEnd &radio) {
             ShowTab(w, "FSK_ck");
             Click(w, QStringLiteral("Button38"));
             Answer(w, radio, kConfigReply);
         });
-        QTest::newRow("a read still waiting") << Step([](TDual &w, LoopbackFarEnd &) {
+        QTest::newRow("a read still waiting") << Step([](MainWindow &w, LoopbackFarEnd &) {
             ShowTab(w, "TabSheet4");
             Click(w, QStringLiteral("Button149"));
         });
         QTest::newRow("class, transparent and pin replies to configuration reads")
-            << Step([](TDual &w, LoopbackFarEnd &radio) {
+            << Step([](MainWindow &w, LoopbackFarEnd &radio) {
                    ShowTab(w, "Rede");
                    for (const char *reply : {"0100c10001020100", "0100c10101320000", "0100c200000503e8"}) {
                        Click(w, QStringLiteral("Button23"));
                        Answer(w, radio, reply);
                    }
                });
-        QTest::newRow("options set from elsewhere") << Step([](TDual &w, LoopbackFarEnd &) {
+        QTest::newRow("options set from elsewhere") << Step([](MainWindow &w, LoopbackFarEnd &) {
             w.state().setOption(SharedState::Cabecalho, false);
             w.state().setOption(SharedState::Surgard, true);
             w.state().setOption(SharedState::M39, true);
         });
-        QTest::newRow("automatic re-send after a reply") << Step([](TDual &w, LoopbackFarEnd &radio) {
+        QTest::newRow("automatic re-send after a reply") << Step([](MainWindow &w, LoopbackFarEnd &radio) {
             w.state().setOption(SharedState::Resposta200, true);
             Answer(w, radio, "0100d50102030405");
             w.state().setOption(SharedState::Resposta200, false);
@@ -281,7 +281,7 @@ private slots:
         QFETCH(int, tab);
         QList<QStringList> walks;
         for (PageBuilding building : {PageBuilding::AllAtOnce, PageBuilding::AsShown}) {
-            TDual &w = open(building);
+            MainWindow &w = open(building);
             const QList<QWidget *> walk = tabWalk(w, tab);
             auto *pg = Control<QTabWidget>(w, "PG");
             QWidget *page = pg->widget(tab);

@@ -1,6 +1,6 @@
 #include "widgets/error_box.h"
 #include "app/pane_context_menu.h"
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "tests/support/test_env.h"
@@ -109,7 +109,7 @@ private slots:
     {
         QTest::addColumn<int>("limit");
         QTest::addColumn<int>("linesPerPrint");
-        QTest::addColumn<bool>("asLines"); // PaneAddLine, else PaneInsertText
+        QTest::addColumn<bool>("asLines"); // addLine, else insertText
         QTest::newRow("100, line by line") << 100 << 1 << true;
         QTest::newRow("100, inserted one by one") << 100 << 1 << false;
         QTest::newRow("100, inserted 7 at once") << 100 << 7 << false;
@@ -131,12 +131,12 @@ private slots:
             for (int k = 0; k < linesPerPrint; ++k) {
                 all << QStringLiteral("reply %1").arg(all.size());
                 if (asLines)
-                    pane->PaneAddLine(all.last());
+                    pane->addLine(all.last());
                 else
                     chunk += all.last() + QLatin1Char('\n');
             }
             if (!asLines)
-                pane->PaneInsertText(chunk);
+                pane->insertText(chunk);
             QVERIFY2(textLines(*pane) <= allowed,
                      qPrintable(QStringLiteral("%1 lines after print %2").arg(textLines(*pane)).arg(i)));
         }
@@ -168,7 +168,7 @@ private slots:
             QVERIFY(ini.open(QIODevice::WriteOnly));
             ini.write("[Terminal]\nScrollbackLines=" + value + '\n');
         }
-        TDual window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (TerminalPane *pane : {&window.tx(), &window.rx()}) {
@@ -176,7 +176,7 @@ private slots:
             if (limit >= 1000)
                 continue;
             for (int i = 0; i < 3 * limit; ++i)
-                pane->PaneAddLine(QStringLiteral("reply %1").arg(i));
+                pane->addLine(QStringLiteral("reply %1").arg(i));
             QVERIFY(textLines(*pane) <= limit + limit / 10);
             QVERIFY(pane->toPlainText().endsWith(QStringLiteral("\nreply %1\n").arg(3 * limit - 1)));
         }
@@ -203,7 +203,7 @@ private slots:
         const auto pane = shownPane(limit);
         QVERIFY(pane);
         for (int i = 0; i < limit + limit / 10; ++i) // full up to the trim
-            pane->PaneAddLine(printed(i, longLines));
+            pane->addLine(printed(i, longLines));
         QScrollBar *bar = pane->verticalScrollBar();
         QTRY_VERIFY(bar->maximum() > 50);
         const QTextBlock readFrom = pane->document()->findBlockByNumber(view.contains(QLatin1String("kept")) ? 60 : 3);
@@ -220,7 +220,7 @@ private slots:
         QCoreApplication::processEvents();
         const QPair<QString, int> before = topOfView(*pane);
 
-        pane->PaneAddLine(printed(limit + limit / 10, longLines)); // one more: the oldest go
+        pane->addLine(printed(limit + limit / 10, longLines)); // one more: the oldest go
         QCOMPARE(textLines(*pane), limit);
         for (int pass = 0; pass < 2; ++pass) { // as printed, and once laid out and painted
             if (view == QLatin1String("at end")) {
@@ -237,7 +237,7 @@ private slots:
 
     void contextMenu_onBothPanes()
     {
-        TDual window;
+        MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (TerminalPane *pane : {&window.tx(), &window.rx()}) {
@@ -262,7 +262,7 @@ private slots:
         QVERIFY(menu->findChild<QAction *>("PaneOpenLogFolder")->isEnabled());
         menu->close();
 
-        pane->PaneInsertText(savedText());
+        pane->insertText(savedText());
         QTextCursor c = pane->textCursor();
         c.setPosition(5);
         c.setPosition(27, QTextCursor::KeepAnchor); // across a line break
@@ -277,7 +277,7 @@ private slots:
 
         QVERIFY(choose(rightClick(*pane), "PaneClear"));
         QCOMPARE(pane->toPlainText(), QString());
-        pane->PaneAddLine(QStringLiteral("after"));
+        pane->addLine(QStringLiteral("after"));
         QCOMPARE(pane->toPlainText(), QStringLiteral("after\n"));
         QVERIFY(errors.isEmpty());
     }
@@ -313,7 +313,7 @@ private slots:
         });
         const auto pane = shownPane(100);
         QVERIFY(pane);
-        pane->PaneInsertText(savedText());
+        pane->insertText(savedText());
         QVERIFY(choose(rightClick(*pane), "PaneSave"));
 
         QVERIFY2(QFileInfo(suggested).fileName().startsWith(QStringLiteral("Tx-")), qPrintable(suggested));
@@ -379,7 +379,7 @@ private slots:
     {
         const auto pane = shownPane(100);
         QVERIFY(pane);
-        pane->PaneInsertText(savedText());
+        pane->insertText(savedText());
         QList<QKeyCombination> seen;
         QStringList typed;
         pane->keyHook = [&](QKeyEvent *e) {

@@ -36,7 +36,7 @@ QString paneText(const QByteArray &block, bool numbers, bool decimal, bool heade
     StringSink pane;
     const CipherKeys keys = CipherKeys::load(DevelopmentKeyFile());
     ReplyDecoder decoder(state, pending, pane, keys);
-    decoder.DecodeReply(block);
+    decoder.decodeReply(block);
     return pane.text;
 }
 } // namespace

@@ -22,10 +22,10 @@ namespace {
 // Keeps only the amount of text, so a long run does not grow a giant string.
 class CountingSink : public TextSink {
 public:
-    void PaneInsertText(const QString &t) override { chars += t.size(); }
-    void PaneAddLine(const QString &t) override { chars += t.size() + 1; }
-    void PaneScrollToEnd() override {}
-    void Clear() override { ++clears; }
+    void insertText(const QString &t) override { chars += t.size(); }
+    void addLine(const QString &t) override { chars += t.size() + 1; }
+    void scrollToEnd() override {}
+    void clearText() override { ++clears; }
     qint64 chars = 0;
     int clears = 0;
 };
@@ -135,7 +135,7 @@ void TestDecoderRobustness::randomBlocksInRandomStates()
         pending.setProgrammerBusy((bits >> 15 & 3) == 0);
         const QByteArray block = RandomBlock(rng);
         ReplyDecoder &decoder = (bits >> 20 & 1) ? withKeys : withoutKeys;
-        decoder.DecodeReply(reinterpret_cast<const uint8_t *>(block.constData()), int(block.size()));
+        decoder.decodeReply(reinterpret_cast<const uint8_t *>(block.constData()), int(block.size()));
         QVERIFY2(decoder.carriedByteCount() <= 2, seedText.constData());
     }
     QVERIFY2(badBlocks == 0, seedText.constData());

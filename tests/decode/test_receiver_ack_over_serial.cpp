@@ -1,4 +1,4 @@
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "link/serial_link.h"
@@ -39,7 +39,7 @@ void TestReceiverAckOverSerial::cleanupTestCase()
 
 void TestReceiverAckOverSerial::twoRecordsGetTwoAcknowledgements()
 {
-    TDual window;
+    MainWindow window;
     BuildEveryPage(window);
     SerialSettings settings;
     settings.port = pty_->toolSide();

@@ -159,7 +159,7 @@ void TestReplyDecoder::acknowledgedBlockGetsNoCommandHeader()
         explicit Watcher(StringSink &sink) : sink(sink) {}
         void checkAcknowledgement(uint8_t *work, int) override
         {
-            sink.PaneInsertText(QStringLiteral("OK"));
+            sink.insertText(QStringLiteral("OK"));
             work[2] = 0;
         }
         StringSink &sink;
@@ -192,9 +192,9 @@ void TestReplyDecoder::resentCommandEchoFollowsTheHeader()
 {
     DecoderRig bench(QStringLiteral("hexa dec cab r200 pending"));
     // The fill and the re-send print straight into the pane, as the pages do.
-    QObject::connect(&bench.decoder, &ReplyDecoder::configReplied, [&bench] { bench.sink.PaneInsertText("[fill]"); });
+    QObject::connect(&bench.decoder, &ReplyDecoder::configReplied, [&bench] { bench.sink.insertText("[fill]"); });
     QObject::connect(&bench.decoder, &ReplyDecoder::testCommandResendRequested,
-                     [&bench] { bench.sink.PaneInsertText("[sent]"); });
+                     [&bench] { bench.sink.insertText("[sent]"); });
     bench.feed(Blocks(QStringLiteral("0100E2")));
     QCOMPARE(bench.sink.text, QStringLiteral("\nIDL IDM COM  CRC CRC\n[fill][sent]001 000 226 "));
 }
@@ -244,7 +244,7 @@ void TestReplyDecoder::baseIsReportedNotApplied()
     QObject::connect(&decoder, &ReplyDecoder::replyDecoded, [&](const RadioReply &r) { published = r; });
 
     const QByteArray bytes = QByteArray::fromHex(block.toLatin1());
-    decoder.DecodeReply(bytes);
+    decoder.decodeReply(bytes);
 
     QCOMPARE(reported.join(QLatin1Char(' ')), chosen);
     QVERIFY(published);

@@ -344,7 +344,7 @@ void TestReplyLayouts::tableReplyIsUnmasked()
                                   + QStringLiteral(" -CRC-\n01 00 E3 00 27 00 01 FF 43 21 "));
 
     // As text the table is shown as it came.
-    bench.sink.Clear();
+    bench.sink.clearText();
     bench.state.setOption(SharedState::Hexa, false);
     bench.state.setOption(SharedState::Cabecalho, false);
     const QByteArray textReply = QByteArray("AB") + char(0xE3) + "CDEFG";

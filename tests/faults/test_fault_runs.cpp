@@ -3,7 +3,7 @@
 // acknowledgements, a garbled settings file, no key file). In each the tool
 // keeps working, says clearly what happened, and loses nothing.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "link/serial_link.h"
@@ -91,7 +91,7 @@ class TestFaultRuns : public QObject {
     Q_OBJECT
 
     WindowFixture fixture;
-    std::unique_ptr<TDual> &window = fixture.window;
+    std::unique_ptr<MainWindow> &window = fixture.window;
     QStringList &errors = fixture.errors;
     QString config;
 
@@ -144,7 +144,7 @@ class TestFaultRuns : public QObject {
     // PING to radio 1 from the TEST page; true once its reply is shown.
     bool pingAnswered()
     {
-        window->tx().Clear();
+        window->tx().clearText();
         PageDriver::Run(window.get(), QStringLiteral("IDDest=1;Comando=0;click:EnviaComando"));
         QDeadlineTimer deadline(15000);
         while (!pane().contains(kPingReply)) {

@@ -10,7 +10,7 @@ namespace {
 
 HexRecord ReadOne(const QString &line)
 {
-    HexRecordReader reader(line.toLatin1(), HexReadPolicy::Programmer(false));
+    HexRecordReader reader(line.toLatin1(), HexReadPolicy::programmer(false));
     HexRecord r;
     if (reader.next(r) != HexRecordReader::Outcome::Record)
         qWarning("record not read: %s", qPrintable(line));
@@ -162,7 +162,7 @@ void TestFlashProgrammer::acknowledgementCheck()
     QFETCH(AckVerdict, ackAfter);
     QFETCH(int, commandAfter);
     QByteArray work = block;
-    const AckVerdict ack = FlashProgrammer::CheckAcknowledgement(reinterpret_cast<uint8_t *>(work.data()),
+    const AckVerdict ack = FlashProgrammer::checkAcknowledgement(reinterpret_cast<uint8_t *>(work.data()),
                                                           int(block.size()), ackBefore, uint16_t(expectedAddress));
     QCOMPARE(ack, ackAfter);
     QCOMPARE(int(uint8_t(work[2])), commandAfter);
@@ -189,7 +189,7 @@ void TestFlashProgrammer::ackTexts()
 {
     QFETCH(AckVerdict, ack);
     QFETCH(QString, text);
-    QCOMPARE(ProgrammingPaneText::VerdictText(ack), text);
+    QCOMPARE(ProgrammingPaneText::verdictText(ack), text);
 }
 
 // Each event is the end of one wait: "1" acknowledged, "2" timed out, "4"
@@ -432,7 +432,7 @@ void TestFlashProgrammer::missingFile_failsWithoutRates()
     QVERIFY(programmer.failed());
     QCOMPARE(tx.text, QStringLiteral("[%1] file not found\n").arg(path));
 
-    tx.Clear();
+    tx.clearText();
     QCOMPARE(programmer.start(QString(), {}), FlashProgrammer::Step::Finished);
     QCOMPARE(tx.text, QStringLiteral("[] file not found\n"));
 }

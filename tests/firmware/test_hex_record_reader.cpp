@@ -59,10 +59,10 @@ void TestHexRecordReader::readsAsEachCallerDoes_data()
     QTest::addColumn<HexReadPolicy>("policy");
     QTest::addColumn<QString>("tokens");
 
-    const auto pre = HexReadPolicy::PreScan();
-    const auto prog = HexReadPolicy::Programmer(false);
-    const auto progL0 = HexReadPolicy::Programmer(true);
-    const auto enc = HexReadPolicy::Encryptor();
+    const auto pre = HexReadPolicy::preScan();
+    const auto prog = HexReadPolicy::programmer(false);
+    const auto progL0 = HexReadPolicy::programmer(true);
+    const auto enc = HexReadPolicy::encryptor();
 
     QTest::newRow("CR LF and LF line ends, lower-case digits")
         << QByteArray(":0100000012ed\r\n:020010002021ad\n:00000001FF") << enc
@@ -140,7 +140,7 @@ void TestHexRecordReader::checksumHoldsAndLineOfEachRecord()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, records);
-    HexRecordReader reader(text, HexReadPolicy::PreScan());
+    HexRecordReader reader(text, HexReadPolicy::preScan());
     HexRecord r;
     QStringList seen;
     while (reader.next(r) == HexRecordReader::Outcome::Record)
@@ -158,8 +158,8 @@ void TestHexRecordReader::randomTextEndsTheReading()
         QByteArray text(int(rng.bounded(600)), 0);
         for (char &c : text)
             c = rng.bounded(20) == 0 ? char(rng.bounded(256)) : alphabet[rng.bounded(int(sizeof alphabet) - 1)];
-        for (const HexReadPolicy policy : {HexReadPolicy::PreScan(), HexReadPolicy::Programmer(true),
-                                           HexReadPolicy::Encryptor()}) {
+        for (const HexReadPolicy policy : {HexReadPolicy::preScan(), HexReadPolicy::programmer(true),
+                                           HexReadPolicy::encryptor()}) {
             HexRecordReader reader(text, policy);
             HexRecord r;
             int records = 0;

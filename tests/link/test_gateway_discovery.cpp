@@ -143,7 +143,7 @@ void TestGatewayDiscovery::broadcastReachesEveryGatewayAndTheirAnswersComeBack()
         });
     }
     QSignalSpy arrived(&discovery, &GatewayDiscovery::datagramArrived);
-    discovery.broadcast(GatewayDiscovery::DiscoveryRequest());
+    discovery.broadcast(GatewayDiscovery::discoveryRequest());
 
     // Both answers, and nothing else: on loopback the tool listens on
     // 127.0.0.1, beside the gateways on the broadcast address, so its own
@@ -162,7 +162,7 @@ void TestGatewayDiscovery::portTakenWithoutSharing_reportsBindFailure()
     QVERIFY(other.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
     GatewayDiscovery discovery(Loopback(other.localPort()));
     try {
-        discovery.broadcast(GatewayDiscovery::DiscoveryRequest());
+        discovery.broadcast(GatewayDiscovery::discoveryRequest());
         QFAIL("bound a port that another program holds alone");
     } catch (const HandlerError &e) {
         QCOMPARE(e.message(), QStringLiteral("Could not bind socket. Address and port are already in use."));
@@ -228,7 +228,7 @@ void TestGatewayDiscovery::nonIpv4BroadcastAddress_isRefused()
     DiscoverySettings s = Loopback(FreeUdpPort());
     s.broadcastAddress = QStringLiteral("not-an-address");
     GatewayDiscovery discovery(s);
-    QVERIFY_THROWS_EXCEPTION(HandlerError, discovery.broadcast(GatewayDiscovery::DiscoveryRequest()));
+    QVERIFY_THROWS_EXCEPTION(HandlerError, discovery.broadcast(GatewayDiscovery::discoveryRequest()));
 }
 
 void TestGatewayDiscovery::list_takesEachGatewayOnceAndAtMostTheCap()

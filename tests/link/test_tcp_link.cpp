@@ -44,7 +44,7 @@ private:
 
 void TestTcpLink::init()
 {
-    terminal_.Clear();
+    terminal_.clearText();
     server_ = std::make_unique<QTcpServer>();
     QVERIFY(server_->listen(QHostAddress::LocalHost, 0));
     link_ = std::make_unique<TcpLink>();
@@ -247,7 +247,7 @@ void TestTcpLink::gatewayHangingUp_endsTheLinkAtOnce()
     QList<QString> order;
     connect(link_.get(), &TcpLink::blockReady, this, [&](const QByteArray &b) { order << QString::fromLatin1(b); });
     connect(link_.get(), &TcpLink::closed, this, [&](const LinkEnd &) { order << QStringLiteral("lost"); });
-    terminal_.Clear();
+    terminal_.clearText();
     peer->write("last words");
     peer->close();
     QVERIFY(lost.wait(10000));
@@ -270,7 +270,7 @@ void TestTcpLink::closeEndsLinkAtOnce()
 {
     QTcpSocket *peer = connectLink();
     QVERIFY(peer);
-    terminal_.Clear();
+    terminal_.clearText();
     link_->close();
     QVERIFY(!link_->isUp());
     QCOMPARE(terminal_.text, QStringLiteral("TCP/IP Desconectado\n"));

@@ -1,4 +1,4 @@
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "core/shared_state.h"
 #include "link/frame_sender.h"
@@ -38,7 +38,7 @@ private slots:
 
 private:
     WindowFixture fixture;
-    std::unique_ptr<TDual> &window = fixture.window;
+    std::unique_ptr<MainWindow> &window = fixture.window;
     QStringList &errors = fixture.errors;
 };
 
@@ -58,7 +58,7 @@ void TestCalPage::init()
     fixture.openWindow();
     window->state().setTargetId(MainTarget);
     window->findChild<QComboBox *>(QStringLiteral("IDDest"))->setCurrentIndex(TestTarget);
-    window->rx().Clear();
+    window->rx().clearText();
 }
 
 void TestCalPage::cleanup()
@@ -165,7 +165,7 @@ void TestCalPage::toggle_alternatesAcrossStopAndStart()
     // What each tick sent, read as soon as the tick's handler has run.
     QList<QByteArray> sent;
     connect(timer2, &QTimer::timeout, this,
-            [&] { sent << PageDriver::RequestOf(window->sender().FrameBuffer()); });
+            [&] { sent << PageDriver::RequestOf(window->sender().frameBuffer()); });
     QSignalSpy ticks(timer2, &QTimer::timeout);
     auto *toggle = window->findChild<QPushButton *>(QStringLiteral("pttrepete"));
 
@@ -184,7 +184,7 @@ void TestCalPage::toggle_alternatesAcrossStopAndStart()
     // alternation carries on over the stop and restart.
     for (qsizetype k = 0; k < sent.size(); ++k)
         QCOMPARE(sent[k].toHex(' '), (k % 2 == 0 ? off : on).toHex(' '));
-    QCOMPARE(PageDriver::TargetOf(window->sender().FrameBuffer()), MainTarget);
+    QCOMPARE(PageDriver::TargetOf(window->sender().frameBuffer()), MainTarget);
 }
 
 void TestCalPage::toggle_captionAndColourShowTheState()

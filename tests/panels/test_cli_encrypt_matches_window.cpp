@@ -3,7 +3,7 @@
 // a user drives it (key sequence, check boxes, HW list, the two buttons);
 // the tool runs as a process.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "panels/encryption_panel.h"
 #include "tests/firmware/hex_test_support.h"
 #include "tests/support/cli_process.h"
@@ -74,7 +74,7 @@ private slots:
         const QString fromWindow = dir_.filePath(row + QStringLiteral("-window.zvx"));
         const QString fromTool = dir_.filePath(row + QStringLiteral("-cli.zvx"));
 
-        TDual w;
+        MainWindow w;
         w.show();
         auto *pg = w.findChild<QTabWidget *>(QStringLiteral("PG"));
         pg->setCurrentWidget(w.findChild<QWidget *>(QStringLiteral("TabSheet2")));

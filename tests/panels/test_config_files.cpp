@@ -2,7 +2,7 @@
 // the simulated radios: what Salvar… writes, what Abrir… brings back (and
 // that it sends nothing), what Comparar… shows, and the files it refuses.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "core/config_document.h"
 #include "core/pending_reply.h"
@@ -85,7 +85,7 @@ class TestConfigFiles : public QObject {
     QString answer_;
 
 public:
-    TDual &w() { return *fixture_.window; }
+    MainWindow &w() { return *fixture_.window; }
     SimulatedNetwork &sim() { return fixture_.network(); }
     QString filePath(const QString &name) const { return files_.filePath(name); }
 
@@ -494,7 +494,7 @@ private slots:
         });
         // Waiting for ever, so only the other reply can end the wait.
         QTest::newRow("another reply ends the wait") << 0 << Step([](TestConfigFiles &t) {
-            t.w().sender().SendShortCommand(1, 213, 0, 0, 0); // RSSI of radio 1
+            t.w().sender().sendShortCommand(1, 213, 0, 0, 0); // RSSI of radio 1
             QTRY_VERIFY_WITH_TIMEOUT(!t.w().session().pending().waiting(), 10000);
             QCOMPARE(t.status(), QString());
         });

@@ -1,7 +1,7 @@
 // The CONFIG page driven through the real window: frames at the far end of a
 // pty pair, replies written back by the "radio" filling the page.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "core/pending_reply.h"
 #include "link/serial_link.h"
 #include "session/radio_session.h"
@@ -25,7 +25,7 @@
 #include <functional>
 #include <memory>
 
-using Step = std::function<void(TDual &)>;
+using Step = std::function<void(MainWindow &)>;
 Q_DECLARE_METATYPE(Step)
 
 namespace {
@@ -89,9 +89,9 @@ class TestConfigPage : public QObject {
     WindowFixture fixture_;
     QStringList &errors_ = fixture_.errors;
     PtyPair *cable_ = nullptr;
-    std::unique_ptr<TDual> &window_ = fixture_.window;
+    std::unique_ptr<MainWindow> &window_ = fixture_.window;
 
-    TDual &w() { return *window_; }
+    MainWindow &w() { return *window_; }
 
     void openWindow()
     {
@@ -200,24 +200,24 @@ private slots:
         QTest::addColumn<Step>("act");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("LOCAL READ radio 1") << Step([](TDual &w) {
+        QTest::newRow("LOCAL READ radio 1") << Step([](MainWindow &w) {
             Choose(w, "ID", 1);
             Click(w, "Button23");
         }) << hex("0100e20000001469");
-        QTest::newRow("REMOTE READ radio 7") << Step([](TDual &w) {
+        QTest::newRow("REMOTE READ radio 7") << Step([](MainWindow &w) {
             Choose(w, "ID", 7);
             Click(w, "Button25");
         }) << FrameTo(7, hex("d4000000"));
-        QTest::newRow("WRITE CONFIG at start") << Step([](TDual &w) { Click(w, "Button14"); })
+        QTest::newRow("WRITE CONFIG at start") << Step([](MainWindow &w) { Click(w, "Button14"); })
                                                << FrameTo(0, hex("ca0000" "00000000" "ff" "00" "03" "ff" "00" "00"));
         QTest::newRow("WRITE CONFIG after a cleared read: nothing selected")
-            << Step([](TDual &w) {
+            << Step([](MainWindow &w) {
                    Click(w, "Button23");
                    Click(w, "Button14");
                })
             << FrameTo(0, hex("e2000000")) + FrameTo(0, hex("ca0000" "00000000" "ff" "00" "00" "ff" "00" "00"));
         QTest::newRow("WRITE CONFIG: unique ID clamped, bus, rate")
-            << Step([](TDual &w) {
+            << Step([](MainWindow &w) {
                    TypeAndLeave(w, "ID0", QStringLiteral("300"));
                    TypeAndLeave(w, "ID1", QStringLiteral("1"));
                    TypeAndLeave(w, "ID2", QStringLiteral("2"));
@@ -230,24 +230,24 @@ private slots:
                    Click(w, "Button14");
                })
             << FrameTo(2, hex("ca0000" "ff010203" "ff" "00" "03" "03" "00" "01"));
-        QTest::newRow("UNIQUE ID WRITE goes to address 0") << Step([](TDual &w) {
+        QTest::newRow("UNIQUE ID WRITE goes to address 0") << Step([](MainWindow &w) {
             for (const auto &[name, value] : {std::pair{"ID0", "10"}, {"ID1", "20"}, {"ID2", "30"}, {"ID3", "40"}})
                 TypeAndLeave(w, name, QLatin1String(value));
             Choose(w, "ID", 5);
             Click(w, "GravaIDUnica");
         }) << FrameTo(0, hex("c900" "0a141e28"));
-        QTest::newRow("UNIQUE ID WRITE with 16 bits Adresses") << Step([](TDual &w) {
+        QTest::newRow("UNIQUE ID WRITE with 16 bits Adresses") << Step([](MainWindow &w) {
             for (const auto &[name, value] : {std::pair{"ID0", "10"}, {"ID1", "20"}, {"ID2", "30"}, {"ID3", "40"}})
                 TypeAndLeave(w, name, QLatin1String(value));
             Control<QCheckBox>(w, "ID16")->setChecked(true);
             Click(w, "GravaIDUnica");
         }) << FrameTo(0, hex("c90000" "0a141e28"));
-        QTest::newRow("GRAVA SENHA nine digits") << Step([](TDual &w) {
+        QTest::newRow("GRAVA SENHA nine digits") << Step([](MainWindow &w) {
             Choose(w, "ID", 3);
             TypeAndLeave(w, "TSenha", QStringLiteral("987654321"));
             Click(w, "Button66");
         }) << FrameTo(3, hex("cd04") + littleEndian32(987654321));
-        QTest::newRow("GRAVA SENHA parses a field not yet left") << Step([](TDual &w) {
+        QTest::newRow("GRAVA SENHA parses a field not yet left") << Step([](MainWindow &w) {
             Control<QLineEdit>(w, "TSenha")->setText(QStringLiteral("0004321"));
             Click(w, "Button66");
             QCOMPARE(Control<QLineEdit>(w, "TSenha")->text(), QStringLiteral("4321"));
@@ -256,12 +256,12 @@ private slots:
         const CipherKeys keys = CipherKeys::load(DevelopmentKeyFile());
         QVERIFY(keys.radioPasswordKey);
         const QByteArray block = referenceXtea64(littleEndian32(123456789) + QByteArray(4, '\0'), *keys.radioPasswordKey);
-        QTest::newRow("SENHA VIA RF enciphered block") << Step([](TDual &w) {
+        QTest::newRow("SENHA VIA RF enciphered block") << Step([](MainWindow &w) {
             Choose(w, "ID", 4);
             TypeAndLeave(w, "TSenha", QStringLiteral("123456789"));
             Click(w, "Button39");
         }) << FrameTo(4, hex("ce04") + block + hex("7b00"));
-        QTest::newRow("INFOS to the TEST page's target") << Step([](TDual &w) {
+        QTest::newRow("INFOS to the TEST page's target") << Step([](MainWindow &w) {
             Choose(w, "IDDest", 9);
             Click(w, "bInfos");
         }) << FrameTo(9, hex("cb000000"));

@@ -1,4 +1,4 @@
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "core/shared_state.h"
 #include "panels/dtmf_page.h"
@@ -30,7 +30,7 @@ private:
     QList<QByteArray> frames() { return PageDriver::EchoedFrames(window->rx().toPlainText()); }
 
     WindowFixture fixture;
-    std::unique_ptr<TDual> &window = fixture.window;
+    std::unique_ptr<MainWindow> &window = fixture.window;
     QStringList &errors = fixture.errors;
 };
 
@@ -48,7 +48,7 @@ void TestDtmfPage::init()
     errors.clear();
     fixture.openWindow();
     window->state().setTargetId(MainTarget);
-    window->rx().Clear();
+    window->rx().clearText();
 }
 
 void TestDtmfPage::cleanup()

@@ -1,4 +1,4 @@
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "core/cipher_keys.h"
 #include "firmware/firmware_encryptor.h"
 #include "panels/encryption_panel.h"
@@ -80,7 +80,7 @@ class TestEncryptionPanel : public QObject {
 private slots:
     void initTestCase();
     void init();
-    static void showLoaderPage(TDual &w);
+    static void showLoaderPage(MainWindow &w);
     void hiddenUntilTheKeySequence();
     void encryptsAHexFileFromTheWindow();
     void cancelledDialogsChangeNothing();
@@ -108,7 +108,7 @@ void TestEncryptionPanel::init()
 }
 
 // The user is on the LOADER page when typing the sequence into `Rx`.
-void TestEncryptionPanel::showLoaderPage(TDual &w)
+void TestEncryptionPanel::showLoaderPage(MainWindow &w)
 {
     w.show();
     auto *pg = w.findChild<QTabWidget *>(QStringLiteral("PG"));
@@ -117,7 +117,7 @@ void TestEncryptionPanel::showLoaderPage(TDual &w)
 
 void TestEncryptionPanel::hiddenUntilTheKeySequence()
 {
-    TDual w;
+    MainWindow w;
     showLoaderPage(w);
     auto *panel = w.findChild<EncryptionPanel *>(QStringLiteral("PainelC"));
     QVERIFY(panel);
@@ -147,7 +147,7 @@ void TestEncryptionPanel::encryptsAHexFileFromTheWindow()
     QVERIFY(WriteFile(input, HexText({QStringLiteral(":020000040800F2"), HexLine(0, 0x1000, plain),
                                       QStringLiteral(":00000001FF")})));
 
-    TDual w;
+    MainWindow w;
     showLoaderPage(w);
     QTest::keyClicks(w.findChild<QPlainTextEdit *>(QStringLiteral("Rx")), QStringLiteral("wq4"));
     auto *panel = w.findChild<EncryptionPanel *>(QStringLiteral("PainelC"));
@@ -223,7 +223,7 @@ void TestEncryptionPanel::dataBelowTheBootAreaIsCounted()
     QFile::remove(output);
     QVERIFY(WriteFile(input, HexText(records)));
 
-    TDual w;
+    MainWindow w;
     showLoaderPage(w);
     QTest::keyClicks(w.findChild<QPlainTextEdit *>(QStringLiteral("Rx")), QStringLiteral("wq4"));
     auto *panel = w.findChild<EncryptionPanel *>(QStringLiteral("PainelC"));
@@ -239,7 +239,7 @@ void TestEncryptionPanel::dataBelowTheBootAreaIsCounted()
 
 void TestEncryptionPanel::cancelledDialogsChangeNothing()
 {
-    TDual w;
+    MainWindow w;
     showLoaderPage(w);
     QTest::keyClicks(w.findChild<QPlainTextEdit *>(QStringLiteral("Rx")), QStringLiteral("wq4"));
     const QString caption = w.windowTitle();
@@ -297,7 +297,7 @@ void TestEncryptionPanel::outputNamingTheInputIsRefused()
     const bool sameFile = !link.isEmpty() || QFileInfo::exists(output);
     const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files | QDir::System);
 
-    TDual w;
+    MainWindow w;
     showLoaderPage(w);
     QTest::keyClicks(w.findChild<QPlainTextEdit *>(QStringLiteral("Rx")), QStringLiteral("wq4"));
     auto *panel = w.findChild<EncryptionPanel *>(QStringLiteral("PainelC"));
@@ -348,12 +348,12 @@ void TestEncryptionPanel::existingOutputReplacedOnlyAfterTheQuestion()
     QVERIFY(WriteFile(input, build));
     QVERIFY(WriteFile(output, "previous firmware"));
 
-    TDual w;
+    MainWindow w;
     showLoaderPage(w);
     QTest::keyClicks(w.findChild<QPlainTextEdit *>(QStringLiteral("Rx")), QStringLiteral("wq4"));
     auto *panel = w.findChild<EncryptionPanel *>(QStringLiteral("PainelC"));
     panel->setPathProvider([&](const FileDialogRequest &r) {
-        return r.name == QLatin1String("AbreHex") ? input : EncryptionPanel::ShowFileDialog(&w, r);
+        return r.name == QLatin1String("AbreHex") ? input : EncryptionPanel::showFileDialog(&w, r);
     });
     QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("Button30")), Qt::LeftButton);
 

@@ -1,4 +1,4 @@
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "core/shared_state.h"
 #include "panels/fw_page.h"
@@ -33,7 +33,7 @@ private:
     QByteArray lastRequest(int *target = nullptr);
 
     WindowFixture fixture;
-    std::unique_ptr<TDual> &window = fixture.window;
+    std::unique_ptr<MainWindow> &window = fixture.window;
     QStringList &errors = fixture.errors;
 };
 
@@ -51,7 +51,7 @@ void TestFwPage::init()
     errors.clear();
     fixture.openWindow();
     window->state().setTargetId(MainTarget);
-    window->rx().Clear();
+    window->rx().clearText();
 }
 
 void TestFwPage::cleanup()

@@ -1,5 +1,5 @@
 #include "widgets/error_box.h"
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "core/pending_reply.h"
 #include "core/cipher_keys.h"
@@ -88,7 +88,7 @@ public:
     QStringList &errors = fixture.errors;
 
 private:
-    std::unique_ptr<TDual> &window = fixture.window;
+    std::unique_ptr<MainWindow> &window = fixture.window;
     quint16 udpPort = 0;
 
     template <typename T = QWidget>
@@ -461,7 +461,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window->tcp().isUp(), 10000);
         QVERIFY(txText().contains(QStringLiteral("Conectado ao IP 127.0.0.1 PORTA %1").arg(server.serverPort())));
 
-        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        window->sender().sendShortCommand(1, 226, 0, 0, 0);
         QTRY_COMPARE_WITH_TIMEOUT(peer->bytesAvailable(), qint64(8), 10000);
         QCOMPARE(peer->readAll(), QByteArray::fromHex("0100e20000001469"));
 
@@ -472,7 +472,7 @@ private slots:
         const CipherKeys keys = CipherKeys::load(DevelopmentKeyFile());
         PendingReply pending;
         ReplyDecoder reference(state, pending, expected, keys);
-        reference.DecodeReply(reinterpret_cast<const uint8_t *>(reply.constData()), int(reply.size()));
+        reference.decodeReply(reinterpret_cast<const uint8_t *>(reply.constData()), int(reply.size()));
         QVERIFY(!expected.text.trimmed().isEmpty());
         peer->write(reply);
         QTRY_VERIFY_WITH_TIMEOUT(txText().contains(expected.text.trimmed()), 10000);
@@ -482,8 +482,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window->tcp().isUp(), 10000);
         QVERIFY(txText().trimmed().endsWith(QStringLiteral("TCP/IP Desconectado")));
         QCOMPARE(child<QPushButton>("Conectar")->text(), QStringLiteral("CONECTAR"));
-        QCOMPARE(window->sender().ActiveLink(), nullptr);
-        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        QCOMPARE(window->sender().activeLink(), nullptr);
+        window->sender().sendShortCommand(1, 226, 0, 0, 0);
         QVERIFY(errors.isEmpty());
 
         // The next click connects again.
@@ -552,7 +552,7 @@ private slots:
         QVERIFY(!window->tcp().isUp());
         QVERIFY(!txText().contains(QStringLiteral("TCP/IP Desconectado")));
         QTRY_COMPARE_WITH_TIMEOUT(peer->state(), QAbstractSocket::UnconnectedState, 10000);
-        window->sender().SendShortCommand(1, 226, 0, 0, 0);
+        window->sender().sendShortCommand(1, 226, 0, 0, 0);
         QCOMPARE(pty.receive(8), QByteArray::fromHex("0100e20000001469"));
         QVERIFY(errors.isEmpty());
     }
@@ -593,7 +593,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window->tcp().isUp(), 10000);
         QVERIFY(txText().contains(QStringLiteral("Conectado ao IP 127.0.0.1 PORTA %1").arg(newPort)));
         QSignalSpy blocks(&window->tcp(), &TcpLink::blockReady);
-        window->sender().SendShortCommand(1, 226, 0, 0, 0); // LOCAL READ of radio 1
+        window->sender().sendShortCommand(1, 226, 0, 0, 0); // LOCAL READ of radio 1
         QTRY_VERIFY_WITH_TIMEOUT(!blocks.isEmpty(), 10000);
         const QByteArray reply = blocks.first().at(0).toByteArray();
         QVERIFY2(reply.startsWith(QByteArray::fromHex("0100e2")), reply.toHex(' ').constData());

@@ -30,7 +30,7 @@ private:
     LoopbackFarEnd &radio() { return fixture_.loopbackRadio(); }
 
     WindowFixture fixture_;
-    std::unique_ptr<TDual> &window_ = fixture_.window;
+    std::unique_ptr<MainWindow> &window_ = fixture_.window;
     QStringList &errors_ = fixture_.errors;
 };
 

@@ -2,7 +2,7 @@
 // them, and only then: the real window, real focus changes, real pop-ups and
 // a real second window taking the activation.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/window_fixture.h"
 
@@ -21,9 +21,9 @@ class TestLeaveHook : public QObject {
 
     WindowFixture fixture_;
     QStringList &errors_ = fixture_.errors;
-    std::unique_ptr<TDual> &window_ = fixture_.window;
+    std::unique_ptr<MainWindow> &window_ = fixture_.window;
 
-    TDual &w() { return *window_; }
+    MainWindow &w() { return *window_; }
 
     // Shows `page` and puts the focus into `field`, as a click into it does.
     // Fields in groups hidden at start are shown first: a hidden field cannot

@@ -5,7 +5,7 @@
 // answers is programmed as before; CANCELA during the check ends the run
 // at once.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "core/pending_reply.h"
 #include "panels/loader_page.h"

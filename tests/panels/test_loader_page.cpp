@@ -1,4 +1,4 @@
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "core/pending_reply.h"
 #include "session/radio_session.h"
 #include "app/terminal_pane.h"
@@ -120,7 +120,7 @@ public:
     QStringList &errors = fixture.errors;
 
 private:
-    std::unique_ptr<TDual> &window = fixture.window;
+    std::unique_ptr<MainWindow> &window = fixture.window;
     std::unique_ptr<PtyPair> pty;
     std::unique_ptr<FakeRadio> radio;
     QTemporaryDir files;
@@ -276,7 +276,7 @@ private slots:
         QVERIFY(!tx().contains(QStringLiteral("Arquivo Pronto")));
         QVERIFY(child<QPushButton>("programa")->isEnabled());
 
-        window->tx().Clear();
+        window->tx().clearText();
         QVERIFY(!program());
         QVERIFY2(txEnd().endsWith(bad + QStringLiteral("\nArquivo com erro: nada foi enviado\nErro na carga do firmware")),
                  qPrintable(tx()));

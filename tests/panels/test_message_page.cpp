@@ -29,7 +29,7 @@ private:
     LoopbackFarEnd &radio() { return fixture_.loopbackRadio(); }
 
     WindowFixture fixture_;
-    std::unique_ptr<TDual> &window_ = fixture_.window;
+    std::unique_ptr<MainWindow> &window_ = fixture_.window;
     QStringList &errors_ = fixture_.errors;
 };
 
@@ -100,7 +100,7 @@ void TestMessagePage::sendsMessage()
 
     const QByteArray head = FrameHead(target, request);
     QCOMPARE(radio().take(int(head.size()) + 2).left(head.size()).toHex(' '), head.toHex(' '));
-    // PaneAddLine: the text becomes the pane's last line.
+    // addLine: the text becomes the pane's last line.
     const QString pane = window_->rx().toPlainText();
     QVERIFY2(pane.endsWith(echoed + QLatin1Char('\n')) || pane.endsWith(QLatin1Char('\n') + echoed),
              qPrintable(pane.right(80)));

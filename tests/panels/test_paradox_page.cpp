@@ -1,4 +1,4 @@
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "app/terminal_pane.h"
 #include "core/app_settings.h"
 #include "core/shared_state.h"
@@ -39,7 +39,7 @@ private:
     QList<QByteArray> frames() { return PageDriver::EchoedFrames(window->rx().toPlainText()); }
 
     WindowFixture fixture;
-    std::unique_ptr<TDual> &window = fixture.window;
+    std::unique_ptr<MainWindow> &window = fixture.window;
     QStringList &errors = fixture.errors;
 };
 
@@ -52,7 +52,7 @@ void TestParadoxPage::init()
 {
     errors.clear();
     fixture.openWindow();
-    window->rx().Clear();
+    window->rx().clearText();
 }
 
 void TestParadoxPage::cleanup()
@@ -107,11 +107,11 @@ void TestParadoxPage::badPassword_showsErrorAndKeepsThePrevious()
 {
     auto *page = window->findChild<ParadoxPage *>(QStringLiteral("TabSheet3"));
     PageDriver::Run(window.get(), QStringLiteral("psenha=1234; leave:psenha"));
-    QCOMPARE(page->PanelPcPassword(), uint16_t(1234));
+    QCOMPARE(page->panelPcPassword(), uint16_t(1234));
 
     PageDriver::Run(window.get(), QStringLiteral("psenha=; leave:psenha"));
     QCOMPARE(errors, QStringList{QStringLiteral("'' is not a valid integer value")});
-    QCOMPARE(page->PanelPcPassword(), uint16_t(1234));
+    QCOMPARE(page->panelPcPassword(), uint16_t(1234));
     QVERIFY(frames().isEmpty());
 
     PageDriver::Run(window.get(), QStringLiteral("click:Button67"));
@@ -126,9 +126,9 @@ void TestParadoxPage::passwordComesFromTheSettingsFile()
         QSettings ini(SettingsFile::path(), QSettings::IniFormat);
         ini.setValue(QStringLiteral("Paradox/PcPassword"), QStringLiteral("4821"));
     }
-    window = std::make_unique<TDual>();
+    window = std::make_unique<MainWindow>();
     BuildEveryPage(*window);
-    window->rx().Clear();
+    window->rx().clearText();
 
     QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("psenha"))->text(), QStringLiteral("4821"));
     PageDriver::Run(window.get(), QStringLiteral("click:Button67"));

@@ -2,7 +2,7 @@
 // what the CONFIG page shows after LOCAL READ of the same simulated radio:
 // the tool over TCP, the window over the virtual serial port, one simulator.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "core/pending_reply.h"
 #include "session/radio_session.h"
 #include "tests/support/cli_process.h"
@@ -152,7 +152,7 @@ private slots:
         const QJsonObject file = QJsonDocument::fromJson(r.out).object();
         QVERIFY2(file.size() > 20, r.out.constData());
 
-        TDual &window = fixture_.openWindow();
+        MainWindow &window = fixture_.openWindow();
         QVERIFY(OpenSerialPort(window, sim.serialLink()));
         QVERIFY(ShowPage(window, "Rede"));
         Choose(window, "ID", radio);

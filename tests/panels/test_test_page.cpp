@@ -2,7 +2,7 @@
 // one-shot commands at the far end of a pty pair, repetition on the timer and
 // after replies.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "core/handler_error.h"
 #include "core/pending_reply.h"
 #include "session/radio_session.h"
@@ -29,7 +29,7 @@
 #include <functional>
 #include <memory>
 
-using Step = std::function<void(TDual &)>;
+using Step = std::function<void(MainWindow &)>;
 Q_DECLARE_METATYPE(Step)
 
 namespace {
@@ -53,7 +53,7 @@ QByteArray generatorFrame(uint8_t seq)
     return f + WithCrc(hex("0100e1555555" "03"));
 }
 
-int echoLines(TDual &w)
+int echoLines(MainWindow &w)
 {
     return int(Control<QPlainTextEdit>(w, "Rx")->toPlainText().count(QLatin1Char('>')));
 }
@@ -65,9 +65,9 @@ class TestTestPage : public QObject {
     WindowFixture fixture_;
     QStringList &errors_ = fixture_.errors;
     PtyPair *cable_ = nullptr;
-    std::unique_ptr<TDual> &window_ = fixture_.window;
+    std::unique_ptr<MainWindow> &window_ = fixture_.window;
 
-    TDual &w() { return *window_; }
+    MainWindow &w() { return *window_; }
 
     void selectItem(int item) { Choose(w(), "Comando", item); }
 
@@ -276,37 +276,37 @@ private slots:
     {
         QTest::addColumn<Step>("act");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("LED to the CONFIG target") << Step([](TDual &w) {
+        QTest::newRow("LED to the CONFIG target") << Step([](MainWindow &w) {
             Choose(w, "ID", 7);
             Choose(w, "IDDest", 3);
             Control<QCheckBox>(w, "LED1")->setChecked(true);
             Control<QCheckBox>(w, "LED3")->setChecked(true);
             Click(w, "Button4");
         }) << FrameTo(7, hex("83050000"));
-        QTest::newRow("mesh factor and mask to IDDest") << Step([](TDual &w) {
+        QTest::newRow("mesh factor and mask to IDDest") << Step([](MainWindow &w) {
             Choose(w, "IDDest", 4);
             Choose(w, "FM", 9);
             Choose(w, "MMI", 0x1A5);
             Choose(w, "MMV", 2);
             Click(w, "bfm");
         }) << FrameTo(4, hex("e5" "09" "a5" "02" "01"));
-        QTest::newRow("mesh without attenuator") << Step([](TDual &w) {
+        QTest::newRow("mesh without attenuator") << Step([](MainWindow &w) {
             Control<QCheckBox>(w, "Atenuador")->setChecked(false);
             Click(w, "bfm");
         }) << FrameTo(1, hex("e5" "03" "00" "00" "00"));
-        QTest::newRow("production number 99999 kept at 65535") << Step([](TDual &w) {
+        QTest::newRow("production number 99999 kept at 65535") << Step([](MainWindow &w) {
             Choose(w, "ID", 2);
             TypeAndLeave(w, "NUMPROD", QStringLiteral("99999"));
             QCOMPARE(Control<QLineEdit>(w, "NUMPROD")->text(), QStringLiteral("65535"));
             Click(w, "BitBtn2");
         }) << FrameTo(2, hex("8201ffff"));
-        QTest::newRow("production number high byte first") << Step([](TDual &w) {
+        QTest::newRow("production number high byte first") << Step([](MainWindow &w) {
             TypeAndLeave(w, "NUMPROD", QStringLiteral("4660"));
             Click(w, "BitBtn2");
         }) << FrameTo(0, hex("82011234"));
-        QTest::newRow("production number read") << Step([](TDual &w) { Click(w, "BitBtn3"); })
+        QTest::newRow("production number read") << Step([](MainWindow &w) { Click(w, "BitBtn3"); })
                                                 << FrameTo(0, hex("82000000"));
-        QTest::newRow("event, zone counting on") << Step([](TDual &w) {
+        QTest::newRow("event, zone counting on") << Step([](MainWindow &w) {
             TypeAndLeave(w, "evn", QStringLiteral("1234"));
             TypeAndLeave(w, "zona", QStringLiteral("998"));
             Control<QCheckBox>(w, "zseq")->setChecked(true);
@@ -316,7 +316,7 @@ private slots:
             QCOMPARE(Control<QLineEdit>(w, "zona")->text(), QStringLiteral("1001"));
             QVERIFY(!w.state().option(SharedState::Decimal));
         }) << FrameTo(0, hex("91d204e603")) + FrameTo(0, hex("91d204e703")) + FrameTo(0, hex("91d204e803"));
-        QTest::newRow("event zone stays at 9999") << Step([](TDual &w) {
+        QTest::newRow("event zone stays at 9999") << Step([](MainWindow &w) {
             TypeAndLeave(w, "evn", QStringLiteral("99999"));
             TypeAndLeave(w, "zona", QStringLiteral("9999"));
             Control<QCheckBox>(w, "zseq")->setChecked(true);
@@ -324,7 +324,7 @@ private slots:
             QCOMPARE(Control<QLineEdit>(w, "zona")->text(), QStringLiteral("9999"));
             QCOMPARE(Control<QLineEdit>(w, "evn")->text(), QStringLiteral("9999"));
         }) << FrameTo(0, hex("910f270f27"));
-        QTest::newRow("relay prefix from VIA") << Step([](TDual &w) {
+        QTest::newRow("relay prefix from VIA") << Step([](MainWindow &w) {
             Control<QCheckBox>(w, "VIA")->setChecked(true);
             Choose(w, "IDVIA", 5);
             selectItem0(w);
@@ -346,15 +346,15 @@ private slots:
         QTest::addColumn<QString>("good");
         QTest::addColumn<Step>("send");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("TNumBytes") << "TNumBytes" << "2" << Step([](TDual &w) {
+        QTest::newRow("TNumBytes") << "TNumBytes" << "2" << Step([](MainWindow &w) {
             Choose(w, "Comando", 8);
             Click(w, "EnviaComando");
         }) << FrameTo(1, hex("a00001"));
-        QTest::newRow("NUMPROD") << "NUMPROD" << "258" << Step([](TDual &w) { Click(w, "BitBtn2"); })
+        QTest::newRow("NUMPROD") << "NUMPROD" << "258" << Step([](MainWindow &w) { Click(w, "BitBtn2"); })
                                  << FrameTo(0, hex("82010102"));
-        QTest::newRow("evn") << "evn" << "5" << Step([](TDual &w) { Click(w, "Button31"); })
+        QTest::newRow("evn") << "evn" << "5" << Step([](MainWindow &w) { Click(w, "Button31"); })
                              << FrameTo(0, hex("9105000000"));
-        QTest::newRow("zona") << "zona" << "6" << Step([](TDual &w) { Click(w, "Button31"); })
+        QTest::newRow("zona") << "zona" << "6" << Step([](MainWindow &w) { Click(w, "Button31"); })
                               << FrameTo(0, hex("9100000600"));
     }
 
@@ -489,7 +489,7 @@ private slots:
     }
 
 private:
-    static void selectItem0(TDual &w)
+    static void selectItem0(MainWindow &w)
     {
         Choose(w, "Comando", 0);
         Click(w, "EnviaComando");

@@ -104,14 +104,14 @@ private slots:
         RecordingLink link;
         sender.setLink(&link);
         state.setRelay(relay ? std::optional<int>(7) : std::nullopt);
-        sender.SendShortCommand(1, 0xD4, 0, 0, 0);
-        const int before = sender.LastFrameLength();
+        sender.sendShortCommand(1, 0xD4, 0, 0, 0);
+        const int before = sender.lastFrameLength();
         link.written.clear();
-        echo.Clear();
-        sender.SendFrame(3, QByteArray(count, '\x11'));
+        echo.clearText();
+        sender.sendFrame(3, QByteArray(count, '\x11'));
         QCOMPARE(!link.written.isEmpty(), sent);
         QCOMPARE(!echo.text.isEmpty(), sent);
-        QCOMPARE(sender.LastFrameLength(), sent ? count + 4 + (relay ? 3 : 0) : before);
+        QCOMPARE(sender.lastFrameLength(), sent ? count + 4 + (relay ? 3 : 0) : before);
     }
 
     // Which link is the session's is the link controller's choice; the
@@ -121,13 +121,13 @@ private slots:
         SharedState state;
         StringSink echo, terminal;
         FrameSender sender(state, echo, terminal);
-        sender.SendShortCommand(1, 0xE2, 0, 0, 0);
+        sender.sendShortCommand(1, 0xE2, 0, 0, 0);
         RecordingLink link;
         sender.setLink(&link);
-        sender.SendShortCommand(1, 0xE2, 0, 0, 0);
+        sender.sendShortCommand(1, 0xE2, 0, 0, 0);
         QCOMPARE(link.written, hex("01 00 E2 00 00 00 14 69"));
         link.up = false;
-        sender.SendShortCommand(1, 0xE2, 0, 0, 0);
+        sender.sendShortCommand(1, 0xE2, 0, 0, 0);
         QCOMPARE(link.written.size(), 8);
         // Echoed every time, sent or not.
         QCOMPARE(echo.text.count(QLatin1Char('>')), 3);
@@ -139,13 +139,13 @@ private slots:
         state.setOption(SharedState::Decimal, false);
         StringSink echo, terminal;
         FrameSender sender(state, echo, terminal);
-        sender.SendShortCommand(1, 226, 0, 0, 0);
-        sender.SendShortCommand(1, 226, 0, 0, 0);
+        sender.sendShortCommand(1, 226, 0, 0, 0);
+        sender.sendShortCommand(1, 226, 0, 0, 0);
         QCOMPARE(echo.text, QStringLiteral("01 00 E2 00 00 00 14 69 \n>01 00 E2 00 00 00 14 69 \n>"));
         QCOMPARE(terminal.text, QStringLiteral(">\n>\n"));
         state.setOption(SharedState::Decimal, true);
-        echo.Clear();
-        sender.SendShortCommand(1, 226, 0, 0, 0);
+        echo.clearText();
+        sender.sendShortCommand(1, 226, 0, 0, 0);
         QCOMPARE(echo.text, QStringLiteral("001 000 226 000 000 000 020 105 \n>"));
     }
 };

@@ -109,7 +109,7 @@ private slots:
             waits << run.currentWaitMs();
             double floor = ProgrammingRun::kWaitMarginMs;
             if (link != QLatin1String("tcp"))
-                floor += (session.sender().LastFrameLength() + kAcknowledgementBytes) * 10000.0 / kBaud;
+                floor += (session.sender().lastFrameLength() + kAcknowledgementBytes) * 10000.0 / kBaud;
             if (link == QLatin1String("silence"))
                 floor += SerialLink::SilenceMs;
             floors << floor;
@@ -160,7 +160,7 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        QVERIFY2(!terminal.text.contains(ProgrammingPaneText::VerdictText(AckVerdict::TimedOut)),
+        QVERIFY2(!terminal.text.contains(ProgrammingPaneText::verdictText(AckVerdict::TimedOut)),
                  qPrintable(terminal.text));
         // Record 5 went twice; any other copy was sent by a time-out of its
         // own (a busy machine may delay an answer past a learnt wait), none

@@ -39,8 +39,8 @@ private slots:
     void init()
     {
         UseFreshConfigDir();
-        terminal.Clear();
-        echo.Clear();
+        terminal.clearText();
+        echo.clearText();
         session = std::make_unique<RadioSession>(terminal, echo, CipherKeys::load(DevelopmentKeyFile()));
     }
     void cleanup() { session.reset(); }

@@ -108,8 +108,8 @@ class TestSessionLogging : public QObject {
     bool askAndWait(int target, const QByteArray &request)
     {
         QSignalSpy decoded(&session->decoder(), &ReplyDecoder::replyDecoded);
-        session->sender().SendFrame(target, request);
-        wire << WireEvent{"tx", session->sender().FrameBuffer()};
+        session->sender().sendFrame(target, request);
+        wire << WireEvent{"tx", session->sender().frameBuffer()};
         return decoded.wait(10000);
     }
 
@@ -124,8 +124,8 @@ private slots:
     void init()
     {
         UseFreshConfigDir();
-        terminal.Clear();
-        echo.Clear();
+        terminal.clearText();
+        echo.clearText();
         wire.clear();
         session = std::make_unique<RadioSession>(terminal, echo, CipherKeys::load(DevelopmentKeyFile()));
     }
@@ -216,8 +216,8 @@ private slots:
         int resent = 0;
         connect(&session->decoder(), &ReplyDecoder::testCommandResendRequested, this, [&] {
             if (resent++ == 0) {
-                session->sender().SendFrame(2, ConfigReadRequest(false));
-                wire << WireEvent{"tx", session->sender().FrameBuffer()};
+                session->sender().sendFrame(2, ConfigReadRequest(false));
+                wire << WireEvent{"tx", session->sender().frameBuffer()};
             }
         });
         session->state().setOption(SharedState::Resposta200, true);
@@ -295,7 +295,7 @@ private slots:
         session->setSessionLog(SessionLog::start(SessionLogPaths::folder(), 200 * SessionLog::kBytesPerMB));
         QVERIFY2(startSimulator(false), qPrintable(sim ? sim->log() : QString()));
         session->writeSerial("A\r");
-        QVERIFY(session->sender().WriteRaw(QByteArray::fromHex("ff00")));
+        QVERIFY(session->sender().writeRaw(QByteArray::fromHex("ff00")));
         const auto rows = readLog();
         QVERIFY(rows);
         QCOMPARE(rows->size(), 3);

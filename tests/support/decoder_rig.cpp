@@ -46,7 +46,7 @@ void DecoderRig::setOptions(const QString &words)
 
 void DecoderRig::feed(const QByteArray &block)
 {
-    decoder.DecodeReply(block);
+    decoder.decodeReply(block);
 }
 
 void DecoderRig::feed(const QList<QByteArray> &blocks)

@@ -44,16 +44,16 @@ SimulatedNetwork &WindowFixture::startSimulatedNetwork()
     return *network_;
 }
 
-void BuildEveryPage(TDual &window)
+void BuildEveryPage(MainWindow &window)
 {
     for (Page *page : window.findChildren<Page *>())
         page->ensureBuilt();
 }
 
-TDual &WindowFixture::openWindow(PageBuilding building)
+MainWindow &WindowFixture::openWindow(PageBuilding building)
 {
     window.reset();
-    window = std::make_unique<TDual>();
+    window = std::make_unique<MainWindow>();
     if (building == PageBuilding::AllAtOnce)
         BuildEveryPage(*window);
     if (radio_) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "tests/support/loopback_radio.h"
 #include "tests/support/pty_pair.h"
 
@@ -14,7 +14,7 @@
 enum class PageBuilding { AllAtOnce, AsShown };
 
 // Makes the controls of every page of `window` that has not made them yet.
-void BuildEveryPage(TDual &window);
+void BuildEveryPage(MainWindow &window);
 
 // What every window test sets up the same way: a fresh config folder, the
 // error box recording into `errors` instead of opening a modal box, a fresh
@@ -51,10 +51,10 @@ public:
     // test that needs focus shows it and waits as it needs). With a radio,
     // the window's serial link is open on it (or its session is on the
     // in-process link) and whatever the opening put on the line is drained.
-    TDual &openWindow(PageBuilding building = PageBuilding::AllAtOnce);
+    MainWindow &openWindow(PageBuilding building = PageBuilding::AllAtOnce);
     void closeWindow() { window.reset(); }
 
-    std::unique_ptr<TDual> window;
+    std::unique_ptr<MainWindow> window;
     QStringList errors;
 
 private:

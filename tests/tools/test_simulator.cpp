@@ -53,7 +53,7 @@ QByteArray LocalReadOverTcp(quint16 port, int timeoutMs)
     return reply;
 }
 
-bool CrcHolds(const QByteArray &reply)
+bool crcHolds(const QByteArray &reply)
 {
     if (reply.size() < 5)
         return false;
@@ -306,7 +306,7 @@ void TestSimulator::serialReplies()
     const QByteArray reply = peer.exchange(
         Frame(target, request, relay < 0 ? std::nullopt : std::optional<int>(relay)), replyLength);
     QCOMPARE(reply.size(), replyLength);
-    QVERIFY(CrcHolds(reply));
+    QVERIFY(crcHolds(reply));
     QCOMPARE(U8(reply, 0) | U8(reply, 1) << 8, target);
     QCOMPARE(int(U8(reply, 2)), replyCommand);
     // Nothing more came: the next bytes are the answer to the next request.
@@ -439,7 +439,7 @@ void TestSimulator::tcpRoundTrip()
     QVERIFY2(sim.ok(), qPrintable(sim.log()));
     const QByteArray reply = LocalReadOverTcp(sim.tcpPort(), 5000);
     QCOMPARE(reply.size(), 28);
-    QVERIFY(CrcHolds(reply));
+    QVERIFY(crcHolds(reply));
     QCOMPARE(int(U8(reply, 0)), 3);
     QCOMPARE(int(U8(reply, 2)), 226);
 }
@@ -531,7 +531,7 @@ QByteArray RecordRequest(const HexRecord &r)
 ProgrammingRun Program(SerialPeer &peer, const QByteArray &fileText, int ackTimeoutMs)
 {
     ProgrammingRun run;
-    HexRecordReader reader(fileText, HexReadPolicy::Programmer(true));
+    HexRecordReader reader(fileText, HexReadPolicy::programmer(true));
     HexRecord record;
     for (;;) {
         const auto outcome = reader.next(record);
@@ -605,7 +605,7 @@ void TestSimulator::programmingRejectsBadRecords_data()
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<int>("status");
     const auto request = [](const char *record) {
-        HexRecordReader reader(QByteArray(record), HexReadPolicy::Programmer(false));
+        HexRecordReader reader(QByteArray(record), HexReadPolicy::programmer(false));
         HexRecord r;
         reader.next(r);
         return RecordRequest(r);

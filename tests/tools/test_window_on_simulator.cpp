@@ -2,7 +2,7 @@
 // when the tool talks to a radio network over the virtual serial port or
 // over TCP to the gateway it found by discovery.
 
-#include "app/tdual.h"
+#include "app/main_window.h"
 #include "core/pending_reply.h"
 #include "session/programming_run.h"
 #include "session/radio_session.h"
@@ -42,7 +42,7 @@ class TestWindowOnSimulator : public QObject {
     Q_OBJECT
 
     WindowFixture fixture;
-    std::unique_ptr<TDual> &window = fixture.window;
+    std::unique_ptr<MainWindow> &window = fixture.window;
     QStringList &errors = fixture.errors;
     quint16 discoveryPort = 0;
 
@@ -247,7 +247,7 @@ private slots:
         child<QPushButton>("OpenFile")->click();
         QVERIFY2(terminalText().trimmed().endsWith(QStringLiteral("\nArquivo Pronto para ser enviado")),
                  qPrintable(terminalText()));
-        window->tx().Clear();
+        window->tx().clearText();
         QSignalSpy finished(loader, &LoaderPage::programmingFinished);
         child<QPushButton>("programa")->click();
         QVERIFY(!finished.isEmpty() || finished.wait(120000));
@@ -305,7 +305,7 @@ private slots:
             + QStringLiteral("/vx204/TKM640_L.ini");
         if (!stored.isEmpty())
             QSettings(ini, QSettings::IniFormat).setValue(QStringLiteral("ComPort1/FastAck"), stored);
-        window = std::make_unique<TDual>();
+        window = std::make_unique<MainWindow>();
         BuildEveryPage(*window);
         auto *box = child<QCheckBox>("FastAck");
         QCOMPARE(box->text(), QStringLiteral("Ack rápido"));
@@ -346,7 +346,7 @@ private slots:
                       + QStringLiteral("/vx204/TKM640_L.ini"),
                   QSettings::IniFormat)
             .setValue(QStringLiteral("Replies/TimeoutMs"), 300);
-        window = std::make_unique<TDual>();
+        window = std::make_unique<MainWindow>();
         BuildEveryPage(*window);
         window->show();
         SimProcess sim;
@@ -408,7 +408,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sim.serialLink()), 10000);
         child<QPushButton>("Terminal")->click();
         QCOMPARE(child<QPushButton>("Terminal")->text(), QStringLiteral("Desconectar"));
-        window->tx().Clear();
+        window->tx().clearText();
         child<QPushButton>("Button6")->click();
         QTRY_VERIFY_WITH_TIMEOUT(terminalText().contains(QStringLiteral("Espectro: fL0=")), 10000);
         QCOMPARE(errors.size(), 1); // the hang-up was reported once

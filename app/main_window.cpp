@@ -1,4 +1,4 @@
-#include "app/tdual.h"
+#include "app/main_window.h"
 
 #include "session/programming_run.h"
 
@@ -52,7 +52,7 @@ QStringList numberTexts(int first, int last, bool hex)
 }
 } // namespace
 
-TDual::TDual(QWidget *parent) : QMainWindow(parent)
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Dual"));
     setWindowTitle(QStringLiteral("VEXORIAN - v6.12"));
@@ -69,7 +69,7 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
     // Named at once: otherwise the first sign is a block that deciphers
     // to garbage, or an encryption that says the key is missing.
     for (const QString &problem : keys.problems)
-        tx_->PaneAddLine(QStringLiteral("Arquivo de chaves: %1").arg(problem));
+        tx_->addLine(QStringLiteral("Arquivo de chaves: %1").arg(problem));
     session_ = std::make_unique<RadioSession>(*tx_, *rx_, keys);
     session_->pending().setTimeoutMs(SettingsFile::loadReplyTimeoutMs(PendingReply::kDefaultTimeoutMs));
     discovery_ = std::make_unique<GatewayDiscovery>(SettingsFile::loadDiscovery());
@@ -92,11 +92,11 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
         tx_->holdPrints(running);
         rx_->holdPrints(running);
     });
-    tx_->keyHook = [this](QKeyEvent *e) { return Tx1KeyDown(e); };
-    tx_->typedTextHook = [this](const QString &typed) { return Tx1KeyPress(typed); };
-    rx_->keyHook = [this](QKeyEvent *e) { return RxKeyPress(e); };
+    tx_->keyHook = [this](QKeyEvent *e) { return handleTerminalKey(e); };
+    tx_->typedTextHook = [this](const QString &typed) { return sendTypedText(typed); };
+    rx_->keyHook = [this](QKeyEvent *e) { return watchEchoPaneKeys(e); };
 
-    FormCreate();
+    greetAndShowFirstPage();
     startSessionLog();
 
     resize(1124, 560);
@@ -107,21 +107,21 @@ TDual::TDual(QWidget *parent) : QMainWindow(parent)
 // The pages go first: they still use the session and the panes as they are
 // torn down. Hidden before that: hiding takes the focus out of the focused
 // field, and its leave handler may use the links and the state.
-TDual::~TDual()
+MainWindow::~MainWindow()
 {
     hide();
     delete pg_;
     pg_ = nullptr;
 }
 
-SharedState &TDual::state() { return session_->state(); }
-SerialLink &TDual::serial() { return session_->serial(); }
-TcpLink &TDual::tcp() { return session_->tcp(); }
-FrameSender &TDual::sender() { return session_->sender(); }
-ReplyDecoder &TDual::decoder() { return session_->decoder(); }
-const CipherKeys &TDual::keys() const { return session_->keys(); }
+SharedState &MainWindow::state() { return session_->state(); }
+SerialLink &MainWindow::serial() { return session_->serial(); }
+TcpLink &MainWindow::tcp() { return session_->tcp(); }
+FrameSender &MainWindow::sender() { return session_->sender(); }
+ReplyDecoder &MainWindow::decoder() { return session_->decoder(); }
+const CipherKeys &MainWindow::keys() const { return session_->keys(); }
 
-void TDual::buildLayout()
+void MainWindow::buildLayout()
 {
     auto *central = new QWidget(this);
     auto *row = new QHBoxLayout(central);
@@ -190,23 +190,23 @@ void TDual::buildLayout()
     setCentralWidget(central);
 }
 
-void TDual::FormCreate()
+void MainWindow::greetAndShowFirstPage()
 {
     // Each page has set up its own lists, defaults and hidden controls as it
     // was built; what is left is the window's own: the greeting, the first
     // page, and the service pages that no control reveals.
-    tx_->PaneAddLine(QStringLiteral("Configurador Modbus"));
-    tx_->PaneAddLine(QString());
+    tx_->addLine(QStringLiteral("Configurador Modbus"));
+    tx_->addLine(QString());
     pg_->setCurrentIndex(0);
     for (QWidget *page : std::initializer_list<QWidget *>{cal_, fw_, dtmf_, paradox_})
         pg_->setTabVisible(pg_->indexOf(page), false);
 }
 
-void TDual::startSessionLog()
+void MainWindow::startSessionLog()
 {
     const SessionLogSettings settings = SettingsFile::loadSessionLog();
     if (settings.unreadableEnabled)
-        tx_->PaneAddLine(QStringLiteral("[Log] Enabled=%1 não é on nem off: log ligado")
+        tx_->addLine(QStringLiteral("[Log] Enabled=%1 não é on nem off: log ligado")
                              .arg(*settings.unreadableEnabled));
     if (!settings.enabled)
         return;
@@ -214,10 +214,10 @@ void TDual::startSessionLog()
     if (auto log = SessionLog::start(SessionLogPaths::folder(), settings.maxTotalMB * SessionLog::kBytesPerMB, &error))
         session_->setSessionLog(std::move(log));
     else
-        tx_->PaneAddLine(QStringLiteral("Log da sessão desligado: %1").arg(error));
+        tx_->addLine(QStringLiteral("Log da sessão desligado: %1").arg(error));
 }
 
-bool TDual::Tx1KeyDown(QKeyEvent *event)
+bool MainWindow::handleTerminalKey(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
         Guarded([&] { conn_->focusPortList(); });
@@ -226,7 +226,7 @@ bool TDual::Tx1KeyDown(QKeyEvent *event)
     return false;
 }
 
-bool TDual::Tx1KeyPress(const QString &typed)
+bool MainWindow::sendTypedText(const QString &typed)
 {
     if (!session_->serial().isUp())
         return false;
@@ -237,16 +237,16 @@ bool TDual::Tx1KeyPress(const QString &typed)
     QString missing;
     const std::optional<QByteArray> bytes = TryStringToWindows1252(typed, &missing);
     if (!bytes) {
-        tx_->PaneAddLine(QStringLiteral("Caractere '%1' não existe em Windows-1252: nada enviado").arg(missing));
+        tx_->addLine(QStringLiteral("Caractere '%1' não existe em Windows-1252: nada enviado").arg(missing));
         if (tx_->document()->lastBlock().length() > 1)
-            tx_->PaneAddLine(QString());
+            tx_->addLine(QString());
         return true;
     }
     Guarded([&] { session_->writeSerial(*bytes); });
     return false;
 }
 
-bool TDual::RxKeyPress(QKeyEvent *event)
+bool MainWindow::watchEchoPaneKeys(QKeyEvent *event)
 {
     for (const QChar c : event->text()) {
         if (c == QLatin1Char('+'))

@@ -34,11 +34,11 @@ class MessagePage;
 // above the echo pane `Rx` on the right. It owns the pages, the panes, the
 // links, the decoder and the shared state, and wires them; the behaviour of
 // each page lives in its own class.
-class TDual : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TDual(QWidget *parent = nullptr);
-    ~TDual() override;
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     RadioSession &session() { return *session_; }
     SharedState &state();
@@ -54,12 +54,12 @@ public:
 
 private:
     void buildLayout();
-    void FormCreate();
+    void greetAndShowFirstPage();
     // The log of this run, as the settings file asks.
     void startSessionLog();
-    bool Tx1KeyDown(QKeyEvent *event);
-    bool Tx1KeyPress(const QString &typed);
-    bool RxKeyPress(QKeyEvent *event);
+    bool handleTerminalKey(QKeyEvent *event);
+    bool sendTypedText(const QString &typed);
+    bool watchEchoPaneKeys(QKeyEvent *event);
 
     TerminalPane *tx_ = nullptr;
     TerminalPane *rx_ = nullptr;
