@@ -88,7 +88,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // A programming run prints several pieces per record into both panes:
     // shown together at a reading pace, so the panes never hold the next
     // record back.
-    connect(&s.programmer(), &ProgrammingRun::runningChanged, this, [this](bool running) {
+    connect(&s.programmingRun(), &ProgrammingRun::runningChanged, this, [this](bool running) {
         tx_->holdPrints(running);
         rx_->holdPrints(running);
     });

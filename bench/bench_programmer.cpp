@@ -136,15 +136,15 @@ int main(int argc, char **argv)
         serial.port = sim.serialLink();
         serial.baudRate = QString::number(kBaud);
         window.serial().open(serial);
-        window.session().programmer().setFastAck(true);
+        window.session().programmingRun().setFastAck(true);
         const RunResult f = Program(window, file);
-        window.session().programmer().setFastAck(false);
+        window.session().programmingRun().setFastAck(false);
         const RunResult s = f.ok ? Program(window, file) : RunResult{};
         // The window and the tool side by side, without the ping.
-        window.session().programmer().setFastAck(true);
-        window.session().programmer().setContactCheck(false);
+        window.session().programmingRun().setFastAck(true);
+        window.session().programmingRun().setContactCheck(false);
         const RunResult wp = s.ok ? Program(window, file) : RunResult{};
-        window.session().programmer().setContactCheck(true);
+        window.session().programmingRun().setContactCheck(true);
         const QString tx = window.findChild<QWidget *>(QStringLiteral("Tx"))->property("plainText").toString();
         window.serial().close();
         if (!s.ok || !wp.ok) {
@@ -171,7 +171,7 @@ int main(int argc, char **argv)
         // Over TCP as a user programs: with the fast acknowledgement (the
         // default). Replies there are delimited by the same silence as on
         // the serial line, so without it each record would wait 40 ms too.
-        window.session().programmer().setFastAck(true);
+        window.session().programmingRun().setFastAck(true);
         window.tcp().setHost(QStringLiteral("127.0.0.1"));
         window.tcp().setPort(sim.tcpPort());
         window.tcp().open();
@@ -180,9 +180,9 @@ int main(int argc, char **argv)
             return 1;
         }
         const RunResult t = Program(window, file);
-        window.session().programmer().setContactCheck(false);
+        window.session().programmingRun().setContactCheck(false);
         const RunResult wt = t.ok ? Program(window, file) : RunResult{};
-        window.session().programmer().setContactCheck(true);
+        window.session().programmingRun().setContactCheck(true);
         window.tcp().close();
         if (!t.ok || !wt.ok) {
             std::fprintf(stderr, "TCP programming failed\n");

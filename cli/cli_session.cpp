@@ -9,7 +9,7 @@ CliSession::CliSession(const LinkOptions &options, QObject *parent)
 {
     radio_ = std::make_unique<RadioSession>(terminal_, echo_, CipherKeys::load(options_.keyFile()));
     if (options_.via)
-        radio_->state().setRelay(*options_.via);
+        radio_->state().targets().setRelay(*options_.via);
     link_ = std::make_unique<CliLink>(*radio_, options_);
 }
 

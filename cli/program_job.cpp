@@ -54,7 +54,7 @@ ProgramJob::~ProgramJob() = default;
 void ProgramJob::begin()
 {
     session_ = &session();
-    ProgrammingRun &run = session_->radio().programmer();
+    ProgrammingRun &run = session_->radio().programmingRun();
     run.setAckTimeout(settings_.ackTimeoutMs);
     run.setFastAck(settings_.fastAck);
     run.setContactCheck(settings_.contactCheck);
@@ -69,7 +69,7 @@ void ProgramJob::begin()
 
 void ProgramJob::cancelWork()
 {
-    session().radio().programmer().cancel();
+    session().radio().programmingRun().cancel();
 }
 
 void ProgramJob::runFinished(bool failed)
@@ -84,7 +84,7 @@ void ProgramJob::conclude()
 {
     if (over())
         return;
-    const ProgramOutcome &outcome = session_->radio().programmer().outcome();
+    const ProgramOutcome &outcome = session_->radio().programmingRun().outcome();
     rates_ = outcome.rates;
     if (session_->lost() || !refusal_.isEmpty()) {
         end(Result::LinkLost, session_->lost() ? session_->error() : refusal_);
@@ -129,7 +129,7 @@ ProgramProgress ProgramJob::progress() const
     p.elapsedMs = elapsedMs();
     if (!session_)
         return p;
-    const ProgrammingProgress run = session_->radio().programmer().progress();
+    const ProgrammingProgress run = session_->radio().programmingRun().progress();
     p.retries = run.resends;
     p.recordsDone = run.recordsDone;
     p.recordsTotal = run.recordsTotal;

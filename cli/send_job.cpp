@@ -11,9 +11,9 @@ SendJob::SendJob(const LinkOptions &link, const QByteArray &request, const Displ
 void SendJob::firstRequest()
 {
     SharedState &state = session().radio().state();
-    state.setOption(SharedState::Hexa, display_.numbers);
-    state.setOption(SharedState::Decimal, display_.decimal);
-    state.setOption(SharedState::Cabecalho, display_.header);
+    state.options().set(DisplayOptions::NumbersNotText, display_.numbers);
+    state.options().set(DisplayOptions::DecimalNumbers, display_.decimal);
+    state.options().set(DisplayOptions::ColumnHeaders, display_.header);
     ask(request_);
 }
 

@@ -1,6 +1,6 @@
 #include "core/handler_error.h"
 
-int StrToInt(const QString &text)
+int ParseInteger(const QString &text)
 {
     QString t = text.trimmed();
     bool ok = false;

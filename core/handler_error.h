@@ -18,4 +18,4 @@ private:
 
 // Platform integer conversion: decimal, or hexadecimal after "$", "0x" or "x"
 // (either case); throws HandlerError("'<text>' is not a valid integer value").
-int StrToInt(const QString &text);
+int ParseInteger(const QString &text);

@@ -42,7 +42,7 @@ int AlarmRecordPrinter::splitAlarmRecord(const uint8_t *bytes, int remaining)
         pane_.print(line);
         return std::min(n + 1, remaining);
     }
-    if (bytes[0] == kPeriodicTest && state_.option(SharedState::M39)) {
+    if (bytes[0] == kPeriodicTest && state_.options().isOn(DisplayOptions::ShowCommand39)) {
         pane_.print(QLatin1StringView("\n39-Teste periodico"));
         return 1;
     }
@@ -74,7 +74,7 @@ void AlarmRecordPrinter::printReceiverRecords(const uint8_t *block, int count, c
         const uint8_t *record = block + pos;
         const int length = end - pos;
         const bool closed = end < count;
-        if (closed && state_.option(SharedState::AckSurgard) && acknowledge) {
+        if (closed && state_.options().isOn(DisplayOptions::AckReceiverRecords) && acknowledge) {
             pane_.flush();
             acknowledge(QByteArray(1, kAcknowledge));
         }

@@ -17,7 +17,7 @@ bool ShownInHex(uint8_t code)
 {
     for (auto command : {RadioCommand::ViralUpdate, RadioCommand::RepeatTable, RadioCommand::PimaQuery,
                          RadioCommand::MemoryRead, RadioCommand::UpgradeControl})
-        if (Is(code, command))
+        if (IsCommand(code, command))
             return true;
     return false;
 }
@@ -66,13 +66,13 @@ void ReplyDecoder::decodeReply(const uint8_t *bytes, int count)
     if (watcher_)
         watcher_->checkAcknowledgement(work.data(), n);
 
-    if (state_.option(SharedState::Alarme)) {
+    if (state_.options().isOn(DisplayOptions::AlarmRecords)) {
         for (int pos = 0; pos < n;)
             pos += alarms_.splitAlarmRecord(work.data() + pos, n - pos);
         pane_.flush();
         return;
     }
-    if (state_.option(SharedState::Surgard) && AlarmRecordPrinter::isReceiverBlock(work.data(), n)) {
+    if (state_.options().isOn(DisplayOptions::ReceiverRecords) && AlarmRecordPrinter::isReceiverBlock(work.data(), n)) {
         alarms_.printReceiverRecords(work.data(), n,
                                      fixedTimeOfDay_ ? *fixedTimeOfDay_ : AlarmRecordPrinter::currentTimeOfDay(),
                                      [this](const QByteArray &ack) { emit receiverAcknowledgement(ack); });
@@ -82,12 +82,12 @@ void ReplyDecoder::decodeReply(const uint8_t *bytes, int count)
 
     // Parsed before a layout deciphers the block in place for printing.
     std::optional<MemoryReply> memory;
-    if (Is(work[2], RadioCommand::MemoryRead))
+    if (IsCommand(work[2], RadioCommand::MemoryRead))
         memory = ParseMemoryReply(work.data(), n, keys_.memoryReadKey);
 
     // Without the header the numbers follow the user's choice.
-    NumberBase base = BaseOf(state_.option(SharedState::Decimal));
-    if (state_.option(SharedState::Cabecalho)) {
+    NumberBase base = BaseOf(state_.options().isOn(DisplayOptions::DecimalNumbers));
+    if (state_.options().isOn(DisplayOptions::ColumnHeaders)) {
         const HeaderPrinted header = printHeaderAndLayout(work, n);
         base = header.base;
         emit numberBaseChosen(base);
@@ -108,8 +108,8 @@ void ReplyDecoder::decodeReply(const uint8_t *bytes, int count)
     }
 
     // The re-sent command's echo lands in this pane too: after the header.
-    for (auto option : {SharedState::Resposta200, SharedState::RepeteResposta}) {
-        if (state_.option(option)) {
+    for (auto option : {DisplayOptions::AutoResend, DisplayOptions::ResendOnceMore}) {
+        if (state_.options().isOn(option)) {
             pane_.flush();
             emit testCommandResendRequested();
         }
@@ -159,12 +159,12 @@ void ReplyDecoder::publishAwaitedReply(const uint8_t *work, int count)
 
 void ReplyDecoder::printRaw(uint8_t *work, int count, NumberBase base)
 {
-    if (!state_.option(SharedState::Hexa)) {
+    if (!state_.options().isOn(DisplayOptions::NumbersNotText)) {
         const int length = int(std::find(work, work + count, uint8_t(0)) - work);
         pane_.print(Windows1252ToString(work, length));
         return;
     }
-    if (Is(work[2], RadioCommand::RepeatTable) && count > 5) {
+    if (IsCommand(work[2], RadioCommand::RepeatTable) && count > 5) {
         if (keys_.tableReplyMask) {
             for (int i = 5; i < count; ++i)
                 work[i] = ReplyLayout::unmaskTableByte(i, work[i], *keys_.tableReplyMask);

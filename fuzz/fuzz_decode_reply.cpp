@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzInput in(data, size);
     const uint16_t bits = uint16_t(in.byte() | in.byte() << 8);
     SharedState state;
-    for (int o = 0; o < SharedState::OptionCount; ++o)
-        state.setOption(SharedState::Option(o), bits & (1u << o));
+    for (int o = 0; o < DisplayOptions::OptionCount; ++o)
+        state.options().set(DisplayOptions::Option(o), bits & (1u << o));
     PendingReply pending;
     if (bits & (1u << 9))
         pending.expect(0, 0);

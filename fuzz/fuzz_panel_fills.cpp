@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FuzzInput in(data, size);
     const uint8_t flags = in.byte();
     SharedState &state = window->state();
-    state.setOption(SharedState::Alarme, false);
-    state.setOption(SharedState::Surgard, false);
-    state.setOption(SharedState::Cabecalho, flags & 1);
-    state.setOption(SharedState::Hexa, flags & 2);
+    state.options().set(DisplayOptions::AlarmRecords, false);
+    state.options().set(DisplayOptions::ReceiverRecords, false);
+    state.options().set(DisplayOptions::ColumnHeaders, flags & 1);
+    state.options().set(DisplayOptions::NumbersNotText, flags & 2);
     for (int i = 0; in.size() > 0; ++i) {
         int length = in.byte();
         length = int(std::min<size_t>(size_t(length), in.size()));

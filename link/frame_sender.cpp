@@ -18,7 +18,7 @@ RadioLink *FrameSender::activeLink() const
 
 void FrameSender::sendFrame(int target, const uint8_t *request, unsigned count)
 {
-    const QByteArray frame = BuildCommandFrame(target, request, count, state_.relay());
+    const QByteArray frame = BuildCommandFrame(target, request, count, state_.targets().relay());
     if (frame.isEmpty())
         return;
     frameBuffer_ = frame;
@@ -27,7 +27,7 @@ void FrameSender::sendFrame(int target, const uint8_t *request, unsigned count)
         link->write(frame);
         emit wrote(link, uint16_t(target & 0xFFFF), frame);
     }
-    EchoFrame(frame, state_.option(SharedState::Decimal), echoPane_, terminalPane_);
+    EchoFrame(frame, state_.options().isOn(DisplayOptions::DecimalNumbers), echoPane_, terminalPane_);
 }
 
 void FrameSender::sendFrame(int target, const QByteArray &request)

@@ -138,7 +138,7 @@ void CalPage::buildControls()
 
 void CalPage::sendToMainTarget(const QByteArray &request)
 {
-    ctx.sender.sendFrame(ctx.state.targetId(), request);
+    ctx.sender.sendFrame(ctx.state.targets().targetId(), request);
 }
 
 void CalPage::carrierOn()
@@ -207,12 +207,12 @@ void CalPage::stepCarrierToggle()
 
 void CalPage::setChannel()
 {
-    Guarded([&] { ctx.sender.sendFrame(ctx.state.testTargetId(), CarrierChannelRequest(canal1_->currentIndex())); });
+    Guarded([&] { ctx.sender.sendFrame(ctx.state.targets().testTargetId(), CarrierChannelRequest(canal1_->currentIndex())); });
 }
 
 void CalPage::setPower()
 {
-    Guarded([&] { ctx.sender.sendFrame(ctx.state.testTargetId(), CarrierPowerRequest(pot_->currentIndex())); });
+    Guarded([&] { ctx.sender.sendFrame(ctx.state.targets().testTargetId(), CarrierPowerRequest(pot_->currentIndex())); });
 }
 
 void CalPage::showCarrierOffset()
@@ -262,5 +262,5 @@ void CalPage::stopTone()
 
 void CalPage::playTone()
 {
-    Guarded([&] { sendToMainTarget(ToneFrequencyRequest(StrToInt(nTom_->currentText()))); });
+    Guarded([&] { sendToMainTarget(ToneFrequencyRequest(ParseInteger(nTom_->currentText()))); });
 }

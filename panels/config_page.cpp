@@ -206,12 +206,12 @@ void ConfigPage::buildControls()
     showSharedList(controls_.id, ctx.addressModel);
     showSharedList(controls_.net, ctx.addressModel);
     // The shared state has mirrored `ID` since start (radio 0 until then).
-    controls_.id->setCurrentIndex(ctx.state.targetId());
+    controls_.id->setCurrentIndex(ctx.state.targets().targetId());
     controls_.net->setCurrentIndex(0);
     // `ID` always mirrors into the shared state; only a user's choice
     // carries over into the other pages' lists.
     connect(controls_.id, &QComboBox::currentIndexChanged, &ctx.state,
-            [this](int index) { ctx.state.setTargetId(index, SharedState::MirrorOnly); });
+            [this](int index) { ctx.state.targets().setTargetId(index, TargetSelection::MirrorOnly); });
     // Service controls, and fields the radio no longer takes from here.
     for (QWidget *w : std::initializer_list<QWidget *>{protocolLabel, controls_.protocol, speedLabel,
                                                        controls_.speed, bin, flashLabel, infos})
@@ -243,7 +243,7 @@ QLineEdit *ConfigPage::makeDisplay(const QString &name)
 void ConfigPage::commitUniqueIdByte(int k)
 {
     Guarded([&] {
-        const int value = std::clamp(StrToInt(controls_.uniqueId[k]->text()), 0, 255);
+        const int value = std::clamp(ParseInteger(controls_.uniqueId[k]->text()), 0, 255);
         uniqueIdBytes_[k] = uint8_t(value);
         controls_.uniqueId[k]->setText(QString::number(value));
     });
@@ -251,22 +251,22 @@ void ConfigPage::commitUniqueIdByte(int k)
 
 void ConfigPage::propagateTargetId()
 {
-    Guarded([&] { ctx.state.setTargetId(controls_.id->currentIndex(), SharedState::AllTargetLists); });
+    Guarded([&] { ctx.state.targets().setTargetId(controls_.id->currentIndex(), TargetSelection::AllTargetLists); });
 }
 
 void ConfigPage::readInfos()
 {
     Guarded([&] {
-        ctx.sender.sendFrame(ctx.state.testTargetId(), InfosRequest());
+        ctx.sender.sendFrame(ctx.state.targets().testTargetId(), InfosRequest());
         // The information block is text.
-        ctx.state.setOption(SharedState::Hexa, false);
+        ctx.state.options().set(DisplayOptions::NumbersNotText, false);
     });
 }
 
 void ConfigPage::writeUniqueId()
 {
     Guarded([&] {
-        ctx.sender.sendFrame(0, UniqueIdWriteRequest(uniqueIdBytes_, ctx.state.option(SharedState::ID16)));
+        ctx.sender.sendFrame(0, UniqueIdWriteRequest(uniqueIdBytes_, ctx.state.options().isOn(DisplayOptions::SixteenBitAddresses)));
     });
 }
 
@@ -274,7 +274,7 @@ void ConfigPage::startRead(bool remote)
 {
     files_->forgetComparison();
     ctx.session.ask(controls_.id->currentIndex(), ConfigReadRequest(remote));
-    ctx.state.setOption(SharedState::Hexa, true);
+    ctx.state.options().set(DisplayOptions::NumbersNotText, true);
     clearConfigDisplay();
     lastReply_.reset();
 }
@@ -284,7 +284,7 @@ void ConfigPage::readConfig(bool remote)
     // The radio read remotely becomes the target of the test and panel
     // pages; the loader keeps its own.
     if (remote)
-        ctx.state.setTargetId(controls_.id->currentIndex(), SharedState::TestList | SharedState::PanelLists);
+        ctx.state.targets().setTargetId(controls_.id->currentIndex(), TargetSelection::TestList | TargetSelection::PanelLists);
     startRead(remote);
 }
 
@@ -333,7 +333,7 @@ void ConfigPage::writeConfig()
 uint32_t ConfigPage::commitPassword()
 {
     // Nine digits at most, so the value stays below 2^32.
-    radioPassword_ = uint32_t(StrToInt(senha_->text()));
+    radioPassword_ = uint32_t(ParseInteger(senha_->text()));
     senha_->setText(QString::number(radioPassword_));
     return radioPassword_;
 }
@@ -347,7 +347,7 @@ void ConfigPage::writePassword()
 {
     Guarded([&] {
         const uint32_t password = commitPassword();
-        ctx.state.setOption(SharedState::Cabecalho, true);
+        ctx.state.options().set(DisplayOptions::ColumnHeaders, true);
         ctx.sender.sendFrame(controls_.id->currentIndex(), PasswordRequest(password));
     });
 }
@@ -362,7 +362,7 @@ void ConfigPage::writePasswordViaRf()
             ctx.terminal.scrollToEnd();
             return;
         }
-        ctx.state.setOption(SharedState::Cabecalho, true);
+        ctx.state.options().set(DisplayOptions::ColumnHeaders, true);
         ctx.sender.sendFrame(controls_.id->currentIndex(), PasswordViaRfRequest(password, *ctx.keys.radioPasswordKey));
     });
 }
@@ -377,7 +377,7 @@ void ConfigPage::showConfigReply(const ConfigReply &reply)
     ensureBuilt();
     display_->show(reply);
     if (reply.address)
-        ctx.state.setTargetId(controls_.id->currentIndex(), SharedState::PanelLists);
+        ctx.state.targets().setTargetId(controls_.id->currentIndex(), TargetSelection::PanelLists);
     for (int k = 0; k < 4; ++k) {
         const auto byte = reply.uniqueId[size_t(k)];
         if (!byte)

@@ -38,10 +38,10 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     baudRate_ = makeCombo(QStringLiteral("BaudRate"), SerialSettings::baudRateNames(), comm);
     QCheckBox *hexa = makeCheck(QStringLiteral("Hexa"), QStringLiteral("Num/Asc-II"), true, comm);
     QCheckBox *decimal = makeCheck(QStringLiteral("Decimal"), QStringLiteral("Hexa/Dec"), true, comm);
-    bindOption(hexa, SharedState::Hexa);
-    bindOption(decimal, SharedState::Decimal);
+    bindOption(hexa, DisplayOptions::NumbersNotText);
+    bindOption(decimal, DisplayOptions::DecimalNumbers);
     QCheckBox *id16 = makeCheck(QStringLiteral("ID16"), QStringLiteral("16 bits Adresses"), false, comm);
-    bindOption(id16, SharedState::ID16);
+    bindOption(id16, DisplayOptions::SixteenBitAddresses);
     grid->addWidget(new QLabel(QStringLiteral("Port"), comm), 0, 0);
     grid->addWidget(porta_, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Baud"), comm), 1, 0);

@@ -59,7 +59,7 @@ void DtmfPage::buildControls()
 
 void DtmfPage::sendToMainTarget(const QByteArray &request)
 {
-    ctx.sender.sendFrame(ctx.state.targetId(), request);
+    ctx.sender.sendFrame(ctx.state.targets().targetId(), request);
 }
 
 void DtmfPage::takeLineOffHook()

@@ -102,7 +102,7 @@ void FwPage::commitMemoryAddress()
     Guarded([&] {
         // On bad text the error ends the handler: the committed address
         // stays and the field keeps what the user typed.
-        memoryAddress_ = StrToInt(endMem_->text());
+        memoryAddress_ = ParseInteger(endMem_->text());
         endMem_->setText(QString::number(memoryAddress_));
     });
 }
@@ -110,17 +110,17 @@ void FwPage::commitMemoryAddress()
 void FwPage::commitChannelTime()
 {
     Guarded([&] {
-        channelTime_ = StrToInt(xTempoC_->text());
+        channelTime_ = ParseInteger(xTempoC_->text());
         xTempoC_->setText(QString::number(channelTime_));
     });
 }
 
 void FwPage::sendMemoryRead(bool printedAsReceived)
 {
-    ctx.sender.sendFrame(ctx.state.targetId(), MemoryReadRequest(memoryAddress_, tipoMem_->currentIndex(),
+    ctx.sender.sendFrame(ctx.state.targets().targetId(), MemoryReadRequest(memoryAddress_, tipoMem_->currentIndex(),
                                                                  registro_->currentIndex(), printedAsReceived));
     // The block comes back as bytes worth reading in hexadecimal.
-    ctx.state.setOption(SharedState::Decimal, false);
+    ctx.state.options().set(DisplayOptions::DecimalNumbers, false);
 }
 
 void FwPage::readMemory()

@@ -237,7 +237,7 @@ void GatewayPanel::toggleTcpLink()
         // Even to disconnect: a row that names another gateway is refused
         // while connected.
         tcp.setHost(cellText(row, 1));
-        tcp.setPort(StrToInt(cellText(row, 2)));
+        tcp.setPort(ParseInteger(cellText(row, 2)));
         if (tcp.isUp()) {
             conectar_->setText(QStringLiteral("CONECTAR"));
             tcp.close();

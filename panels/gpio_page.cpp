@@ -17,7 +17,7 @@
 
 GpioPage::GpioPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("TabSheet4"), context, parent)
 {
-    connect(&ctx.state, &SharedState::targetIdChanged, this, &GpioPage::followTarget);
+    connect(&ctx.state.targets(), &TargetSelection::targetIdChanged, this, &GpioPage::followTarget);
     connect(&ctx.decoder, &ReplyDecoder::gpioReplied, this, &GpioPage::showGpioReply);
 }
 

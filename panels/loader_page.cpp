@@ -46,14 +46,14 @@ QString MinutesSeconds(qint64 ms)
 LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     : Page(QStringLiteral("TabSheet2"), context, parent), fastAckAtStart_(SettingsFile::loadFastAck())
 {
-    ctx.session.programmer().setFastAck(fastAckAtStart_);
+    ctx.session.programmingRun().setFastAck(fastAckAtStart_);
     // "Flash Program" first makes sure the radio is there: a radio that
     // does not answer is reported in seconds, not after every retry of
     // the first record.
-    ctx.session.programmer().setContactCheck(true);
+    ctx.session.programmingRun().setContactCheck(true);
     // A remote read or a configuration reply leaves the flash target alone.
-    connect(&ctx.state, &SharedState::targetIdChanged, this, [this](int index) {
-        if (!(ctx.state.targetReach() & SharedState::LoaderList))
+    connect(&ctx.state.targets(), &TargetSelection::targetIdChanged, this, [this](int index) {
+        if (!(ctx.state.targets().targetReach() & TargetSelection::LoaderList))
             return;
         if (isBuilt())
             idFlash_->setCurrentIndex(index);
@@ -62,7 +62,7 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
     });
 
     // The page shows every run of the session's programmer.
-    ProgrammingRun &run = ctx.session.programmer();
+    ProgrammingRun &run = ctx.session.programmingRun();
     runInfoRefresh_.setSingleShot(true);
     connect(&runInfoRefresh_, &QTimer::timeout, this, [this] {
         if (runInfoDue_)
@@ -96,7 +96,7 @@ void LoaderPage::buildControls()
     // that answers in an unexpected way (every record then waits 40 ms).
     fastAck_ = makeCheck(QStringLiteral("FastAck"), QStringLiteral("Ack rápido"), fastAckAtStart_, downloader);
     connect(fastAck_, &QCheckBox::toggled, this, [this](bool on) {
-        ctx.session.programmer().setFastAck(on);
+        ctx.session.programmingRun().setFastAck(on);
         SettingsFile::storeFastAck(on);
     });
     andamento_ = new QProgressBar(downloader);
@@ -181,9 +181,9 @@ void LoaderPage::showEncryptionGroup()
 
 LoaderPage::~LoaderPage() = default;
 
-void LoaderPage::setAckTimeout(int ms) { ctx.session.programmer().setAckTimeout(ms); }
-int LoaderPage::ackTimeout() const { return ctx.session.programmer().ackTimeout(); }
-bool LoaderPage::running() const { return ctx.session.programmer().running(); }
+void LoaderPage::setAckTimeout(int ms) { ctx.session.programmingRun().setAckTimeout(ms); }
+int LoaderPage::ackTimeout() const { return ctx.session.programmingRun().ackTimeout(); }
+bool LoaderPage::running() const { return ctx.session.programmingRun().running(); }
 
 QString LoaderPage::chooseWithDialog()
 {
@@ -234,7 +234,7 @@ void LoaderPage::normalizeTypedCrc()
 void LoaderPage::startProgramming()
 {
     Guarded([&] {
-        if (ctx.session.programmer().running())
+        if (ctx.session.programmingRun().running())
             return;
         FlashProgrammer::Options options;
         options.fwCp = fwCp_->isChecked();
@@ -242,18 +242,18 @@ void LoaderPage::startProgramming()
         options.programTotalBytes = programTotalBytes_;
         setRunControls(false);
         runInfo_->setVisible(true);
-        ctx.session.programmer().start(source_, flashTarget(), options);
+        ctx.session.programmingRun().start(source_, flashTarget(), options);
     });
 }
 
 void LoaderPage::cancelProgramming()
 {
-    ctx.session.programmer().cancel();
+    ctx.session.programmingRun().cancel();
 }
 
 void LoaderPage::shareFlashTarget()
 {
-    ctx.state.setTestTargetId(idFlash_->currentIndex());
+    ctx.state.targets().setTestTargetId(idFlash_->currentIndex());
 }
 
 void LoaderPage::runFinished(bool failed)
@@ -309,7 +309,7 @@ void LoaderPage::updateRunInfo()
     ensureBuilt();
     runInfoDue_ = false;
     runInfoRefresh_.start(kRunInfoRefreshMs);
-    const ProgrammingProgress progress = ctx.session.programmer().progress();
+    const ProgrammingProgress progress = ctx.session.programmingRun().progress();
     const int done = progress.recordsDone;
     const int total = progress.recordsTotal;
     const qint64 elapsed = progress.elapsedMs;
@@ -320,7 +320,7 @@ void LoaderPage::updateRunInfo()
                        .arg(done)
                        .arg(total)
                        .arg(MinutesSeconds(elapsed), left);
-    const QString mode = ProgrammingPaneText::ackModeText(ctx.session.programmer().ackMode());
+    const QString mode = ProgrammingPaneText::ackModeText(ctx.session.programmingRun().ackMode());
     if (!mode.isEmpty())
         info += QStringLiteral("   Ack ") + mode;
     runInfo_->setText(info);
@@ -335,7 +335,7 @@ void LoaderPage::activateSlot(FirmwareRequests::SlotAction action)
 {
     Guarded([&] {
         ctx.sender.sendFrame(flashTarget(), FirmwareRequests::SlotRequest(action, crc_));
-        ctx.state.setOption(SharedState::Hexa, true);
+        ctx.state.options().set(DisplayOptions::NumbersNotText, true);
     });
 }
 
@@ -348,6 +348,6 @@ void LoaderPage::controlUpgrade(FirmwareRequests::UpgradeAction action)
 {
     Guarded([&] {
         ctx.sender.sendFrame(flashTarget(), FirmwareRequests::UpgradeControl(action));
-        ctx.state.setOption(SharedState::Hexa, true);
+        ctx.state.options().set(DisplayOptions::NumbersNotText, true);
     });
 }

@@ -26,7 +26,7 @@ QComboBox *Unselected(QComboBox *box, const QString &shownText)
 
 LoraPage::LoraPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("FSK_ck"), context, parent)
 {
-    connect(&ctx.state, &SharedState::targetIdChanged, this, &LoraPage::followTarget);
+    connect(&ctx.state.targets(), &TargetSelection::targetIdChanged, this, &LoraPage::followTarget);
     connect(&ctx.decoder, &ReplyDecoder::loraReplied, this, &LoraPage::showLoraReply);
     // The TRANSP page listens to the same command for its own item.
     connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &LoraPage::showClassReply);

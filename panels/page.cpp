@@ -130,10 +130,10 @@ QGroupBox *Page::makeGroup(const QString &name, const QString &caption, QWidget 
 
 void Page::bindOption(QCheckBox *box, int option)
 {
-    const auto o = SharedState::Option(option);
-    box->setChecked(ctx.state.option(o));
-    connect(box, &QCheckBox::toggled, &ctx.state, [this, o](bool on) { ctx.state.setOption(o, on); });
-    connect(&ctx.state, &SharedState::optionChanged, box, [box, o](SharedState::Option changed, bool on) {
+    const auto o = DisplayOptions::Option(option);
+    box->setChecked(ctx.state.options().isOn(o));
+    connect(box, &QCheckBox::toggled, &ctx.state, [this, o](bool on) { ctx.state.options().set(o, on); });
+    connect(&ctx.state.options(), &DisplayOptions::changed, box, [box, o](DisplayOptions::Option changed, bool on) {
         if (changed == o && box->isChecked() != on)
             box->setChecked(on);
     });

@@ -51,7 +51,7 @@ protected:
     QLineEdit *makeEdit(const QString &name, const QString &text = {}, QWidget *parent = nullptr);
     QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent = nullptr);
     QGroupBox *makeGroup(const QString &name, const QString &caption, QWidget *parent = nullptr);
-    // Binds a check box two-way to a shared display option (SharedState::Option).
+    // Binds a check box two-way to a shared display option (DisplayOptions::Option).
     void bindOption(QCheckBox *box, int option);
     // Items "first".."last" as decimal texts.
     static QStringList numberItems(int first, int last);

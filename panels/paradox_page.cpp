@@ -64,7 +64,7 @@ void ParadoxPage::buildControls()
 
     // Choosing a radio here re-sends the main target to the other pages'
     // lists; this list keeps the user's choice.
-    connect(pid_, &QComboBox::activated, this, [this] { ctx.state.setTargetId(ctx.state.targetId()); });
+    connect(pid_, &QComboBox::activated, this, [this] { ctx.state.targets().setTargetId(ctx.state.targets().targetId()); });
     new LeaveHook(psenha_, [this] { commitPassword(); });
     connect(login, &QPushButton::clicked, this, &ParadoxPage::login);
     connect(command, &QPushButton::clicked, this, &ParadoxPage::sendCommand);
@@ -79,7 +79,7 @@ void ParadoxPage::buildControls()
 
 void ParadoxPage::loadPassword()
 {
-    const int value = StrToInt(psenha_->text());
+    const int value = ParseInteger(psenha_->text());
     panelPcPassword_ = uint16_t(value & 0xFFFF);
     psenha_->setText(QString::number(value));
 }
@@ -98,7 +98,7 @@ void ParadoxPage::send(AlarmPanelRequest request)
         throw HandlerError(QStringLiteral("'%1' is not a valid integer value").arg(pAction_->currentText()));
     ctx.sender.sendFrame(pid_->currentIndex(), AlarmPanelMessage(request, panelPcPassword_, PanelActionCode(action),
                                                                   uint8_t(p0a32_->currentIndex())));
-    ctx.state.setOption(SharedState::Cabecalho, true);
+    ctx.state.options().set(DisplayOptions::ColumnHeaders, true);
 }
 
 void ParadoxPage::login()

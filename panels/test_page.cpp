@@ -43,18 +43,18 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     // The shared state mirrors `IDDest` and the relay from start on; until
     // the page is first shown it holds them alone, and `IDDest` starts from
     // there.
-    ctx.state.setTestTargetId(kFirstTestTarget);
-    ctx.state.setRelay(std::nullopt);
+    ctx.state.targets().setTestTargetId(kFirstTestTarget);
+    ctx.state.targets().setRelay(std::nullopt);
     // `IDDest` follows a user's change of `ID` and a remote read.
-    connect(&ctx.state, &SharedState::targetIdChanged, this, [this](int index) {
-        if (!(ctx.state.targetReach() & SharedState::TestList))
+    connect(&ctx.state.targets(), &TargetSelection::targetIdChanged, this, [this](int index) {
+        if (!(ctx.state.targets().targetReach() & TargetSelection::TestList))
             return;
         if (isBuilt())
             idDest_->setCurrentIndex(index);
         else
-            ctx.state.setTestTargetId(addressListIndex(index));
+            ctx.state.targets().setTestTargetId(addressListIndex(index));
     });
-    connect(&ctx.state, &SharedState::testTargetIdRequested, this, [this](int index) {
+    connect(&ctx.state.targets(), &TargetSelection::testTargetIdRequested, this, [this](int index) {
         if (isBuilt() && idDest_->currentIndex() != index)
             idDest_->setCurrentIndex(index);
     });
@@ -145,9 +145,9 @@ void TestPage::buildControls()
     QCheckBox *cabecalho = makeCheck(QStringLiteral("Cabecalho"), QStringLiteral("Cabecalho"));
     QCheckBox *resposta = makeCheck(QStringLiteral("Resposta200"), QStringLiteral("Resposta Auto"));
     QCheckBox *repeteResposta = makeCheck(QStringLiteral("RepeteResposta"), QStringLiteral("Repete apos Resposta"));
-    bindOption(cabecalho, SharedState::Cabecalho);
-    bindOption(resposta, SharedState::Resposta200);
-    bindOption(repeteResposta, SharedState::RepeteResposta);
+    bindOption(cabecalho, DisplayOptions::ColumnHeaders);
+    bindOption(resposta, DisplayOptions::AutoResend);
+    bindOption(repeteResposta, DisplayOptions::ResendOnceMore);
     grid->addWidget(cabecalho, 3, 0);
     grid->addWidget(resposta, 3, 1);
     grid->addWidget(repeteResposta, 3, 2);
@@ -158,10 +158,10 @@ void TestPage::buildControls()
     QCheckBox *m39 = makeCheck(QStringLiteral("m39"), QStringLiteral("Mostra 39"), false, comms);
     QCheckBox *ackSurgard = makeCheck(QStringLiteral("AckSurgard"), QStringLiteral("ACK SURGARD"), false, comms);
     QCheckBox *surgard = makeCheck(QStringLiteral("Surgard"), QStringLiteral("Surgard"), false, comms);
-    bindOption(alarme, SharedState::Alarme);
-    bindOption(m39, SharedState::M39);
-    bindOption(ackSurgard, SharedState::AckSurgard);
-    bindOption(surgard, SharedState::Surgard);
+    bindOption(alarme, DisplayOptions::AlarmRecords);
+    bindOption(m39, DisplayOptions::ShowCommand39);
+    bindOption(ackSurgard, DisplayOptions::AckReceiverRecords);
+    bindOption(surgard, DisplayOptions::ReceiverRecords);
     commsLayout->addWidget(alarme, 0, 0);
     commsLayout->addWidget(m39, 0, 1);
     commsLayout->addWidget(ackSurgard, 1, 0);
@@ -242,13 +242,13 @@ void TestPage::buildControls()
     fm_->setCurrentIndex(3);
     mmi_->setCurrentIndex(0);
     mmv_->setCurrentIndex(0);
-    idDest_->setCurrentIndex(ctx.state.testTargetId());
+    idDest_->setCurrentIndex(ctx.state.targets().testTargetId());
     // Mirrored into the shared state for the pages that send to it.
-    connect(idDest_, &QComboBox::currentIndexChanged, &ctx.state, &SharedState::setTestTargetId);
+    connect(idDest_, &QComboBox::currentIndexChanged, &ctx.state.targets(), &TargetSelection::setTestTargetId);
 
     // Every frame of every page goes through the relay chosen here.
     const auto publishRelay = [this] {
-        ctx.state.setRelay(via_->isChecked() ? std::optional<int>(idVia_->currentIndex()) : std::nullopt);
+        ctx.state.targets().setRelay(via_->isChecked() ? std::optional<int>(idVia_->currentIndex()) : std::nullopt);
     };
     connect(via_, &QCheckBox::toggled, this, publishRelay);
     connect(idVia_, &QComboBox::currentIndexChanged, this, publishRelay);
@@ -277,7 +277,7 @@ void TestPage::showMeshControls()
 
 int TestPage::commitNumber(QLineEdit *edit, int lowest, int highest)
 {
-    const int value = std::clamp(StrToInt(edit->text()), lowest, highest);
+    const int value = std::clamp(ParseInteger(edit->text()), lowest, highest);
     edit->setText(QString::number(value));
     return value;
 }
@@ -342,7 +342,7 @@ void TestPage::commitByteCount()
 void TestPage::sendLeds()
 {
     Guarded([&] {
-        ctx.sender.sendFrame(ctx.state.targetId(),
+        ctx.sender.sendFrame(ctx.state.targets().targetId(),
                              LedRequest(led1_->isChecked(), led2_->isChecked(), led3_->isChecked()));
     });
 }
@@ -364,13 +364,13 @@ void TestPage::commitProductionNumber()
 void TestPage::writeProductionNumber()
 {
     Guarded([&] {
-        ctx.sender.sendFrame(ctx.state.targetId(), ProductionNumberWriteRequest(uint16_t(productionNumber_)));
+        ctx.sender.sendFrame(ctx.state.targets().targetId(), ProductionNumberWriteRequest(uint16_t(productionNumber_)));
     });
 }
 
 void TestPage::readProductionNumber()
 {
-    Guarded([&] { ctx.sender.sendFrame(ctx.state.targetId(), ProductionNumberReadRequest()); });
+    Guarded([&] { ctx.sender.sendFrame(ctx.state.targets().targetId(), ProductionNumberReadRequest()); });
 }
 
 void TestPage::commitEventCode()
@@ -386,8 +386,8 @@ void TestPage::commitEventZone()
 void TestPage::generateEvent()
 {
     Guarded([&] {
-        ctx.sender.sendFrame(ctx.state.targetId(), GenerateEventRequest(uint16_t(eventCode_), uint16_t(eventZone_)));
-        ctx.state.setOption(SharedState::Decimal, false);
+        ctx.sender.sendFrame(ctx.state.targets().targetId(), GenerateEventRequest(uint16_t(eventCode_), uint16_t(eventZone_)));
+        ctx.state.options().set(DisplayOptions::DecimalNumbers, false);
         if (zseq_->isChecked()) {
             eventZone_ = std::min(eventZone_ + 1, 9999);
             zona_->setText(QString::number(eventZone_));

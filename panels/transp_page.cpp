@@ -16,7 +16,7 @@
 
 TranspPage::TranspPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("TabSheet1"), context, parent)
 {
-    connect(&ctx.state, &SharedState::targetIdChanged, this, &TranspPage::followTarget);
+    connect(&ctx.state.targets(), &TargetSelection::targetIdChanged, this, &TranspPage::followTarget);
     // The LORA page listens to the same command for its own item.
     connect(&ctx.decoder, &ReplyDecoder::classReplied, this, &TranspPage::showClassReply);
 }

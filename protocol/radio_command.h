@@ -64,7 +64,7 @@ enum class RadioCommand : uint8_t {
 
 constexpr uint8_t CommandByte(RadioCommand command) { return static_cast<uint8_t>(command); }
 
-constexpr bool Is(uint8_t byte, RadioCommand command) { return byte == CommandByte(command); }
+constexpr bool IsCommand(uint8_t byte, RadioCommand command) { return byte == CommandByte(command); }
 
 // The four-byte request most commands use: command, three parameters.
 inline QByteArray ShortRequest(RadioCommand command, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0)

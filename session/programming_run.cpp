@@ -78,7 +78,7 @@ void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
     if (contacting_) {
         // Any answer from the target to the ping will do: the radio is there.
         const bool fromTarget = count > 2 && uint16_t(work[0] | work[1] << 8) == uint16_t(target_);
-        if (fromTarget && Is(work[2], RadioCommand::RemoteConfigRead)) {
+        if (fromTarget && IsCommand(work[2], RadioCommand::RemoteConfigRead)) {
             contacting_ = false;
             ackTimer_.stop();
             // The ping's round trip is the link's first, before any record

@@ -54,7 +54,7 @@ public:
     LinkController &links() { return *links_; }
     SerialLink &serial();
     TcpLink &tcp();
-    ProgrammingRun &programmer() { return *programmer_; }
+    ProgrammingRun &programmingRun() { return *programmer_; }
     const CipherKeys &keys() const { return keys_; }
 
     // The link the next frame goes to, or nullptr.

@@ -20,7 +20,7 @@ QString PendingStatusText(const PendingReply::Status &status)
 void KeepSharedStateUpdated(ReplyDecoder &decoder, PendingReply &pending, SharedState &state)
 {
     QObject::connect(&decoder, &ReplyDecoder::numberBaseChosen, &state, [&state](NumberBase base) {
-        state.setOption(SharedState::Decimal, base == NumberBase::Decimal);
+        state.options().set(DisplayOptions::DecimalNumbers, base == NumberBase::Decimal);
     });
     QObject::connect(&pending, &PendingReply::statusChanged, &state,
                      [&state](const PendingReply::Status &status) { state.setStatusText(PendingStatusText(status)); });

@@ -271,7 +271,7 @@ private slots:
 
     void echo_printsFramesAndPromptLines()
     {
-        window->state().setOption(SharedState::Decimal, false);
+        window->state().options().set(DisplayOptions::DecimalNumbers, false);
         QVERIFY(!child<QCheckBox>("Decimal")->isChecked()); // bound to the box
         window->sender().sendShortCommand(1, 226, 0, 0, 0);
         window->sender().sendShortCommand(1, 226, 0, 0, 0);
@@ -282,7 +282,7 @@ private slots:
 
     void echo_insertsAtTheUsersCaret()
     {
-        window->state().setOption(SharedState::Decimal, false);
+        window->state().options().set(DisplayOptions::DecimalNumbers, false);
         window->rx().setPlainText(QStringLiteral("abc"));
         QTextCursor c = window->rx().textCursor();
         c.setPosition(1);
@@ -347,7 +347,7 @@ private slots:
 
     void relayPrefix_followsViaAndIdVia()
     {
-        window->state().setOption(SharedState::Decimal, false);
+        window->state().options().set(DisplayOptions::DecimalNumbers, false);
         child<QCheckBox>("VIA")->setChecked(true);
         window->sender().sendShortCommand(1, 226, 0, 0, 0);
         QVERIFY(window->rx().toPlainText().startsWith(QStringLiteral("FF FF EF 01 00 E2 ")));

@@ -62,12 +62,12 @@ QStringList Readings(MainWindow &window)
 {
     const SharedState &state = window.state();
     QStringList lines{QStringLiteral("target %1, test target %2, relay %3, status '%4'")
-                          .arg(state.targetId())
-                          .arg(state.testTargetId())
-                          .arg(state.relay() ? *state.relay() : -1)
+                          .arg(state.targets().targetId())
+                          .arg(state.targets().testTargetId())
+                          .arg(state.targets().relay() ? *state.targets().relay() : -1)
                           .arg(state.statusText())};
-    for (int o = 0; o < SharedState::OptionCount; ++o)
-        lines << QStringLiteral("option %1 %2").arg(o).arg(state.option(SharedState::Option(o)));
+    for (int o = 0; o < DisplayOptions::OptionCount; ++o)
+        lines << QStringLiteral("option %1 %2").arg(o).arg(state.options().isOn(DisplayOptions::Option(o)));
     BuildEveryPage(window);
     QStringList controls;
     for (QWidget *w : Control<QTabWidget>(window, "PG")->findChildren<QWidget *>()) {
@@ -223,7 +223,7 @@ private slots:
         QTest::newRow("main target chosen beyond the list") << Step([](MainWindow &w, LoopbackFarEnd &) {
             ShowTab(w, "Rede");
             Choose(w, "ID", 12);
-            w.state().setTargetId(4000);
+            w.state().targets().setTargetId(4000);
         });
         QTest::newRow("flash target chosen") << Step([](MainWindow &w, LoopbackFarEnd &) {
             ShowTab(w, "TabSheet2");
@@ -247,14 +247,14 @@ private slots:
                    }
                });
         QTest::newRow("options set from elsewhere") << Step([](MainWindow &w, LoopbackFarEnd &) {
-            w.state().setOption(SharedState::Cabecalho, false);
-            w.state().setOption(SharedState::Surgard, true);
-            w.state().setOption(SharedState::M39, true);
+            w.state().options().set(DisplayOptions::ColumnHeaders, false);
+            w.state().options().set(DisplayOptions::ReceiverRecords, true);
+            w.state().options().set(DisplayOptions::ShowCommand39, true);
         });
         QTest::newRow("automatic re-send after a reply") << Step([](MainWindow &w, LoopbackFarEnd &radio) {
-            w.state().setOption(SharedState::Resposta200, true);
+            w.state().options().set(DisplayOptions::AutoResend, true);
             Answer(w, radio, "0100d50102030405");
-            w.state().setOption(SharedState::Resposta200, false);
+            w.state().options().set(DisplayOptions::AutoResend, false);
         });
     }
     void pageMadeLateShowsWhatItWouldHaveShown()

@@ -29,9 +29,9 @@ QString describe(const CliResult &r)
 QString paneText(const QByteArray &block, bool numbers, bool decimal, bool header)
 {
     SharedState state;
-    state.setOption(SharedState::Hexa, numbers);
-    state.setOption(SharedState::Decimal, decimal);
-    state.setOption(SharedState::Cabecalho, header);
+    state.options().set(DisplayOptions::NumbersNotText, numbers);
+    state.options().set(DisplayOptions::DecimalNumbers, decimal);
+    state.options().set(DisplayOptions::ColumnHeaders, header);
     PendingReply pending;
     StringSink pane;
     const CipherKeys keys = CipherKeys::load(DevelopmentKeyFile());

@@ -121,11 +121,11 @@ void TestDecoderRobustness::randomBlocksInRandomStates()
 
     for (int i = 0; i < 300000; ++i) {
         const quint32 bits = rng.generate();
-        for (int o = 0; o < SharedState::OptionCount; ++o) {
+        for (int o = 0; o < DisplayOptions::OptionCount; ++o) {
             // The alarm modes take over the whole block; keep them rarer so
             // the ordinary path gets most of the run.
-            const bool rare = o == SharedState::Alarme || o == SharedState::Surgard;
-            state.setOption(SharedState::Option(o), rare ? (bits >> o & 7) == 0 : (bits >> o & 1));
+            const bool rare = o == DisplayOptions::AlarmRecords || o == DisplayOptions::ReceiverRecords;
+            state.options().set(DisplayOptions::Option(o), rare ? (bits >> o & 7) == 0 : (bits >> o & 1));
         }
         if (bits >> 12 & 1)
             pending.expect(0, 0);

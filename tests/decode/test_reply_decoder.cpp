@@ -139,7 +139,7 @@ void TestReplyDecoder::blocks()
     bench.feed(Blocks(blocks));
 
     QCOMPARE(bench.sink.text, pane);
-    QCOMPARE(bench.state.option(SharedState::Decimal), decimalAfter);
+    QCOMPARE(bench.state.options().isOn(DisplayOptions::DecimalNumbers), decimalAfter);
     QCOMPARE(bench.sends, sends);
     QCOMPARE(bench.fills.join(QLatin1Char(' ')), fills);
     QCOMPARE(bench.pending.waiting(), pendingAfter);
@@ -229,9 +229,9 @@ void TestReplyDecoder::baseIsReportedNotApplied()
     QFETCH(bool, printedInDecimal);
 
     SharedState state;
-    state.setOption(SharedState::Hexa, true);
-    state.setOption(SharedState::Decimal, decimal);
-    state.setOption(SharedState::Cabecalho, header);
+    state.options().set(DisplayOptions::NumbersNotText, true);
+    state.options().set(DisplayOptions::DecimalNumbers, decimal);
+    state.options().set(DisplayOptions::ColumnHeaders, header);
     PendingReply pending;
     StringSink pane;
     const CipherKeys noKeys;
@@ -252,7 +252,7 @@ void TestReplyDecoder::baseIsReportedNotApplied()
     QCOMPARE(published->base, printed);
     // The map's layout blanks byte 0; the rest is printed as received.
     QVERIFY2(pane.text.endsWith(BytesText(bytes.mid(1), printed)), qPrintable(pane.text));
-    QCOMPARE(state.option(SharedState::Decimal), decimal);
+    QCOMPARE(state.options().isOn(DisplayOptions::DecimalNumbers), decimal);
 }
 
 QTEST_GUILESS_MAIN(TestReplyDecoder)

@@ -198,7 +198,7 @@ void TestReplyLayouts::statistics()
 void TestReplyLayouts::statisticsListingIsFollowedByRawNumbers()
 {
     DecoderRig bench(kHeaderOnly);
-    bench.state.setOption(SharedState::Hexa, true);
+    bench.state.options().set(DisplayOptions::NumbersNotText, true);
     bench.feed(Hex("0500C380"));
     QVERIFY2(bench.sink.text.endsWith(QStringLiteral(" CRC CRC\n000 000 195 128 ")), qPrintable(bench.sink.text));
 }
@@ -243,7 +243,7 @@ void TestReplyLayouts::shortReplyReadsZerosNotAnEarlierReply()
 void TestReplyLayouts::spectrumReport()
 {
     DecoderRig bench(kHeaderOnly);
-    bench.state.setOption(SharedState::Hexa, true);
+    bench.state.options().set(DisplayOptions::NumbersNotText, true);
     bench.feed(Hex("01008C00"
                    "01000000" "FFFFFFFF" "00010000" "00000100"
                    "FFFFFF7F" "00000080" "0A000000" "14000000"
@@ -276,10 +276,10 @@ void TestReplyLayouts::memoryMapHeader()
     QFETCH(QString, text);
     QFETCH(bool, decimalAfter);
     DecoderRig bench(kHeaderOnly);
-    bench.state.setOption(SharedState::Hexa, true);
+    bench.state.options().set(DisplayOptions::NumbersNotText, true);
     bench.feed(reply);
     QCOMPARE(bench.sink.text, text);
-    QCOMPARE(bench.state.option(SharedState::Decimal), decimalAfter);
+    QCOMPARE(bench.state.options().isOn(DisplayOptions::DecimalNumbers), decimalAfter);
 }
 
 namespace {
@@ -304,11 +304,11 @@ void TestReplyLayouts::memoryBlockIsDeciphered()
         Xtea64Encipher(reinterpret_cast<uint8_t *>(sealed.data()) + off, *bench.keys.memoryReadKey);
     QVERIFY(sealed != plain);
 
-    bench.state.setOption(SharedState::Hexa, true);
+    bench.state.options().set(DisplayOptions::NumbersNotText, true);
     bench.feed(Hex("0900FA") + sealed + Hex("A1B2"));
     QCOMPARE(bench.sink.text,
              MemoryBlockTitles() + QStringLiteral(" -CRC-\n09 00 FA ") + HexBytes(plain) + QStringLiteral("A1 B2 "));
-    QVERIFY(!bench.state.option(SharedState::Decimal));
+    QVERIFY(!bench.state.options().isOn(DisplayOptions::DecimalNumbers));
 }
 
 void TestReplyLayouts::memoryBlockWithoutKeyIsShownAsReceived()
@@ -317,7 +317,7 @@ void TestReplyLayouts::memoryBlockWithoutKeyIsShownAsReceived()
     const Xtea64Key key = *noMemoryKey.memoryReadKey;
     noMemoryKey.memoryReadKey.reset();
     DecoderRig bench(kHeaderOnly, noMemoryKey);
-    bench.state.setOption(SharedState::Hexa, true);
+    bench.state.options().set(DisplayOptions::NumbersNotText, true);
     const QByteArray sealed = QByteArray(64, '\x5A');
     bench.feed(Hex("0900FA") + sealed + Hex("A1B2"));
     QCOMPARE(bench.sink.text,
@@ -338,15 +338,15 @@ void TestReplyLayouts::tableReplyIsUnmasked()
     for (char c : Hex("0001FF4321"))
         reply += char(c ^ mask);
 
-    bench.state.setOption(SharedState::Hexa, true);
+    bench.state.options().set(DisplayOptions::NumbersNotText, true);
     bench.feed(reply);
     QCOMPARE(bench.sink.text, QStringLiteral("\n-ID-- CM 9999- ") + QStringLiteral("-GW---PT ").repeated(16)
                                   + QStringLiteral(" -CRC-\n01 00 E3 00 27 00 01 FF 43 21 "));
 
     // As text the table is shown as it came.
     bench.sink.clearText();
-    bench.state.setOption(SharedState::Hexa, false);
-    bench.state.setOption(SharedState::Cabecalho, false);
+    bench.state.options().set(DisplayOptions::NumbersNotText, false);
+    bench.state.options().set(DisplayOptions::ColumnHeaders, false);
     const QByteArray textReply = QByteArray("AB") + char(0xE3) + "CDEFG";
     bench.feed(textReply);
     QCOMPARE(bench.sink.text, QString::fromUtf8("ABãCDEFG"));
@@ -357,9 +357,9 @@ void TestReplyLayouts::tableReplyWithoutMaskIsShownAsReceived()
     CipherKeys noMask = CipherKeys::load(DevelopmentKeyFile());
     noMask.tableReplyMask.reset();
     DecoderRig bench(kHeaderOnly, noMask);
-    bench.state.setOption(SharedState::Hexa, true);
-    bench.state.setOption(SharedState::Decimal, false);
-    bench.state.setOption(SharedState::Cabecalho, false);
+    bench.state.options().set(DisplayOptions::NumbersNotText, true);
+    bench.state.options().set(DisplayOptions::DecimalNumbers, false);
+    bench.state.options().set(DisplayOptions::ColumnHeaders, false);
     bench.feed(Hex("0100E30001AABB"));
     QCOMPARE(bench.sink.text,
              QStringLiteral("\nTableReplyMask ausente no arquivo de chaves: tabela mostrada como recebida (mascarada)\n"

@@ -56,7 +56,7 @@ void TestCalPage::init()
 {
     errors.clear();
     fixture.openWindow();
-    window->state().setTargetId(MainTarget);
+    window->state().targets().setTargetId(MainTarget);
     window->findChild<QComboBox *>(QStringLiteral("IDDest"))->setCurrentIndex(TestTarget);
     window->rx().clearText();
 }

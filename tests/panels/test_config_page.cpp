@@ -283,10 +283,10 @@ private slots:
         QTest::addColumn<bool>("before");
         QTest::addColumn<bool>("after");
         QTest::addColumn<int>("frameLength");
-        QTest::newRow("INFOS prints the reply as text") << "bInfos" << int(SharedState::Hexa) << true << false << 8;
-        QTest::newRow("LOCAL READ prints numbers") << "Button23" << int(SharedState::Hexa) << false << true << 8;
-        QTest::newRow("GRAVA SENHA shows the header") << "Button66" << int(SharedState::Cabecalho) << false << true << 10;
-        QTest::newRow("SENHA VIA RF shows the header") << "Button39" << int(SharedState::Cabecalho) << false << true << 16;
+        QTest::newRow("INFOS prints the reply as text") << "bInfos" << int(DisplayOptions::NumbersNotText) << true << false << 8;
+        QTest::newRow("LOCAL READ prints numbers") << "Button23" << int(DisplayOptions::NumbersNotText) << false << true << 8;
+        QTest::newRow("GRAVA SENHA shows the header") << "Button66" << int(DisplayOptions::ColumnHeaders) << false << true << 10;
+        QTest::newRow("SENHA VIA RF shows the header") << "Button39" << int(DisplayOptions::ColumnHeaders) << false << true << 16;
     }
 
     void optionsTouchedBySends()
@@ -296,10 +296,10 @@ private slots:
         QFETCH(bool, before);
         QFETCH(bool, after);
         QFETCH(int, frameLength);
-        w().state().setOption(SharedState::Option(option), before);
+        w().state().options().set(DisplayOptions::Option(option), before);
         Click(w(), button.toLatin1().constData());
         QCOMPARE(cable_->take(frameLength).size(), frameLength);
-        QCOMPARE(w().state().option(SharedState::Option(option)), after);
+        QCOMPARE(w().state().options().isOn(DisplayOptions::Option(option)), after);
     }
 
     void replyFillsThePage_data()
@@ -411,13 +411,13 @@ private slots:
             QTest::keyClick(id, Qt::Key_Down);
         QCOMPARE(id->currentIndex(), 12);
         QCOMPARE(idDest->currentIndex(), 12);
-        QCOMPARE(w().state().targetId(), 12);
+        QCOMPARE(w().state().targets().targetId(), 12);
 
         // A reply from radio 5 moves `ID` only.
         readAndAnswer(WithBytes(SampleConfigReply(), {{0, 5}}));
         QCOMPARE(id->currentIndex(), 5);
         QCOMPARE(idDest->currentIndex(), 1);
-        QCOMPARE(w().state().targetId(), 5);
+        QCOMPARE(w().state().targets().targetId(), 5);
 
         // The remote read makes radio 5 the test target too.
         Click(w(), "Button25");
@@ -450,7 +450,7 @@ private slots:
         QFETCH(QByteArray, afterwards);
         const QByteArray name = field.toLatin1();
         TypeAndLeave(w(), name.constData(), good);
-        w().state().setOption(SharedState::Cabecalho, false);
+        w().state().options().set(DisplayOptions::ColumnHeaders, false);
         const QString bad = field == QStringLiteral("ID0") ? QString() : QStringLiteral("abc");
         TypeAndLeave(w(), name.constData(), bad);
         QCOMPARE(errors_, QStringList{QStringLiteral("'%1' is not a valid integer value").arg(bad)});
@@ -460,7 +460,7 @@ private slots:
         if (afterwards.isEmpty()) {
             // The send re-reads the field: refused again, nothing half-done.
             QCOMPARE(errors_.size(), 1);
-            QVERIFY(!w().state().option(SharedState::Cabecalho));
+            QVERIFY(!w().state().options().isOn(DisplayOptions::ColumnHeaders));
         } else {
             // The committed value stays what it was.
             QCOMPARE(errors_, QStringList());

@@ -47,7 +47,7 @@ void TestDtmfPage::init()
 {
     errors.clear();
     fixture.openWindow();
-    window->state().setTargetId(MainTarget);
+    window->state().targets().setTargetId(MainTarget);
     window->rx().clearText();
 }
 

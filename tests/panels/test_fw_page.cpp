@@ -50,7 +50,7 @@ void TestFwPage::init()
 {
     errors.clear();
     fixture.openWindow();
-    window->state().setTargetId(MainTarget);
+    window->state().targets().setTargetId(MainTarget);
     window->rx().clearText();
 }
 
@@ -121,16 +121,16 @@ void TestFwPage::memoryReadsShowRepliesInHexadecimal()
 {
     auto *decimal = window->findChild<QCheckBox *>(QStringLiteral("Decimal"));
     for (const char *button : {"Button19", "Button20"}) {
-        window->state().setOption(SharedState::Decimal, true);
+        window->state().options().set(DisplayOptions::DecimalNumbers, true);
         PageDriver::Run(window.get(), QStringLiteral("click:%1").arg(QLatin1String(button)));
-        QVERIFY(!window->state().option(SharedState::Decimal));
+        QVERIFY(!window->state().options().isOn(DisplayOptions::DecimalNumbers));
         if (decimal)
             QVERIFY(!decimal->isChecked());
     }
     // The channel commands leave the display as it is.
-    window->state().setOption(SharedState::Decimal, true);
+    window->state().options().set(DisplayOptions::DecimalNumbers, true);
     PageDriver::Run(window.get(), QStringLiteral("click:Button34; click:Button35; click:Button62"));
-    QVERIFY(window->state().option(SharedState::Decimal));
+    QVERIFY(window->state().options().isOn(DisplayOptions::DecimalNumbers));
 }
 
 void TestFwPage::addressField_data()

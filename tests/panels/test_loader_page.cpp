@@ -361,7 +361,7 @@ private slots:
         crcEdit->setText(crc);
         PageDriver::Run(window.get(), QStringLiteral("leave:CRC"));
         child<QCheckBox>("FW_CP")->setChecked(fwCp);
-        window->state().setOption(SharedState::Hexa, false);
+        window->state().options().set(DisplayOptions::NumbersNotText, false);
 
         child<QPushButton>(qPrintable(button))->click();
         QByteArray expected = QByteArray::fromHex("0500") + command;
@@ -370,7 +370,7 @@ private slots:
         expected += char(frameCrc >> 8);
         QTRY_COMPARE_WITH_TIMEOUT(radio->frames.size(), 1, 5000);
         QCOMPARE(radio->frames[0].toHex(' '), expected.toHex(' '));
-        QCOMPARE(window->state().option(SharedState::Hexa), ticksHexa);
+        QCOMPARE(window->state().options().isOn(DisplayOptions::NumbersNotText), ticksHexa);
     }
 
     void flashTarget_followsConfigAndSetsTestTarget()

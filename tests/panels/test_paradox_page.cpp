@@ -92,14 +92,14 @@ void TestParadoxPage::messages()
     QFETCH(int, target);
     QFETCH(QByteArray, request);
 
-    window->state().setOption(SharedState::Cabecalho, false);
+    window->state().options().set(DisplayOptions::ColumnHeaders, false);
     PageDriver::Run(window.get(), script);
 
     QCOMPARE(frames().size(), 1);
     QCOMPARE(PageDriver::TargetOf(frames()[0]), target);
     QCOMPARE(PageDriver::RequestOf(frames()[0]).toHex(' '), request.toHex(' '));
     // The panel's answer is only readable under its column header.
-    QVERIFY(window->state().option(SharedState::Cabecalho));
+    QVERIFY(window->state().options().isOn(DisplayOptions::ColumnHeaders));
     QVERIFY(errors.isEmpty());
 }
 
@@ -137,8 +137,8 @@ void TestParadoxPage::passwordComesFromTheSettingsFile()
 
 void TestParadoxPage::choosingPid_repropagatesTheMainTarget()
 {
-    window->state().setTargetId(6);
-    QSignalSpy propagated(&window->state(), &SharedState::targetIdChanged);
+    window->state().targets().setTargetId(6);
+    QSignalSpy propagated(&window->state().targets(), &TargetSelection::targetIdChanged);
     PageDriver::Run(window.get(), QStringLiteral("pick:PID=12"));
     QCOMPARE(propagated.size(), 1);
     QCOMPARE(propagated[0][0].toInt(), 6);

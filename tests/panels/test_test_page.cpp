@@ -258,7 +258,7 @@ private slots:
         Click(w(), "EnviaComando");
         QCOMPARE(receive(26).toHex(' '), generatorFrame(0).toHex(' '));
         // Hexadecimal whatever `Decimal` says, then a ">" line in both panes.
-        QVERIFY(w().state().option(SharedState::Decimal));
+        QVERIFY(w().state().options().isOn(DisplayOptions::DecimalNumbers));
         QCOMPARE(rx->toPlainText(), QString::fromLatin1(generatorFrame(0).toHex(' ').toUpper()) + QStringLiteral(" \n>"));
         QVERIFY(tx->toPlainText().size() > txBefore.size());
         QCOMPARE(tx->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts).last(), QStringLiteral(">"));
@@ -314,7 +314,7 @@ private slots:
             Click(w, "Button31");
             Click(w, "Button31");
             QCOMPARE(Control<QLineEdit>(w, "zona")->text(), QStringLiteral("1001"));
-            QVERIFY(!w.state().option(SharedState::Decimal));
+            QVERIFY(!w.state().options().isOn(DisplayOptions::DecimalNumbers));
         }) << FrameTo(0, hex("91d204e603")) + FrameTo(0, hex("91d204e703")) + FrameTo(0, hex("91d204e803"));
         QTest::newRow("event zone stays at 9999") << Step([](MainWindow &w) {
             TypeAndLeave(w, "evn", QStringLiteral("99999"));

@@ -103,7 +103,7 @@ private slots:
         FrameSender sender(state, echo, terminal);
         RecordingLink link;
         sender.setLink(&link);
-        state.setRelay(relay ? std::optional<int>(7) : std::nullopt);
+        state.targets().setRelay(relay ? std::optional<int>(7) : std::nullopt);
         sender.sendShortCommand(1, 0xD4, 0, 0, 0);
         const int before = sender.lastFrameLength();
         link.written.clear();
@@ -136,14 +136,14 @@ private slots:
     void echo_threeLinesForTwoSends()
     {
         SharedState state;
-        state.setOption(SharedState::Decimal, false);
+        state.options().set(DisplayOptions::DecimalNumbers, false);
         StringSink echo, terminal;
         FrameSender sender(state, echo, terminal);
         sender.sendShortCommand(1, 226, 0, 0, 0);
         sender.sendShortCommand(1, 226, 0, 0, 0);
         QCOMPARE(echo.text, QStringLiteral("01 00 E2 00 00 00 14 69 \n>01 00 E2 00 00 00 14 69 \n>"));
         QCOMPARE(terminal.text, QStringLiteral(">\n>\n"));
-        state.setOption(SharedState::Decimal, true);
+        state.options().set(DisplayOptions::DecimalNumbers, true);
         echo.clearText();
         sender.sendShortCommand(1, 226, 0, 0, 0);
         QCOMPARE(echo.text, QStringLiteral("001 000 226 000 000 000 020 105 \n>"));

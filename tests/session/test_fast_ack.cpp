@@ -98,7 +98,7 @@ private slots:
             settings.baudRate = QStringLiteral("115200");
             session.serial().open(settings);
         }
-        ProgrammingRun &run = session.programmer();
+        ProgrammingRun &run = session.programmingRun();
         run.setFastAck(fast);
         QSignalSpy finished(&run, &ProgrammingRun::finished);
         QVERIFY(run.start(hex, 1, {}));

@@ -45,7 +45,7 @@ void ProgramOverPty(RadioSession &session, const StringSink &terminal, const QSt
     settings.port = port;
     settings.baudRate = QString::number(kBaud);
     session.serial().open(settings);
-    ProgrammingRun &run = session.programmer();
+    ProgrammingRun &run = session.programmingRun();
     run.setAckTimeout(kConfiguredTimeoutMs);
     QSignalSpy finished(&run, &ProgrammingRun::finished);
     QVERIFY(run.start(hex, 1, {}));
@@ -97,7 +97,7 @@ private slots:
             settings.baudRate = QString::number(kBaud);
             session.serial().open(settings);
         }
-        ProgrammingRun &run = session.programmer();
+        ProgrammingRun &run = session.programmingRun();
         run.setFastAck(link != QLatin1String("silence"));
         run.setAckTimeout(kConfiguredTimeoutMs);
         run.setContactCheck(check);
@@ -191,7 +191,7 @@ private slots:
         ProgramOverPty(session, terminal, pty.toolSide(), kRecords);
         if (QTest::currentTestFailed())
             return;
-        const ProgrammingRun &run = session.programmer();
+        const ProgrammingRun &run = session.programmingRun();
         // Each held answer would cost a resend (8 of them); a busy machine
         // may still delay an answer that is not held past a learnt wait now
         // and then, as it delays this radio, which shares the test's loop.

@@ -137,7 +137,7 @@ private slots:
         QByteArray image;
         const QString hex = WriteObjcopyBuild(dir.path(), 8, 5, &image);
         QVERIFY(!hex.isEmpty());
-        ProgrammingRun &run = session.programmer();
+        ProgrammingRun &run = session.programmingRun();
         run.setAckTimeout(120000);
         QSignalSpy finished(&run, &ProgrammingRun::finished);
         QSignalSpy sent(&link, &LoopbackLink::sent);

@@ -80,7 +80,7 @@ private slots:
             settings.port = pty.toolSide();
             session->serial().open(settings);
         }
-        ProgrammingRun &run = session->programmer();
+        ProgrammingRun &run = session->programmingRun();
         // Far longer than the test waits: only the broken link may end it.
         run.setAckTimeout(120000);
         QSignalSpy finished(&run, &ProgrammingRun::finished);

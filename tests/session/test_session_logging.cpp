@@ -155,9 +155,9 @@ private slots:
         // for the pane, and a frame enciphered with one.
         QVERIFY(askAndWait(1, ConfigReadRequest(false)));
         QVERIFY(askAndWait(2, ConfigReadRequest(true)));
-        session->state().setOption(SharedState::Hexa, false);
+        session->state().options().set(DisplayOptions::NumbersNotText, false);
         QVERIFY(askAndWait(3, InfosRequest()));
-        session->state().setOption(SharedState::Hexa, true);
+        session->state().options().set(DisplayOptions::NumbersNotText, true);
         QVERIFY(askAndWait(1, MemoryReadRequest(0x1A00, 2, 31)));
         QVERIFY(askAndWait(2, PasswordViaRfRequest(4321, *session->keys().radioPasswordKey)));
         const QDateTime after = QDateTime::currentDateTime().addMSecs(1);
@@ -220,7 +220,7 @@ private slots:
                 wire << WireEvent{"tx", session->sender().frameBuffer()};
             }
         });
-        session->state().setOption(SharedState::Resposta200, true);
+        session->state().options().set(DisplayOptions::AutoResend, true);
         QSignalSpy decoded(&session->decoder(), &ReplyDecoder::replyDecoded);
         QVERIFY(askAndWait(1, ConfigReadRequest(false)));
         QTRY_COMPARE_WITH_TIMEOUT(decoded.size(), 2, 10000);

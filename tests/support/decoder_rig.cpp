@@ -29,15 +29,15 @@ DecoderRig::DecoderRig(CipherKeys k) : keys(std::move(k)), decoder(state, pendin
 void DecoderRig::setOptions(const QString &words)
 {
     const QStringList w = words.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const std::pair<const char *, SharedState::Option> options[] = {
-        {"hexa", SharedState::Hexa},       {"dec", SharedState::Decimal},
-        {"cab", SharedState::Cabecalho},   {"r200", SharedState::Resposta200},
-        {"rep", SharedState::RepeteResposta}, {"qplex", SharedState::Alarme},
-        {"m39", SharedState::M39},         {"surgard", SharedState::Surgard},
-        {"ack", SharedState::AckSurgard},  {"id16", SharedState::ID16},
+    const std::pair<const char *, DisplayOptions::Option> options[] = {
+        {"hexa", DisplayOptions::NumbersNotText},       {"dec", DisplayOptions::DecimalNumbers},
+        {"cab", DisplayOptions::ColumnHeaders},   {"r200", DisplayOptions::AutoResend},
+        {"rep", DisplayOptions::ResendOnceMore}, {"qplex", DisplayOptions::AlarmRecords},
+        {"m39", DisplayOptions::ShowCommand39},         {"surgard", DisplayOptions::ReceiverRecords},
+        {"ack", DisplayOptions::AckReceiverRecords},  {"id16", DisplayOptions::SixteenBitAddresses},
     };
     for (const auto &[word, option] : options)
-        state.setOption(option, w.contains(QLatin1String(word)));
+        state.options().set(option, w.contains(QLatin1String(word)));
     if (w.contains(QLatin1String("pending")))
         pending.expect(0, 0);
     pending.setSpectrumExpected(w.contains(QLatin1String("spectrum")));

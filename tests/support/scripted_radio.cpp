@@ -37,7 +37,7 @@ void ScriptedRadio::take()
             return;
         const uint8_t command = uint8_t(buffer_[2]);
         const bool isProgramming =
-            Is(command, RadioCommand::ProgramRecord) || Is(command, RadioCommand::ProgramRecordCoprocessor);
+            IsCommand(command, RadioCommand::ProgramRecord) || IsCommand(command, RadioCommand::ProgramRecordCoprocessor);
         if (isProgramming && buffer_.size() < 6)
             return;
         const int size = isProgramming ? uint8_t(buffer_[5]) + 12 : 8;
@@ -46,7 +46,7 @@ void ScriptedRadio::take()
         const QByteArray frame = buffer_.left(size);
         buffer_.remove(0, size);
         frames << frame;
-        if (Is(command, RadioCommand::RemoteConfigRead)) {
+        if (IsCommand(command, RadioCommand::RemoteConfigRead)) {
             ++pings;
             if (answersPing) {
                 // The answer comes from the radio pinged; its 23 bytes of

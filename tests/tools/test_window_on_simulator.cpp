@@ -310,9 +310,9 @@ private slots:
         auto *box = child<QCheckBox>("FastAck");
         QCOMPARE(box->text(), QStringLiteral("Ack rápido"));
         QCOMPARE(box->isChecked(), fast);
-        QCOMPARE(window->session().programmer().fastAck(), fast);
+        QCOMPARE(window->session().programmingRun().fastAck(), fast);
         box->click();
-        QCOMPARE(window->session().programmer().fastAck(), !fast);
+        QCOMPARE(window->session().programmingRun().fastAck(), !fast);
         QCOMPARE(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("ComPort1/FastAck")).toBool(), !fast);
 
         // A short run in the mode now chosen.
