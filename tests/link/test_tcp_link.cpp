@@ -4,6 +4,7 @@
 #include "protocol/command_frame.h"
 #include "link/tcp_link.h"
 #include "session/link_status_lines.h"
+#include "tests/support/sample_replies.h"
 
 #include <QTcpServer>
 #include <QTimer>
@@ -188,9 +189,7 @@ void TestTcpLink::awaitedAcknowledgement_endsItsBlockAtOnce()
     QTcpSocket *peer = connectLink();
     QVERIFY(peer);
     // Radio 1 acknowledges command 235 at address 0x1000, status 0, with its CRC.
-    QByteArray ack = QByteArray::fromHex("0100eb01001000");
-    const uint16_t crc = FrameCrc16(reinterpret_cast<const uint8_t *>(ack.constData()), int(ack.size()));
-    ack.append(char(crc & 0xFF)).append(char(crc >> 8));
+    const QByteArray ack = WithCrc(QByteArray::fromHex("0100eb01001000"));
     QVERIFY(IsAcknowledgementFrame(ack, 235));
     link_->setAwaitedAcknowledgement(uint8_t(235));
     QSignalSpy handed(link_.get(), &TcpLink::blockReady);

@@ -11,6 +11,7 @@
 #include "link/serial_link.h"
 #include "panels/loader_page.h"
 #include "tests/firmware/hex_test_support.h"
+#include "tests/support/sample_replies.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/pty_pair.h"
 #include "tests/support/window_fixture.h"
@@ -56,9 +57,7 @@ public:
         reply += char(status);
         reply += char(a >> 8);
         reply += char(a & 0xFF);
-        const uint16_t crc = FrameCrc16(reinterpret_cast<const uint8_t *>(reply.constData()), size_t(reply.size()));
-        reply += char(crc & 0xFF);
-        reply += char(crc >> 8);
+        reply = WithCrc(reply);
         return reply;
     }
 
@@ -98,9 +97,7 @@ private:
     void answerPing(const QByteArray &frame)
     {
         QByteArray reply = frame.left(3) + QByteArray(23, '\x01');
-        const uint16_t crc = FrameCrc16(reinterpret_cast<const uint8_t *>(reply.constData()), size_t(reply.size()));
-        reply += char(crc & 0xFF);
-        reply += char(crc >> 8);
+        reply = WithCrc(reply);
         port_.write(reply);
     }
 

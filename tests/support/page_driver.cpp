@@ -1,5 +1,7 @@
 #include "tests/support/page_driver.h"
 
+#include "tests/support/sample_replies.h"
+
 #include "protocol/command_frame.h"
 
 #include <QAbstractButton>
@@ -174,11 +176,7 @@ bool OpenSerialPort(QWidget &window, const QString &port)
 
 QByteArray FrameTo(int target, const QByteArray &request)
 {
-    QByteArray f = FrameHead(target, request);
-    const uint16_t crc = FrameCrc16(reinterpret_cast<const uint8_t *>(f.constData()), size_t(f.size()));
-    f.append(char(crc & 0xFF));
-    f.append(char(crc >> 8));
-    return f;
+    return WithCrc(FrameHead(target, request));
 }
 
 QByteArray FrameHead(int target, const QByteArray &request)
