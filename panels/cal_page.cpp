@@ -38,23 +38,23 @@ void CalPage::buildControls()
     QPushButton *pttOff = makeButton(QStringLiteral("PTT_OFF"), QStringLiteral("PTT OFF"), carrierBox);
     QPushButton *preamble = makeButton(QStringLiteral("Button21"), QStringLiteral("PTT-ON-1 PREAMBULO"), carrierBox);
     QPushButton *pn9 = makeButton(QStringLiteral("Button24"), QStringLiteral("PTT Desvio - PN9"), carrierBox);
-    pttrepete_ = makeButton(QStringLiteral("pttrepete"), QStringLiteral("PTT TOOGLE"), carrierBox);
+    pttToggleButton_ = makeButton(QStringLiteral("pttrepete"), QStringLiteral("PTT TOOGLE"), carrierBox);
     carrierGrid->addWidget(pttOn, 0, 0);
     carrierGrid->addWidget(pttOn0, 0, 1);
     carrierGrid->addWidget(preamble, 1, 0);
     carrierGrid->addWidget(pn9, 1, 1);
     carrierGrid->addWidget(pttOff, 2, 0);
-    carrierGrid->addWidget(pttrepete_, 2, 1);
+    carrierGrid->addWidget(pttToggleButton_, 2, 1);
     grid->addWidget(carrierBox, 0, 0, 1, 2);
 
-    canal1_ = makeCombo(QStringLiteral("Canal1"));
+    channelList_ = makeCombo(QStringLiteral("Canal1"));
     QPushButton *channel = makeButton(QStringLiteral("Button32"), QStringLiteral("CHANNEL"));
-    pot_ = makeCombo(QStringLiteral("Pot"));
-    pot_->setPlaceholderText(QStringLiteral("Power"));
-    grid->addWidget(canal1_, 1, 0);
+    powerList_ = makeCombo(QStringLiteral("Pot"));
+    powerList_->setPlaceholderText(QStringLiteral("Power"));
+    grid->addWidget(channelList_, 1, 0);
     grid->addWidget(channel, 1, 1);
     grid->addWidget(makeLabel(QStringLiteral("LabelPot"), QStringLiteral("Power")), 2, 0);
-    grid->addWidget(pot_, 2, 1);
+    grid->addWidget(powerList_, 2, 1);
 
     QGroupBox *offsetBox = makeGroup(QStringLiteral("GroupBoxOffset"), QStringLiteral("Carrier Offset"));
     auto *offsetGrid = new QGridLayout(offsetBox);
@@ -65,13 +65,13 @@ void CalPage::buildControls()
     xtalTune_->setTickInterval(10);
     xtalTune_->setTickPosition(QSlider::TicksBelow);
     xtalTune_->setToolTip(QStringLiteral("Carrier Offset"));
-    tdesvio_ = makeEdit(QStringLiteral("Tdesvio"), QStringLiteral("0 kHz"), offsetBox);
-    tdesvio_->setEnabled(false);
-    radio460_ = makeCheck(QStringLiteral("Radio460"), QStringLiteral("460MHz"), true, offsetBox);
+    carrierOffsetEdit_ = makeEdit(QStringLiteral("Tdesvio"), QStringLiteral("0 kHz"), offsetBox);
+    carrierOffsetEdit_->setEnabled(false);
+    band460Check_ = makeCheck(QStringLiteral("Radio460"), QStringLiteral("460MHz"), true, offsetBox);
     QPushButton *flashOffset = makeButton(QStringLiteral("Button18"), QStringLiteral("FLASH OFFSET"), offsetBox);
     offsetGrid->addWidget(xtalTune_, 0, 0, 1, 3);
-    offsetGrid->addWidget(tdesvio_, 1, 0);
-    offsetGrid->addWidget(radio460_, 1, 1);
+    offsetGrid->addWidget(carrierOffsetEdit_, 1, 0);
+    offsetGrid->addWidget(band460Check_, 1, 1);
     offsetGrid->addWidget(flashOffset, 1, 2);
     grid->addWidget(offsetBox, 3, 0, 1, 2);
 
@@ -95,31 +95,31 @@ void CalPage::buildControls()
 
     QGroupBox *toneBox = makeGroup(QStringLiteral("GroupBoxTom"), QStringLiteral("TOM"));
     auto *toneGrid = new QGridLayout(toneBox);
-    nTom_ = makeCombo(QStringLiteral("nTom"),
+    toneList_ = makeCombo(QStringLiteral("nTom"),
                       {QStringLiteral("425"), QStringLiteral("1200"), QStringLiteral("2400")}, toneBox);
-    nTom_->setEditable(true);
-    nTom_->setInsertPolicy(QComboBox::NoInsert);
-    nTom_->setEditText(QStringLiteral("425"));
+    toneList_->setEditable(true);
+    toneList_->setInsertPolicy(QComboBox::NoInsert);
+    toneList_->setEditText(QStringLiteral("425"));
     QPushButton *playTone = makeButton(QStringLiteral("Button29"), QStringLiteral("TOM"), toneBox);
-    toneGrid->addWidget(nTom_, 0, 0);
+    toneGrid->addWidget(toneList_, 0, 0);
     toneGrid->addWidget(playTone, 0, 1);
     grid->addWidget(toneBox, 6, 0, 1, 2);
     grid->setRowStretch(7, 1);
 
-    timer2_ = new QTimer(this);
-    timer2_->setObjectName(QStringLiteral("Timer2"));
-    timer2_->setInterval(100);
+    pttToggleTimer_ = new QTimer(this);
+    pttToggleTimer_->setObjectName(QStringLiteral("Timer2"));
+    pttToggleTimer_->setInterval(100);
 
     connect(pttOn, &QPushButton::clicked, this, &CalPage::carrierOn);
     connect(pttOn0, &QPushButton::clicked, this, &CalPage::carrierOn);
     connect(pttOff, &QPushButton::clicked, this, &CalPage::carrierOff);
     connect(preamble, &QPushButton::clicked, this, &CalPage::carrierOnWithPreamble);
     connect(pn9, &QPushButton::clicked, this, &CalPage::carrierWithPn9Deviation);
-    connect(pttrepete_, &QPushButton::clicked, this, &CalPage::toggleCarrier);
-    connect(timer2_, &QTimer::timeout, this, &CalPage::stepCarrierToggle);
+    connect(pttToggleButton_, &QPushButton::clicked, this, &CalPage::toggleCarrier);
+    connect(pttToggleTimer_, &QTimer::timeout, this, &CalPage::stepCarrierToggle);
     connect(channel, &QPushButton::clicked, this, &CalPage::setChannel);
     // Only the user's choice sends; filling the list does not.
-    connect(pot_, &QComboBox::activated, this, &CalPage::setPower);
+    connect(powerList_, &QComboBox::activated, this, &CalPage::setPower);
     // Any move, also one made by a configuration reply, updates the display.
     connect(xtalTune_, &QSlider::valueChanged, this, &CalPage::showCarrierOffset);
     connect(flashOffset, &QPushButton::clicked, this, &CalPage::flashCarrierOffset);
@@ -132,8 +132,8 @@ void CalPage::buildControls()
     connect(toneOff, &QPushButton::clicked, this, &CalPage::stopTone);
     connect(playTone, &QPushButton::clicked, this, &CalPage::playTone);
 
-    fillNumbers(pot_, 0, 62);
-    fillNumbers(canal1_, 0, 159);
+    fillNumbers(powerList_, 0, 62);
+    fillNumbers(channelList_, 0, 159);
 }
 
 void CalPage::sendToMainTarget(const QByteArray &request)
@@ -163,10 +163,10 @@ void CalPage::carrierWithPn9Deviation()
 
 void CalPage::showToggle(bool running)
 {
-    QPalette palette = pttrepete_->palette();
-    pttrepete_->setText(running ? QStringLiteral("PTT REP ON") : QStringLiteral("PTT REP OFF"));
+    QPalette palette = pttToggleButton_->palette();
+    pttToggleButton_->setText(running ? QStringLiteral("PTT REP ON") : QStringLiteral("PTT REP OFF"));
     palette.setColor(QPalette::ButtonText, running ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    pttrepete_->setPalette(palette);
+    pttToggleButton_->setPalette(palette);
 }
 
 void CalPage::toggleCarrier()
@@ -174,11 +174,11 @@ void CalPage::toggleCarrier()
     Guarded([&] {
         ctx.terminal.clearText();
         ctx.echo.clearText();
-        if (timer2_->isActive())
-            timer2_->stop();
+        if (pttToggleTimer_->isActive())
+            pttToggleTimer_->stop();
         else
-            timer2_->start();
-        showToggle(timer2_->isActive());
+            pttToggleTimer_->start();
+        showToggle(pttToggleTimer_->isActive());
     });
 }
 
@@ -198,7 +198,7 @@ void CalPage::stepCarrierToggle()
         } catch (const HandlerError &) {
             // Stop before the error box opens: its modal loop would keep
             // the timer ticking and stack one box per tick.
-            timer2_->stop();
+            pttToggleTimer_->stop();
             showToggle(false);
             throw;
         }
@@ -207,22 +207,22 @@ void CalPage::stepCarrierToggle()
 
 void CalPage::setChannel()
 {
-    Guarded([&] { ctx.sender.sendFrame(ctx.state.targets().testTargetId(), CarrierChannelRequest(canal1_->currentIndex())); });
+    Guarded([&] { ctx.sender.sendFrame(ctx.state.targets().testTargetId(), CarrierChannelRequest(channelList_->currentIndex())); });
 }
 
 void CalPage::setPower()
 {
-    Guarded([&] { ctx.sender.sendFrame(ctx.state.targets().testTargetId(), CarrierPowerRequest(pot_->currentIndex())); });
+    Guarded([&] { ctx.sender.sendFrame(ctx.state.targets().testTargetId(), CarrierPowerRequest(powerList_->currentIndex())); });
 }
 
 void CalPage::showCarrierOffset()
 {
-    Guarded([&] { tdesvio_->setText(CarrierOffsetText(xtalTune_->value(), radio460_->isChecked())); });
+    Guarded([&] { carrierOffsetEdit_->setText(CarrierOffsetText(xtalTune_->value(), band460Check_->isChecked())); });
 }
 
 void CalPage::flashCarrierOffset()
 {
-    Guarded([&] { sendToMainTarget(FlashOffsetRequest(xtalTune_->value(), radio460_->isChecked())); });
+    Guarded([&] { sendToMainTarget(FlashOffsetRequest(xtalTune_->value(), band460Check_->isChecked())); });
 }
 
 void CalPage::sweepFrequency()
@@ -262,5 +262,5 @@ void CalPage::stopTone()
 
 void CalPage::playTone()
 {
-    Guarded([&] { sendToMainTarget(ToneFrequencyRequest(ParseInteger(nTom_->currentText()))); });
+    Guarded([&] { sendToMainTarget(ToneFrequencyRequest(ParseInteger(toneList_->currentText()))); });
 }

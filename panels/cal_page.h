@@ -51,13 +51,13 @@ private:
     void sendToMainTarget(const QByteArray &request);
     void showToggle(bool running);
 
-    QPushButton *pttrepete_ = nullptr;
-    QComboBox *canal1_ = nullptr;
-    QComboBox *pot_ = nullptr;
+    QPushButton *pttToggleButton_ = nullptr;
+    QComboBox *channelList_ = nullptr;
+    QComboBox *powerList_ = nullptr;
     QSlider *xtalTune_ = nullptr;
-    QLineEdit *tdesvio_ = nullptr;
-    QCheckBox *radio460_ = nullptr;
-    QComboBox *nTom_ = nullptr;
-    QTimer *timer2_ = nullptr;
+    QLineEdit *carrierOffsetEdit_ = nullptr;
+    QCheckBox *band460Check_ = nullptr;
+    QComboBox *toneList_ = nullptr;
+    QTimer *pttToggleTimer_ = nullptr;
     bool pttTogglePhase_ = true;
 };

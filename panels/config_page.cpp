@@ -70,12 +70,12 @@ void ConfigPage::buildControls()
     }
     grid->addLayout(uniqueRow, 1, 1, 1, 3);
 
-    gravaId_ = makeButton(QStringLiteral("GravaIDUnica"), QStringLiteral("UNIQUE ID WRITE"));
+    uniqueIdWriteButton_ = makeButton(QStringLiteral("GravaIDUnica"), QStringLiteral("UNIQUE ID WRITE"));
     QPushButton *infos = makeButton(QStringLiteral("bInfos"), QStringLiteral("INFOS"));
     QPushButton *localRead = makeButton(QStringLiteral("Button23"), QStringLiteral("LOCAL READ"));
     QPushButton *remoteRead = makeButton(QStringLiteral("Button25"), QStringLiteral("REMOTE READ"));
     QPushButton *write = makeButton(QStringLiteral("Button14"), QStringLiteral("WRITE CONFIG"));
-    grid->addWidget(gravaId_, 2, 0, 1, 2);
+    grid->addWidget(uniqueIdWriteButton_, 2, 0, 1, 2);
     grid->addWidget(infos, 2, 2, 1, 2);
     grid->addWidget(localRead, 3, 0, 1, 2);
     grid->addWidget(remoteRead, 3, 2, 1, 2);
@@ -114,12 +114,12 @@ void ConfigPage::buildControls()
     grid->addWidget(new QLabel(QStringLiteral("BaudRate"), this), 7, 0);
     grid->addWidget(controls_.serialRate, 7, 1);
 
-    senha_ = makeEdit(QStringLiteral("TSenha"), QStringLiteral("0"));
-    digitsOnly(senha_, 9);
-    senha_->setToolTip(QStringLiteral("Senha de no mínimo 4 caracteres"));
-    new LeaveHook(senha_, [this] { commitPasswordText(); });
+    passwordEdit_ = makeEdit(QStringLiteral("TSenha"), QStringLiteral("0"));
+    digitsOnly(passwordEdit_, 9);
+    passwordEdit_->setToolTip(QStringLiteral("Senha de no mínimo 4 caracteres"));
+    new LeaveHook(passwordEdit_, [this] { commitPasswordText(); });
     grid->addWidget(new QLabel(QStringLiteral("SENHA"), this), 8, 0);
-    grid->addWidget(senha_, 8, 1);
+    grid->addWidget(passwordEdit_, 8, 1);
     QPushButton *gravaSenha = makeButton(QStringLiteral("Button66"), QStringLiteral("GRAVA SENHA"));
     QPushButton *senhaRf = makeButton(QStringLiteral("Button39"), QStringLiteral("SENHA VIA RF"));
     grid->addWidget(gravaSenha, 8, 2);
@@ -192,7 +192,7 @@ void ConfigPage::buildControls()
     connect(&ctx.state, &SharedState::statusTextChanged, status, showStatus);
 
     connect(controls_.id, &QComboBox::activated, this, &ConfigPage::propagateTargetId);
-    connect(gravaId_, &QPushButton::clicked, this, &ConfigPage::writeUniqueId);
+    connect(uniqueIdWriteButton_, &QPushButton::clicked, this, &ConfigPage::writeUniqueId);
     connect(infos, &QPushButton::clicked, this, &ConfigPage::readInfos);
     connect(localRead, &QPushButton::clicked, this, &ConfigPage::readLocalConfig);
     connect(remoteRead, &QPushButton::clicked, this, &ConfigPage::readRemoteConfig);
@@ -216,7 +216,7 @@ void ConfigPage::buildControls()
     for (QWidget *w : std::initializer_list<QWidget *>{protocolLabel, controls_.protocol, speedLabel,
                                                        controls_.speed, bin, flashLabel, infos})
         w->setVisible(false);
-    gravaId_->setVisible(uniqueIdWriteVisible_);
+    uniqueIdWriteButton_->setVisible(uniqueIdWriteVisible_);
     display_ = std::make_unique<ConfigReplyDisplay>(controls_);
 }
 
@@ -224,7 +224,7 @@ void ConfigPage::setUniqueIdWriteVisible(bool visible)
 {
     uniqueIdWriteVisible_ = visible;
     if (isBuilt())
-        gravaId_->setVisible(visible);
+        uniqueIdWriteButton_->setVisible(visible);
 }
 
 void ConfigPage::setPathProvider(PathProvider provider)
@@ -333,8 +333,8 @@ void ConfigPage::writeConfig()
 uint32_t ConfigPage::commitPassword()
 {
     // Nine digits at most, so the value stays below 2^32.
-    radioPassword_ = uint32_t(ParseInteger(senha_->text()));
-    senha_->setText(QString::number(radioPassword_));
+    radioPassword_ = uint32_t(ParseInteger(passwordEdit_->text()));
+    passwordEdit_->setText(QString::number(radioPassword_));
     return radioPassword_;
 }
 

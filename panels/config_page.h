@@ -74,8 +74,8 @@ private:
     ConfigControls controls_;
     std::unique_ptr<ConfigReplyDisplay> display_;
     ConfigFileActions *files_ = nullptr;
-    QPushButton *gravaId_ = nullptr;
-    QLineEdit *senha_ = nullptr;
+    QPushButton *uniqueIdWriteButton_ = nullptr;
+    QLineEdit *passwordEdit_ = nullptr;
     bool uniqueIdWriteVisible_ = false;
 
     // UniqueIdBytes: what the unique-ID and configuration writes send.

@@ -41,11 +41,11 @@ void DtmfPage::buildControls()
     grid->addWidget(silence, 5, 0);
     grid->addWidget(continuous, 5, 1, 1, 2);
     grid->addWidget(pulsed, 5, 3);
-    sDTMF_ = makeEdit(QStringLiteral("sDTMF"), QStringLiteral("sDTMF"));
+    dtmfDigitsEdit_ = makeEdit(QStringLiteral("sDTMF"), QStringLiteral("sDTMF"));
     // The request carries the length in one byte.
-    sDTMF_->setMaxLength(DtmfStringMaxLength);
+    dtmfDigitsEdit_->setMaxLength(DtmfStringMaxLength);
     QPushButton *sendString = makeButton(QStringLiteral("Button61"), QStringLiteral("DTMF"));
-    grid->addWidget(sDTMF_, 6, 0, 1, 3);
+    grid->addWidget(dtmfDigitsEdit_, 6, 0, 1, 3);
     grid->addWidget(sendString, 6, 3);
     grid->setRowStretch(7, 1);
 
@@ -95,10 +95,10 @@ void DtmfPage::selectPulsedTone()
 void DtmfPage::sendDigitString()
 {
     Guarded([&] {
-        sDTMF_->setText(sDTMF_->text().toUpper());
-        sDTMF_->setText(TrimBlanksLeft(sDTMF_->text()));
-        sDTMF_->setText(TrimBlanksRight(sDTMF_->text()));
+        dtmfDigitsEdit_->setText(dtmfDigitsEdit_->text().toUpper());
+        dtmfDigitsEdit_->setText(TrimBlanksLeft(dtmfDigitsEdit_->text()));
+        dtmfDigitsEdit_->setText(TrimBlanksRight(dtmfDigitsEdit_->text()));
         // The characters themselves go out, not key codes, and unchecked.
-        sendToMainTarget(DtmfStringRequest(sDTMF_->text()));
+        sendToMainTarget(DtmfStringRequest(dtmfDigitsEdit_->text()));
     });
 }

@@ -28,5 +28,5 @@ protected:
 private:
     void sendToMainTarget(const QByteArray &request);
 
-    QLineEdit *sDTMF_ = nullptr;
+    QLineEdit *dtmfDigitsEdit_ = nullptr;
 };

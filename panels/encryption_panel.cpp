@@ -38,18 +38,18 @@ EncryptionPanel::EncryptionPanel(PageContext &context, QWidget *parent)
     setObjectName(QStringLiteral("PainelC"));
     pathProvider_ = [this](const FileDialogRequest &r) { return showFileDialog(window(), r); };
 
-    button30_ = MakeButton(this, "Button30", QStringLiteral("Abre Hex"));
-    criptografa_ = MakeButton(this, "criptografa", QStringLiteral("Criptografa"));
-    criptografa_->setEnabled(false);
-    cript_ = MakeCheck(this, "cript", QStringLiteral("cript"), true);
+    openHexButton_ = MakeButton(this, "Button30", QStringLiteral("Abre Hex"));
+    encryptButton_ = MakeButton(this, "criptografa", QStringLiteral("Criptografa"));
+    encryptButton_->setEnabled(false);
+    encryptCheck_ = MakeCheck(this, "cript", QStringLiteral("cript"), true);
     // A service switch: enciphering then deciphering writes plain data in the
     // encrypted layout. Never shown.
-    decrypt_ = MakeCheck(this, "decrypt", QStringLiteral("decrypt"), false);
-    decrypt_->setEnabled(false);
-    decrypt_->setVisible(false);
-    verHw_ = new QComboBox(this);
-    verHw_->setObjectName(QStringLiteral("Ver_HW"));
-    verHw_->addItems({
+    decryptCheck_ = MakeCheck(this, "decrypt", QStringLiteral("decrypt"), false);
+    decryptCheck_->setEnabled(false);
+    decryptCheck_->setVisible(false);
+    hardwareVersionList_ = new QComboBox(this);
+    hardwareVersionList_->setObjectName(QStringLiteral("Ver_HW"));
+    hardwareVersionList_->addItems({
         QStringLiteral("05 - KALDOR CC1101 - CS/CP Landis"),
         QStringLiteral("11 - QSLOT"),
         QStringLiteral("12 - PLM220 VARNEL"),
@@ -66,27 +66,27 @@ EncryptionPanel::EncryptionPanel(PageContext &context, QWidget *parent)
         QStringLiteral("23 - SENVIXv10 - LORA"),
         QStringLiteral("24 - VEXORIAN v4 - 18dB e 1W"),
     });
-    verHw_->setCurrentIndex(-1);
+    hardwareVersionList_->setCurrentIndex(-1);
     auto *hwLabel = new QLabel(QStringLiteral("HW"), this);
-    hwLabel->setBuddy(verHw_);
-    mestre_ = MakeCheck(this, "Mestre", QStringLiteral("MESTRE"), false);
-    nBco_ = MakeCheck(this, "nBCO", QStringLiteral("BANCO B"), false);
+    hwLabel->setBuddy(hardwareVersionList_);
+    masterCheck_ = MakeCheck(this, "Mestre", QStringLiteral("MESTRE"), false);
+    bankBCheck_ = MakeCheck(this, "nBCO", QStringLiteral("BANCO B"), false);
     // The radios built today carry that CPU.
     cpuL0xx_ = MakeCheck(this, "CPUL0xx", QStringLiteral("CPU STM32L0xx"), true);
 
     auto *grid = new QGridLayout(this);
-    grid->addWidget(button30_, 0, 0);
-    grid->addWidget(criptografa_, 0, 1);
-    grid->addWidget(cript_, 1, 0);
-    grid->addWidget(decrypt_, 1, 1);
+    grid->addWidget(openHexButton_, 0, 0);
+    grid->addWidget(encryptButton_, 0, 1);
+    grid->addWidget(encryptCheck_, 1, 0);
+    grid->addWidget(decryptCheck_, 1, 1);
     grid->addWidget(hwLabel, 2, 0);
-    grid->addWidget(verHw_, 2, 1);
-    grid->addWidget(mestre_, 3, 0);
-    grid->addWidget(nBco_, 3, 1);
+    grid->addWidget(hardwareVersionList_, 2, 1);
+    grid->addWidget(masterCheck_, 3, 0);
+    grid->addWidget(bankBCheck_, 3, 1);
     grid->addWidget(cpuL0xx_, 4, 0, 1, 2);
 
-    connect(button30_, &QPushButton::clicked, this, [this] { Guarded([this] { openHexFile(); }); });
-    connect(criptografa_, &QPushButton::clicked, this,
+    connect(openHexButton_, &QPushButton::clicked, this, [this] { Guarded([this] { openHexFile(); }); });
+    connect(encryptButton_, &QPushButton::clicked, this,
             [this] { Guarded([this] { encryptFile(); }); });
 }
 
@@ -99,11 +99,11 @@ EncryptOptions EncryptionPanel::options() const
 {
     EncryptOptions o;
     o.cpuL0xx = cpuL0xx();
-    o.cript = cript_->isChecked();
-    o.decrypt = decrypt_->isChecked();
-    o.mestre = mestre_->isChecked();
-    o.nBCO = nBco_->isChecked();
-    o.hardwareCode = HardwareCodeForItem(verHw_->currentIndex());
+    o.cript = encryptCheck_->isChecked();
+    o.decrypt = decryptCheck_->isChecked();
+    o.mestre = masterCheck_->isChecked();
+    o.nBCO = bankBCheck_->isChecked();
+    o.hardwareCode = HardwareCodeForItem(hardwareVersionList_->currentIndex());
     return o;
 }
 
@@ -126,7 +126,7 @@ void EncryptionPanel::openHexFile()
     inputPath_ = path;
     window()->setWindowTitle(QStringLiteral("Configurador KALDOR - [%1]")
                                  .arg(QFileInfo(path).fileName()));
-    criptografa_->setEnabled(true);
+    encryptButton_->setEnabled(true);
 }
 
 void EncryptionPanel::encryptFile()

@@ -61,12 +61,12 @@ private:
     QString inputPath_;
     QString outputPath_;
 
-    QPushButton *button30_ = nullptr;
-    QPushButton *criptografa_ = nullptr;
-    QCheckBox *cript_ = nullptr;
-    QCheckBox *decrypt_ = nullptr;
-    QComboBox *verHw_ = nullptr;
-    QCheckBox *mestre_ = nullptr;
-    QCheckBox *nBco_ = nullptr;
+    QPushButton *openHexButton_ = nullptr;
+    QPushButton *encryptButton_ = nullptr;
+    QCheckBox *encryptCheck_ = nullptr;
+    QCheckBox *decryptCheck_ = nullptr;
+    QComboBox *hardwareVersionList_ = nullptr;
+    QCheckBox *masterCheck_ = nullptr;
+    QCheckBox *bankBCheck_ = nullptr;
     QCheckBox *cpuL0xx_ = nullptr;
 };

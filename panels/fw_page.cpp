@@ -26,38 +26,38 @@ void FwPage::buildControls()
     QPushButton *readFlash = makeButton(QStringLiteral("Button19"), QStringLiteral("le flash"));
     QPushButton *readFlash251 = makeButton(QStringLiteral("Button20"), QStringLiteral("le flash 251"));
     // The item index is the memory-area code the radio expects.
-    tipoMem_ = makeCombo(QStringLiteral("Tipo_mem"),
+    memoryTypeList_ = makeCombo(QStringLiteral("Tipo_mem"),
                          {QStringLiteral("RAM"), QStringLiteral("FLASH_PAGE126-Reg"), QStringLiteral("FLASH_PAGE127-Reg"),
                           QStringLiteral("FLASH_PAGE126_OLD-Fixa"), QStringLiteral("FLASH_PAGE127_OLD-Copia Fixa")});
-    tipoMem_->setCurrentIndex(0);
-    registro_ = makeCombo(QStringLiteral("Registro"), numberItems(0, 31));
-    registro_->setCurrentIndex(0);
-    endMem_ = makeEdit(QStringLiteral("End_mem"), QStringLiteral("0x0000"));
+    memoryTypeList_->setCurrentIndex(0);
+    registerList_ = makeCombo(QStringLiteral("Registro"), numberItems(0, 31));
+    registerList_->setCurrentIndex(0);
+    memoryAddressEdit_ = makeEdit(QStringLiteral("End_mem"), QStringLiteral("0x0000"));
     grid->addWidget(readFlash, 0, 0);
     grid->addWidget(readFlash251, 0, 1);
-    grid->addWidget(tipoMem_, 1, 0, 1, 2);
-    grid->addWidget(registro_, 2, 0);
-    grid->addWidget(endMem_, 2, 1);
+    grid->addWidget(memoryTypeList_, 1, 0, 1, 2);
+    grid->addWidget(registerList_, 2, 0);
+    grid->addWidget(memoryAddressEdit_, 2, 1);
 
     QGroupBox *channelBox = makeGroup(QStringLiteral("GroupBoxMudaCanal"), QStringLiteral("Muda Canal"));
     auto *box = new QGridLayout(channelBox);
-    idCanal_ = makeAddressCombo(QStringLiteral("IDCanal"), channelBox);
-    idCanal1_ = makeAddressCombo(QStringLiteral("IDCanal1"), channelBox);
-    canal2_ = makeCombo(QStringLiteral("Canal2"), {}, channelBox);
-    canal3_ = makeCombo(QStringLiteral("Canal3"), {}, channelBox);
-    xTempoC_ = makeEdit(QStringLiteral("xTempoC"), {}, channelBox);
-    xTempoC_->setInputMask(QStringLiteral("00000"));
-    xTempoC_->setText(QStringLiteral("60"));
+    channelTargetList_ = makeAddressCombo(QStringLiteral("IDCanal"), channelBox);
+    channelDestinationList_ = makeAddressCombo(QStringLiteral("IDCanal1"), channelBox);
+    channelList_ = makeCombo(QStringLiteral("Canal2"), {}, channelBox);
+    returnChannelList_ = makeCombo(QStringLiteral("Canal3"), {}, channelBox);
+    channelTimeEdit_ = makeEdit(QStringLiteral("xTempoC"), {}, channelBox);
+    channelTimeEdit_->setInputMask(QStringLiteral("00000"));
+    channelTimeEdit_->setText(QStringLiteral("60"));
     box->addWidget(makeLabel(QStringLiteral("LabelIDCanal"), QStringLiteral("ID COMANDO"), channelBox), 0, 0);
     box->addWidget(makeLabel(QStringLiteral("LabelIDCanal1"), QStringLiteral("ID DESTINO"), channelBox), 0, 1);
     box->addWidget(makeLabel(QStringLiteral("LabelCanal2"), QStringLiteral("CANAL"), channelBox), 0, 2);
     box->addWidget(makeLabel(QStringLiteral("LabelCanal3"), QStringLiteral("VOLTE PARA"), channelBox), 0, 3);
     box->addWidget(makeLabel(QStringLiteral("LabelTempoC"), QStringLiteral("TEMPO (s)"), channelBox), 0, 4);
-    box->addWidget(idCanal_, 1, 0);
-    box->addWidget(idCanal1_, 1, 1);
-    box->addWidget(canal2_, 1, 2);
-    box->addWidget(canal3_, 1, 3);
-    box->addWidget(xTempoC_, 1, 4);
+    box->addWidget(channelTargetList_, 1, 0);
+    box->addWidget(channelDestinationList_, 1, 1);
+    box->addWidget(channelList_, 1, 2);
+    box->addWidget(returnChannelList_, 1, 3);
+    box->addWidget(channelTimeEdit_, 1, 4);
     QPushButton *timed = makeButton(QStringLiteral("Button34"), QStringLiteral("218 Muda Canal Temporizado"), channelBox);
     QPushButton *now = makeButton(QStringLiteral("Button35"), QStringLiteral("Muda Canal 219"), channelBox);
     QPushButton *viaMaster = makeButton(QStringLiteral("Button36"),
@@ -76,8 +76,8 @@ void FwPage::buildControls()
     grid->addWidget(channelBox, 3, 0, 1, 2);
     grid->setRowStretch(4, 1);
 
-    new LeaveHook(endMem_, [this] { commitMemoryAddress(); });
-    new LeaveHook(xTempoC_, [this] { commitChannelTime(); });
+    new LeaveHook(memoryAddressEdit_, [this] { commitMemoryAddress(); });
+    new LeaveHook(channelTimeEdit_, [this] { commitChannelTime(); });
     connect(readFlash, &QPushButton::clicked, this, &FwPage::readMemory);
     connect(readFlash251, &QPushButton::clicked, this, &FwPage::readMemoryAsReceived);
     connect(timed, &QPushButton::clicked, this, &FwPage::changeChannelTimed);
@@ -88,13 +88,13 @@ void FwPage::buildControls()
     connect(viralCancel, &QPushButton::clicked, this, &FwPage::cancelViralUpdate);
     connect(crcQuery, &QPushButton::clicked, this, &FwPage::queryFirmwareCrc);
 
-    showSharedList(idCanal_, ctx.addressModel);
-    showSharedList(idCanal1_, ctx.addressModel);
-    fillNumbers(canal2_, 0, 159);
-    fillNumbers(canal3_, 0, 159);
-    idCanal_->setCurrentIndex(1);
-    idCanal1_->setCurrentIndex(1);
-    canal2_->setCurrentIndex(1);
+    showSharedList(channelTargetList_, ctx.addressModel);
+    showSharedList(channelDestinationList_, ctx.addressModel);
+    fillNumbers(channelList_, 0, 159);
+    fillNumbers(returnChannelList_, 0, 159);
+    channelTargetList_->setCurrentIndex(1);
+    channelDestinationList_->setCurrentIndex(1);
+    channelList_->setCurrentIndex(1);
 }
 
 void FwPage::commitMemoryAddress()
@@ -102,23 +102,23 @@ void FwPage::commitMemoryAddress()
     Guarded([&] {
         // On bad text the error ends the handler: the committed address
         // stays and the field keeps what the user typed.
-        memoryAddress_ = ParseInteger(endMem_->text());
-        endMem_->setText(QString::number(memoryAddress_));
+        memoryAddress_ = ParseInteger(memoryAddressEdit_->text());
+        memoryAddressEdit_->setText(QString::number(memoryAddress_));
     });
 }
 
 void FwPage::commitChannelTime()
 {
     Guarded([&] {
-        channelTime_ = ParseInteger(xTempoC_->text());
-        xTempoC_->setText(QString::number(channelTime_));
+        channelTime_ = ParseInteger(channelTimeEdit_->text());
+        channelTimeEdit_->setText(QString::number(channelTime_));
     });
 }
 
 void FwPage::sendMemoryRead(bool printedAsReceived)
 {
-    ctx.sender.sendFrame(ctx.state.targets().targetId(), MemoryReadRequest(memoryAddress_, tipoMem_->currentIndex(),
-                                                                 registro_->currentIndex(), printedAsReceived));
+    ctx.sender.sendFrame(ctx.state.targets().targetId(), MemoryReadRequest(memoryAddress_, memoryTypeList_->currentIndex(),
+                                                                 registerList_->currentIndex(), printedAsReceived));
     // The block comes back as bytes worth reading in hexadecimal.
     ctx.state.options().set(DisplayOptions::DecimalNumbers, false);
 }
@@ -136,29 +136,29 @@ void FwPage::readMemoryAsReceived()
 void FwPage::changeChannelTimed()
 {
     Guarded([&] {
-        ctx.sender.sendFrame(idCanal_->currentIndex(),
-                             TimedChannelChangeRequest(idCanal1_->currentIndex(), canal2_->currentIndex(),
-                                                       canal3_->currentIndex(), channelTime_));
+        ctx.sender.sendFrame(channelTargetList_->currentIndex(),
+                             TimedChannelChangeRequest(channelDestinationList_->currentIndex(), channelList_->currentIndex(),
+                                                       returnChannelList_->currentIndex(), channelTime_));
     });
 }
 
 void FwPage::changeChannel()
 {
-    Guarded([&] { ctx.sender.sendFrame(idCanal_->currentIndex(), ChannelChangeRequest(canal2_->currentIndex())); });
+    Guarded([&] { ctx.sender.sendFrame(channelTargetList_->currentIndex(), ChannelChangeRequest(channelList_->currentIndex())); });
 }
 
 void FwPage::changeChannelViaMaster()
 {
     Guarded([&] {
-        ctx.sender.sendFrame(idCanal_->currentIndex(),
-                             MasterChannelChangeRequest(idCanal1_->currentIndex(), canal2_->currentIndex(),
-                                                        canal3_->currentIndex(), channelTime_));
+        ctx.sender.sendFrame(channelTargetList_->currentIndex(),
+                             MasterChannelChangeRequest(channelDestinationList_->currentIndex(), channelList_->currentIndex(),
+                                                        returnChannelList_->currentIndex(), channelTime_));
     });
 }
 
 void FwPage::sendViralUpdate(ViralUpdateStep step)
 {
-    ctx.sender.sendFrame(idCanal_->currentIndex(), ViralUpdateRequest(step, idCanal1_->currentIndex()));
+    ctx.sender.sendFrame(channelTargetList_->currentIndex(), ViralUpdateRequest(step, channelDestinationList_->currentIndex()));
 }
 
 void FwPage::startViralUpdate()

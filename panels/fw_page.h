@@ -41,14 +41,14 @@ private:
     void sendMemoryRead(bool printedAsReceived);
     void sendViralUpdate(ViralUpdateStep step);
 
-    QComboBox *tipoMem_ = nullptr;
-    QComboBox *registro_ = nullptr;
-    QLineEdit *endMem_ = nullptr;
-    QComboBox *idCanal_ = nullptr;
-    QComboBox *idCanal1_ = nullptr;
-    QComboBox *canal2_ = nullptr;
-    QComboBox *canal3_ = nullptr;
-    QLineEdit *xTempoC_ = nullptr;
+    QComboBox *memoryTypeList_ = nullptr;
+    QComboBox *registerList_ = nullptr;
+    QLineEdit *memoryAddressEdit_ = nullptr;
+    QComboBox *channelTargetList_ = nullptr;
+    QComboBox *channelDestinationList_ = nullptr;
+    QComboBox *channelList_ = nullptr;
+    QComboBox *returnChannelList_ = nullptr;
+    QLineEdit *channelTimeEdit_ = nullptr;
     int memoryAddress_ = 0;
     int channelTime_ = 60;
 };

@@ -56,7 +56,7 @@ LoaderPage::LoaderPage(PageContext &context, QWidget *parent)
         if (!(ctx.state.targets().targetReach() & TargetSelection::LoaderList))
             return;
         if (isBuilt())
-            idFlash_->setCurrentIndex(index);
+            targetList_->setCurrentIndex(index);
         else
             flashTargetAtBuild_ = index;
     });
@@ -87,11 +87,11 @@ void LoaderPage::buildControls()
 
     QGroupBox *downloader = makeGroup(QStringLiteral("Downloader"), QStringLiteral("Downloader"));
     auto *dl = new QGridLayout(downloader);
-    idFlash_ = makeAddressCombo(QStringLiteral("IDFLASH"), downloader);
-    openFile_ = makeButton(QStringLiteral("OpenFile"), QStringLiteral("&Open File"), downloader);
-    programa_ = makeButton(QStringLiteral("programa"), QStringLiteral("Flash &Program"), downloader);
+    targetList_ = makeAddressCombo(QStringLiteral("IDFLASH"), downloader);
+    openFileButton_ = makeButton(QStringLiteral("OpenFile"), QStringLiteral("&Open File"), downloader);
+    programButton_ = makeButton(QStringLiteral("programa"), QStringLiteral("Flash &Program"), downloader);
     QPushButton *cancela = makeButton(QStringLiteral("CANCELA"), QStringLiteral("CANCELA"), downloader);
-    fwCp_ = makeCheck(QStringLiteral("FW_CP"), QStringLiteral("FW_CP"), false, downloader);
+    coprocessorCheck_ = makeCheck(QStringLiteral("FW_CP"), QStringLiteral("FW_CP"), false, downloader);
     // A complete acknowledgement ends its block at once; off for a radio
     // that answers in an unexpected way (every record then waits 40 ms).
     fastAck_ = makeCheck(QStringLiteral("FastAck"), QStringLiteral("Ack rápido"), fastAckAtStart_, downloader);
@@ -99,10 +99,10 @@ void LoaderPage::buildControls()
         ctx.session.programmingRun().setFastAck(on);
         SettingsFile::storeFastAck(on);
     });
-    andamento_ = new QProgressBar(downloader);
-    andamento_->setObjectName(QStringLiteral("andamento"));
-    andamento_->setRange(0, 100);
-    andamento_->setValue(0);
+    progressBar_ = new QProgressBar(downloader);
+    progressBar_->setObjectName(QStringLiteral("andamento"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
     runInfo_ = makeLabel(QStringLiteral("ProgressoCarga"), QString(), downloader);
     crcEdit_ = makeEdit(QStringLiteral("CRC"), QStringLiteral("0x0000"), downloader);
     crcEdit_->setMaxLength(kCrcTypedLength);
@@ -113,15 +113,15 @@ void LoaderPage::buildControls()
         crcEdit_->setMaxLength(std::max(kCrcTypedLength, int(text.size())));
     });
     dl->addWidget(makeLabel(QStringLiteral("LabelIDFLASH"), QStringLiteral("ID"), downloader), 0, 0);
-    dl->addWidget(idFlash_, 0, 1);
-    dl->addWidget(fwCp_, 0, 2);
+    dl->addWidget(targetList_, 0, 1);
+    dl->addWidget(coprocessorCheck_, 0, 2);
     dl->addWidget(makeLabel(QStringLiteral("LabelCRC"), QStringLiteral("FW CRC "), downloader), 0, 3);
     dl->addWidget(crcEdit_, 0, 4);
     dl->addWidget(fastAck_, 4, 0, 1, 3);
-    dl->addWidget(openFile_, 1, 0, 1, 2);
-    dl->addWidget(programa_, 1, 2, 1, 2);
+    dl->addWidget(openFileButton_, 1, 0, 1, 2);
+    dl->addWidget(programButton_, 1, 2, 1, 2);
     dl->addWidget(cancela, 1, 4);
-    dl->addWidget(andamento_, 2, 0, 1, 5);
+    dl->addWidget(progressBar_, 2, 0, 1, 5);
     dl->addWidget(runInfo_, 3, 0, 1, 5);
     grid->addWidget(downloader, 0, 0);
 
@@ -154,21 +154,21 @@ void LoaderPage::buildControls()
     grid->addWidget(slotGroup, 1, 0);
 
     encryption_ = new EncryptionPanel(ctx, this);
-    connect(encryption_, &EncryptionPanel::conversionStarting, this, [this] { andamento_->setValue(0); });
+    connect(encryption_, &EncryptionPanel::conversionStarting, this, [this] { progressBar_->setValue(0); });
     grid->addWidget(encryption_, 2, 0);
     grid->setRowStretch(3, 1);
 
-    connect(openFile_, &QPushButton::clicked, this, &LoaderPage::openFirmwareFile);
-    connect(programa_, &QPushButton::clicked, this, &LoaderPage::startProgramming);
+    connect(openFileButton_, &QPushButton::clicked, this, &LoaderPage::openFirmwareFile);
+    connect(programButton_, &QPushButton::clicked, this, &LoaderPage::startProgramming);
     connect(cancela, &QPushButton::clicked, this, &LoaderPage::cancelProgramming);
     new LeaveHook(crcEdit_, [this] { normalizeTypedCrc(); });
     // Only the user's choice travels on to `IDDest`; a change made by the
     // CONFIG page's propagation stops here.
-    connect(idFlash_, &QComboBox::activated, this, &LoaderPage::shareFlashTarget);
+    connect(targetList_, &QComboBox::activated, this, &LoaderPage::shareFlashTarget);
 
     // The encryption group stays out of sight until its service key sequence.
-    showSharedList(idFlash_, ctx.addressModel);
-    idFlash_->setCurrentIndex(flashTargetAtBuild_);
+    showSharedList(targetList_, ctx.addressModel);
+    targetList_->setCurrentIndex(flashTargetAtBuild_);
     encryption_->setVisible(encryptionGroupShown_);
 }
 
@@ -208,9 +208,9 @@ void LoaderPage::openFirmwareFile()
         source_ = path;
         window()->setWindowTitle(ctx.serial.portName() + QStringLiteral("Configurador T640 - [")
                                  + QFileInfo(path).fileName() + QLatin1Char(']'));
-        programa_->setEnabled(true);
-        andamento_->setValue(0);
-        andamento_->setVisible(true);
+        programButton_->setEnabled(true);
+        progressBar_->setValue(0);
+        progressBar_->setVisible(true);
         // Judged as "Flash Program" will read it: `CPUL0xx` decides whether
         // an encrypted file's header is passed over or refused.
         const HexPreScanResult scan = HexPreScan(path, ctx.terminal, encryption_->cpuL0xx());
@@ -237,7 +237,7 @@ void LoaderPage::startProgramming()
         if (ctx.session.programmingRun().running())
             return;
         FlashProgrammer::Options options;
-        options.fwCp = fwCp_->isChecked();
+        options.fwCp = coprocessorCheck_->isChecked();
         options.cpuL0xx = encryption_->cpuL0xx();
         options.programTotalBytes = programTotalBytes_;
         setRunControls(false);
@@ -253,7 +253,7 @@ void LoaderPage::cancelProgramming()
 
 void LoaderPage::shareFlashTarget()
 {
-    ctx.state.targets().setTestTargetId(idFlash_->currentIndex());
+    ctx.state.targets().setTestTargetId(targetList_->currentIndex());
 }
 
 void LoaderPage::runFinished(bool failed)
@@ -264,9 +264,9 @@ void LoaderPage::runFinished(bool failed)
     // The bar ends on the run's last value before it is cleared.
     progressRefresh_.stop();
     if (progressDue_ >= 0)
-        andamento_->setValue(progressDue_);
+        progressBar_->setValue(progressDue_);
     progressDue_ = -1;
-    andamento_->setValue(0);
+    progressBar_->setValue(0);
     runInfo_->clear();
     setRunControls(true);
     emit programmingFinished(failed);
@@ -274,8 +274,8 @@ void LoaderPage::runFinished(bool failed)
 
 void LoaderPage::setRunControls(bool enabled)
 {
-    openFile_->setEnabled(enabled);
-    programa_->setEnabled(enabled);
+    openFileButton_->setEnabled(enabled);
+    programButton_->setEnabled(enabled);
 }
 
 void LoaderPage::progressChanged(int percent)
@@ -292,7 +292,7 @@ void LoaderPage::showProgress(int percent)
     ensureBuilt();
     progressDue_ = -1;
     progressRefresh_.start(kRunInfoRefreshMs);
-    andamento_->setValue(percent);
+    progressBar_->setValue(percent);
 }
 
 void LoaderPage::runInfoChanged()
@@ -328,7 +328,7 @@ void LoaderPage::updateRunInfo()
 
 int LoaderPage::flashTarget() const
 {
-    return idFlash_->currentIndex();
+    return targetList_->currentIndex();
 }
 
 void LoaderPage::activateSlot(FirmwareRequests::SlotAction action)
@@ -341,7 +341,7 @@ void LoaderPage::activateSlot(FirmwareRequests::SlotAction action)
 
 void LoaderPage::eraseBank()
 {
-    Guarded([&] { ctx.sender.sendFrame(flashTarget(), FirmwareRequests::EraseBank(fwCp_->isChecked())); });
+    Guarded([&] { ctx.sender.sendFrame(flashTarget(), FirmwareRequests::EraseBank(coprocessorCheck_->isChecked())); });
 }
 
 void LoaderPage::controlUpgrade(FirmwareRequests::UpgradeAction action)

@@ -78,12 +78,12 @@ private:
     void showProgress(int percent);
     int flashTarget() const;
 
-    QComboBox *idFlash_ = nullptr;
-    QPushButton *openFile_ = nullptr;
-    QPushButton *programa_ = nullptr;
-    QCheckBox *fwCp_ = nullptr;
+    QComboBox *targetList_ = nullptr;
+    QPushButton *openFileButton_ = nullptr;
+    QPushButton *programButton_ = nullptr;
+    QCheckBox *coprocessorCheck_ = nullptr;
     EncryptionPanel *encryption_ = nullptr;
-    QProgressBar *andamento_ = nullptr;
+    QProgressBar *progressBar_ = nullptr;
     QLabel *runInfo_ = nullptr;
     QLineEdit *crcEdit_ = nullptr;
     QCheckBox *fastAck_ = nullptr;

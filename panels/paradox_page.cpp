@@ -26,18 +26,18 @@ ParadoxPage::ParadoxPage(PageContext &context, QWidget *parent)
 void ParadoxPage::buildControls()
 {
     auto *grid = new QGridLayout(this);
-    pid_ = makeAddressCombo(QStringLiteral("PID"));
+    panelRadioList_ = makeAddressCombo(QStringLiteral("PID"));
     grid->addWidget(makeLabel(QStringLiteral("LabelPID"), QStringLiteral("ID")), 0, 0);
-    grid->addWidget(pid_, 0, 1);
+    grid->addWidget(panelRadioList_, 0, 1);
     // Four optional digits; an emptied field reaches the handler and its
     // error box rather than being taken as a password.
-    psenha_ = makeEdit(QStringLiteral("psenha"));
-    psenha_->setInputMask(QStringLiteral("0000"));
-    psenha_->setText(passwordAtStart_);
+    pcPasswordEdit_ = makeEdit(QStringLiteral("psenha"));
+    pcPasswordEdit_->setInputMask(QStringLiteral("0000"));
+    pcPasswordEdit_->setText(passwordAtStart_);
     QPushButton *login = makeButton(QStringLiteral("Button67"), QStringLiteral("LOGIN"));
-    grid->addWidget(psenha_, 1, 0);
+    grid->addWidget(pcPasswordEdit_, 1, 0);
     grid->addWidget(login, 1, 1);
-    pAction_ = makeCombo(QStringLiteral("pAction"), {
+    actionList_ = makeCombo(QStringLiteral("pAction"), {
         QStringLiteral("0x01 = Stay Arm"), QStringLiteral("0x02 = Stay Arm"), QStringLiteral("0x03 = Sleep Arm"),
         QStringLiteral("0x04 = Full Arm"), QStringLiteral("0x05 = Disarm"),
         QStringLiteral("0x06 = Stay Arm with Stay-D enabling"), QStringLiteral("0x07 = Sleep Arm with Stay-D enabling"),
@@ -46,15 +46,15 @@ void ParadoxPage::buildControls()
         QStringLiteral("0x31 = PGM OFF in overwrite mode"), QStringLiteral("0x32 = PGM ON"),
         QStringLiteral("0x33 = PGM OFF"), QStringLiteral("0x80 = Reload panel's RAM with EEPROM value"),
         QStringLiteral("0x85 = Perform a Bus Scan Module"), QStringLiteral("0x90 = Future use for LCD keypad Labeling")});
-    grid->addWidget(pAction_, 2, 0, 1, 2);
-    p0a32_ = makeCombo(QStringLiteral("p0a32"));
-    p0a32_->setEditable(true);
-    p0a32_->setInsertPolicy(QComboBox::NoInsert);
+    grid->addWidget(actionList_, 2, 0, 1, 2);
+    argumentList_ = makeCombo(QStringLiteral("p0a32"));
+    argumentList_->setEditable(true);
+    argumentList_->setInsertPolicy(QComboBox::NoInsert);
     // The argument shows this text until an item "0".."31" is picked.
-    fillNumbers(p0a32_, 0, 31);
-    p0a32_->setEditText(QStringLiteral("0x01 = Stay Arm"));
+    fillNumbers(argumentList_, 0, 31);
+    argumentList_->setEditText(QStringLiteral("0x01 = Stay Arm"));
     QPushButton *command = makeButton(QStringLiteral("Button68"), QStringLiteral("COMANDO"));
-    grid->addWidget(p0a32_, 3, 0);
+    grid->addWidget(argumentList_, 3, 0);
     grid->addWidget(command, 3, 1);
     QPushButton *systemStatus = makeButton(QStringLiteral("Button69"), QStringLiteral("SYSTEM STATUS"));
     QPushButton *zoneStatus = makeButton(QStringLiteral("Button70"), QStringLiteral("ZONE STATUS"));
@@ -64,24 +64,24 @@ void ParadoxPage::buildControls()
 
     // Choosing a radio here re-sends the main target to the other pages'
     // lists; this list keeps the user's choice.
-    connect(pid_, &QComboBox::activated, this, [this] { ctx.state.targets().setTargetId(ctx.state.targets().targetId()); });
-    new LeaveHook(psenha_, [this] { commitPassword(); });
+    connect(panelRadioList_, &QComboBox::activated, this, [this] { ctx.state.targets().setTargetId(ctx.state.targets().targetId()); });
+    new LeaveHook(pcPasswordEdit_, [this] { commitPassword(); });
     connect(login, &QPushButton::clicked, this, &ParadoxPage::login);
     connect(command, &QPushButton::clicked, this, &ParadoxPage::sendCommand);
     connect(systemStatus, &QPushButton::clicked, this, &ParadoxPage::readSystemStatus);
     connect(zoneStatus, &QPushButton::clicked, this, &ParadoxPage::readZoneStatus);
 
-    showSharedList(pid_, ctx.addressModel);
-    pid_->setCurrentIndex(1);
-    pAction_->setCurrentIndex(1);
+    showSharedList(panelRadioList_, ctx.addressModel);
+    panelRadioList_->setCurrentIndex(1);
+    actionList_->setCurrentIndex(1);
     Guarded([&] { loadPassword(); });
 }
 
 void ParadoxPage::loadPassword()
 {
-    const int value = ParseInteger(psenha_->text());
+    const int value = ParseInteger(pcPasswordEdit_->text());
     panelPcPassword_ = uint16_t(value & 0xFFFF);
-    psenha_->setText(QString::number(value));
+    pcPasswordEdit_->setText(QString::number(value));
 }
 
 void ParadoxPage::commitPassword()
@@ -91,13 +91,13 @@ void ParadoxPage::commitPassword()
 
 void ParadoxPage::send(AlarmPanelRequest request)
 {
-    const int action = pAction_->currentIndex();
+    const int action = actionList_->currentIndex();
     // The action list is a drop-down list that starts at item 1;
     // should it ever lose its selection, no action is better than a guess.
     if (request == AlarmPanelRequest::Command && (action < 0 || action >= PanelActionCount))
-        throw HandlerError(QStringLiteral("'%1' is not a valid integer value").arg(pAction_->currentText()));
-    ctx.sender.sendFrame(pid_->currentIndex(), AlarmPanelMessage(request, panelPcPassword_, PanelActionCode(action),
-                                                                  uint8_t(p0a32_->currentIndex())));
+        throw HandlerError(QStringLiteral("'%1' is not a valid integer value").arg(actionList_->currentText()));
+    ctx.sender.sendFrame(panelRadioList_->currentIndex(), AlarmPanelMessage(request, panelPcPassword_, PanelActionCode(action),
+                                                                  uint8_t(argumentList_->currentIndex())));
     ctx.state.options().set(DisplayOptions::ColumnHeaders, true);
 }
 

@@ -36,10 +36,10 @@ private:
     void loadPassword();
     void send(AlarmPanelRequest request);
 
-    QComboBox *pid_ = nullptr;
-    QLineEdit *psenha_ = nullptr;
-    QComboBox *pAction_ = nullptr;
-    QComboBox *p0a32_ = nullptr;
+    QComboBox *panelRadioList_ = nullptr;
+    QLineEdit *pcPasswordEdit_ = nullptr;
+    QComboBox *actionList_ = nullptr;
+    QComboBox *argumentList_ = nullptr;
     // What `psenha` starts with (the settings file's one to four digits).
     QString passwordAtStart_;
     uint16_t panelPcPassword_ = 0;

@@ -50,13 +50,13 @@ TestPage::TestPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
         if (!(ctx.state.targets().targetReach() & TargetSelection::TestList))
             return;
         if (isBuilt())
-            idDest_->setCurrentIndex(index);
+            targetList_->setCurrentIndex(index);
         else
             ctx.state.targets().setTestTargetId(addressListIndex(index));
     });
     connect(&ctx.state.targets(), &TargetSelection::testTargetIdRequested, this, [this](int index) {
-        if (isBuilt() && idDest_->currentIndex() != index)
-            idDest_->setCurrentIndex(index);
+        if (isBuilt() && targetList_->currentIndex() != index)
+            targetList_->setCurrentIndex(index);
     });
     // "Resposta Auto" re-sends the command the page shows.
     connect(&ctx.decoder, &ReplyDecoder::testCommandResendRequested, this, [this] {
@@ -70,7 +70,7 @@ void TestPage::buildControls()
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(3);
-    comando_ = makeCombo(QStringLiteral("Comando"), {
+    commandList_ = makeCombo(QStringLiteral("Comando"), {
         QStringLiteral("PING"),
         QStringLiteral("RSSI"),
         QStringLiteral("RETRY+RSSI"),
@@ -106,41 +106,41 @@ void TestPage::buildControls()
         QStringLiteral("EVENTO_SENSOR [10]"),
         QStringLiteral("10 RSSI (161)"),
         QStringLiteral("RÁDIO_BARRAMENTO")});
-    comando_->setCurrentIndex(1);
+    commandList_->setCurrentIndex(1);
     QPushButton *envia = makeButton(QStringLiteral("EnviaComando"), QStringLiteral("SEND"));
-    grid->addWidget(comando_, 0, 0, 1, 2);
+    grid->addWidget(commandList_, 0, 0, 1, 2);
     grid->addWidget(envia, 0, 2);
 
-    idDest_ = makeAddressCombo(QStringLiteral("IDDest"));
-    via_ = makeCheck(QStringLiteral("VIA"), QStringLiteral("VIA"));
-    idVia_ = makeAddressCombo(QStringLiteral("IDVIA"));
-    idVia_->setPlaceholderText(QStringLiteral("IDVIA"));
-    grid->addWidget(idDest_, 1, 0);
-    grid->addWidget(via_, 1, 1);
-    grid->addWidget(idVia_, 1, 2);
+    targetList_ = makeAddressCombo(QStringLiteral("IDDest"));
+    relayCheck_ = makeCheck(QStringLiteral("VIA"), QStringLiteral("VIA"));
+    relayList_ = makeAddressCombo(QStringLiteral("IDVIA"));
+    relayList_->setPlaceholderText(QStringLiteral("IDVIA"));
+    grid->addWidget(targetList_, 1, 0);
+    grid->addWidget(relayCheck_, 1, 1);
+    grid->addWidget(relayList_, 1, 2);
 
-    repete_ = makeCheck(QStringLiteral("Repete"), QStringLiteral("Repete"));
-    tRepete_ = makeCombo(QStringLiteral("TRepete"),
+    repeatCheck_ = makeCheck(QStringLiteral("Repete"), QStringLiteral("Repete"));
+    repeatIntervalList_ = makeCombo(QStringLiteral("TRepete"),
                          {QStringLiteral("0,1s"), QStringLiteral("0,2s"), QStringLiteral("0,3s"),
                           QStringLiteral("0,4s"), QStringLiteral("0,5s"), QStringLiteral("0,6s"),
                           QStringLiteral("0,7s"), QStringLiteral("0,8s"), QStringLiteral("0,9s"),
                           QStringLiteral("1s"), QStringLiteral("1,5s"), QStringLiteral("2s"),
                           QStringLiteral("3s"), QStringLiteral("5s"), QStringLiteral("10s")});
-    tRepete_->setPlaceholderText(QStringLiteral("1s"));
-    tNumBytes_ = makeEdit(QStringLiteral("TNumBytes"), QStringLiteral("0"));
-    digitsOnly(tNumBytes_, 3);
-    new LeaveHook(tNumBytes_, [this] { commitByteCount(); });
+    repeatIntervalList_->setPlaceholderText(QStringLiteral("1s"));
+    byteCountEdit_ = makeEdit(QStringLiteral("TNumBytes"), QStringLiteral("0"));
+    digitsOnly(byteCountEdit_, 3);
+    new LeaveHook(byteCountEdit_, [this] { commitByteCount(); });
     auto *numBytesRow = new QHBoxLayout;
     numBytesRow->addWidget(new QLabel(QStringLiteral("N"), this));
-    numBytesRow->addWidget(tNumBytes_);
-    grid->addWidget(repete_, 2, 0);
-    grid->addWidget(tRepete_, 2, 1);
+    numBytesRow->addWidget(byteCountEdit_);
+    grid->addWidget(repeatCheck_, 2, 0);
+    grid->addWidget(repeatIntervalList_, 2, 1);
     grid->addLayout(numBytesRow, 2, 2);
     // Until the interval is chosen the timer runs at the form's 2 s, although
     // the list reads "1s".
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(2000);
+    repeatTimer_ = new QTimer(this);
+    repeatTimer_->setObjectName(QStringLiteral("Timer1"));
+    repeatTimer_->setInterval(2000);
 
     QCheckBox *cabecalho = makeCheck(QStringLiteral("Cabecalho"), QStringLiteral("Cabecalho"));
     QCheckBox *resposta = makeCheck(QStringLiteral("Resposta200"), QStringLiteral("Resposta Auto"));
@@ -180,14 +180,14 @@ void TestPage::buildControls()
         ledRow->addWidget(w);
     grid->addWidget(leds, 5, 0, 1, 3);
 
-    bfm_ = makeButton(QStringLiteral("bfm"), QStringLiteral("MESH Factor/Mask"));
+    meshFactorButton_ = makeButton(QStringLiteral("bfm"), QStringLiteral("MESH Factor/Mask"));
     fm_ = makeCombo(QStringLiteral("FM"), numberItems(0, 9));
     mmi_ = makeCombo(QStringLiteral("MMI"));
     mmv_ = makeCombo(QStringLiteral("MMV"));
-    atenuador_ = makeCheck(QStringLiteral("Atenuador"), QStringLiteral("Atten"), true);
-    grid->addWidget(bfm_, 6, 0);
+    attenuatorCheck_ = makeCheck(QStringLiteral("Atenuador"), QStringLiteral("Atten"), true);
+    grid->addWidget(meshFactorButton_, 6, 0);
     grid->addWidget(fm_, 6, 1);
-    grid->addWidget(atenuador_, 6, 2);
+    grid->addWidget(attenuatorCheck_, 6, 2);
     QLabel *outboundLabel = makeLabel(QStringLiteral("Label32"), QStringLiteral("IDA"));
     QLabel *returnLabel = makeLabel(QStringLiteral("Label41"), QStringLiteral("VOLTA"));
     grid->addWidget(outboundLabel, 7, 0);
@@ -203,59 +203,59 @@ void TestPage::buildControls()
     // carry it up to 9999, and the field shows the whole value.
     zona_ = makeEdit(QStringLiteral("zona"), QStringLiteral("0"), evento);
     digitsOnly(zona_, 4);
-    zseq_ = makeCheck(QStringLiteral("zseq"), QStringLiteral("Sequencial"), false, evento);
+    sequentialCheck_ = makeCheck(QStringLiteral("zseq"), QStringLiteral("Sequencial"), false, evento);
     QPushButton *geraEvento = makeButton(QStringLiteral("Button31"), QStringLiteral("GERA EVENTO"), evento);
     new LeaveHook(evn_, [this] { commitEventCode(); });
     new LeaveHook(zona_, [this] { commitEventZone(); });
     eventGrid->addWidget(evn_, 0, 0);
     eventGrid->addWidget(zona_, 0, 1);
-    eventGrid->addWidget(zseq_, 1, 0);
+    eventGrid->addWidget(sequentialCheck_, 1, 0);
     eventGrid->addWidget(geraEvento, 1, 1);
     grid->addWidget(evento, 9, 0, 1, 2);
 
     QGroupBox *producao = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Produção"));
     auto *prodGrid = new QGridLayout(producao);
-    numProd_ = makeEdit(QStringLiteral("NUMPROD"), QString(), producao);
-    digitsOnly(numProd_, 5);
-    new LeaveHook(numProd_, [this] { commitProductionNumber(); });
+    productionNumberEdit_ = makeEdit(QStringLiteral("NUMPROD"), QString(), producao);
+    digitsOnly(productionNumberEdit_, 5);
+    new LeaveHook(productionNumberEdit_, [this] { commitProductionNumber(); });
     QPushButton *wrNumProd = makeButton(QStringLiteral("BitBtn2"), QStringLiteral("WR NUM PROD"), producao);
     QPushButton *rdNumProd = makeButton(QStringLiteral("BitBtn3"), QStringLiteral("RD NUM PROD"), producao);
-    prodGrid->addWidget(numProd_, 0, 0);
+    prodGrid->addWidget(productionNumberEdit_, 0, 0);
     prodGrid->addWidget(wrNumProd, 1, 0);
     prodGrid->addWidget(rdNumProd, 2, 0);
     grid->addWidget(producao, 9, 2);
     grid->setRowStretch(10, 1);
 
     connect(envia, &QPushButton::clicked, this, &TestPage::sendTestCommand);
-    connect(timer1_, &QTimer::timeout, this, &TestPage::sendTestCommand);
-    connect(tRepete_, &QComboBox::activated, this, &TestPage::setRepeatInterval);
+    connect(repeatTimer_, &QTimer::timeout, this, &TestPage::sendTestCommand);
+    connect(repeatIntervalList_, &QComboBox::activated, this, &TestPage::setRepeatInterval);
     connect(ledButton, &QPushButton::clicked, this, &TestPage::sendLeds);
-    connect(bfm_, &QPushButton::clicked, this, &TestPage::sendMeshFactor);
+    connect(meshFactorButton_, &QPushButton::clicked, this, &TestPage::sendMeshFactor);
     connect(wrNumProd, &QPushButton::clicked, this, &TestPage::writeProductionNumber);
     connect(rdNumProd, &QPushButton::clicked, this, &TestPage::readProductionNumber);
     connect(geraEvento, &QPushButton::clicked, this, &TestPage::generateEvent);
 
-    showSharedList(idDest_, ctx.addressModel);
-    showSharedList(idVia_, ctx.addressModel);
+    showSharedList(targetList_, ctx.addressModel);
+    showSharedList(relayList_, ctx.addressModel);
     showSharedList(mmi_, ctx.hexAddressModel);
     showSharedList(mmv_, ctx.hexAddressModel);
     fm_->setCurrentIndex(3);
     mmi_->setCurrentIndex(0);
     mmv_->setCurrentIndex(0);
-    idDest_->setCurrentIndex(ctx.state.targets().testTargetId());
+    targetList_->setCurrentIndex(ctx.state.targets().testTargetId());
     // Mirrored into the shared state for the pages that send to it.
-    connect(idDest_, &QComboBox::currentIndexChanged, &ctx.state.targets(), &TargetSelection::setTestTargetId);
+    connect(targetList_, &QComboBox::currentIndexChanged, &ctx.state.targets(), &TargetSelection::setTestTargetId);
 
     // Every frame of every page goes through the relay chosen here.
     const auto publishRelay = [this] {
-        ctx.state.targets().setRelay(via_->isChecked() ? std::optional<int>(idVia_->currentIndex()) : std::nullopt);
+        ctx.state.targets().setRelay(relayCheck_->isChecked() ? std::optional<int>(relayList_->currentIndex()) : std::nullopt);
     };
-    connect(via_, &QCheckBox::toggled, this, publishRelay);
-    connect(idVia_, &QComboBox::currentIndexChanged, this, publishRelay);
+    connect(relayCheck_, &QCheckBox::toggled, this, publishRelay);
+    connect(relayList_, &QComboBox::currentIndexChanged, this, publishRelay);
 
     // Service controls; the communication-test options stay hidden even
     // should their group be shown.
-    for (QWidget *w : std::initializer_list<QWidget *>{alarme, m39, ackSurgard, surgard, atenuador_,
+    for (QWidget *w : std::initializer_list<QWidget *>{alarme, m39, ackSurgard, surgard, attenuatorCheck_,
                                                        outboundLabel, returnLabel, evento, producao})
         w->setVisible(false);
     for (QWidget *w : meshControls())
@@ -264,7 +264,7 @@ void TestPage::buildControls()
 
 std::array<QWidget *, 4> TestPage::meshControls() const
 {
-    return {bfm_, fm_, mmi_, mmv_};
+    return {meshFactorButton_, fm_, mmi_, mmv_};
 }
 
 void TestPage::showMeshControls()
@@ -290,13 +290,13 @@ void TestPage::sendTestCommand()
 void TestPage::sendSelectedCommand()
 {
     // Unticking `Repete` lets exactly one more command leave, at the next tick.
-    if (!repete_->isChecked())
-        timer1_->stop();
-    else if (!timer1_->isActive())
-        timer1_->start();
+    if (!repeatCheck_->isChecked())
+        repeatTimer_->stop();
+    else if (!repeatTimer_->isActive())
+        repeatTimer_->start();
 
-    const int item = comando_->currentIndex();
-    const int target = idDest_->currentIndex();
+    const int item = commandList_->currentIndex();
+    const int target = targetList_->currentIndex();
     try {
         if (item == TestItemGenerator) {
             sendGeneratorTestFrame(target);
@@ -309,7 +309,7 @@ void TestPage::sendSelectedCommand()
         // Stop before the error box opens: its modal loop would keep the
         // timer ticking and stack one box per tick. `Repete` stays as the
         // user set it, so the next SEND starts the repetition again.
-        timer1_->stop();
+        repeatTimer_->stop();
         throw;
     }
     if (item == TestItemEspectro)
@@ -327,16 +327,16 @@ void TestPage::sendGeneratorTestFrame(int target)
 void TestPage::setRepeatInterval()
 {
     Guarded([&] {
-        timer1_->stop();
-        const int item = tRepete_->currentIndex();
-        timer1_->setInterval(item >= 0 && item < int(std::size(kRepeatIntervalsMs)) ? kRepeatIntervalsMs[item] : 1000);
-        timer1_->start();
+        repeatTimer_->stop();
+        const int item = repeatIntervalList_->currentIndex();
+        repeatTimer_->setInterval(item >= 0 && item < int(std::size(kRepeatIntervalsMs)) ? kRepeatIntervalsMs[item] : 1000);
+        repeatTimer_->start();
     });
 }
 
 void TestPage::commitByteCount()
 {
-    Guarded([&] { nBytesCount_ = commitNumber(tNumBytes_, 0, 500); });
+    Guarded([&] { nBytesCount_ = commitNumber(byteCountEdit_, 0, 500); });
 }
 
 void TestPage::sendLeds()
@@ -350,15 +350,15 @@ void TestPage::sendLeds()
 void TestPage::sendMeshFactor()
 {
     Guarded([&] {
-        ctx.sender.sendFrame(idDest_->currentIndex(),
+        ctx.sender.sendFrame(targetList_->currentIndex(),
                              MeshFactorRequest(fm_->currentIndex(), mmi_->currentIndex(), mmv_->currentIndex(),
-                                               atenuador_->isChecked()));
+                                               attenuatorCheck_->isChecked()));
     });
 }
 
 void TestPage::commitProductionNumber()
 {
-    Guarded([&] { productionNumber_ = commitNumber(numProd_, 0, 65535); });
+    Guarded([&] { productionNumber_ = commitNumber(productionNumberEdit_, 0, 65535); });
 }
 
 void TestPage::writeProductionNumber()
@@ -388,7 +388,7 @@ void TestPage::generateEvent()
     Guarded([&] {
         ctx.sender.sendFrame(ctx.state.targets().targetId(), GenerateEventRequest(uint16_t(eventCode_), uint16_t(eventZone_)));
         ctx.state.options().set(DisplayOptions::DecimalNumbers, false);
-        if (zseq_->isChecked()) {
+        if (sequentialCheck_->isChecked()) {
             eventZone_ = std::min(eventZone_ + 1, 9999);
             zona_->setText(QString::number(eventZone_));
         }

@@ -50,21 +50,21 @@ private:
     // Parses `edit` as a decimal integer, clamps it and shows it back.
     static int commitNumber(QLineEdit *edit, int lowest, int highest);
 
-    QComboBox *comando_ = nullptr;
-    QComboBox *idDest_ = nullptr;
-    QCheckBox *via_ = nullptr;
-    QComboBox *idVia_ = nullptr;
-    QCheckBox *repete_ = nullptr;
-    QComboBox *tRepete_ = nullptr;
-    QTimer *timer1_ = nullptr;
-    QLineEdit *tNumBytes_ = nullptr;
+    QComboBox *commandList_ = nullptr;
+    QComboBox *targetList_ = nullptr;
+    QCheckBox *relayCheck_ = nullptr;
+    QComboBox *relayList_ = nullptr;
+    QCheckBox *repeatCheck_ = nullptr;
+    QComboBox *repeatIntervalList_ = nullptr;
+    QTimer *repeatTimer_ = nullptr;
+    QLineEdit *byteCountEdit_ = nullptr;
     QCheckBox *led1_, *led2_, *led3_;
-    QPushButton *bfm_ = nullptr;
+    QPushButton *meshFactorButton_ = nullptr;
     QComboBox *fm_, *mmi_, *mmv_;
-    QCheckBox *atenuador_ = nullptr;
-    QLineEdit *numProd_ = nullptr;
+    QCheckBox *attenuatorCheck_ = nullptr;
+    QLineEdit *productionNumberEdit_ = nullptr;
     QLineEdit *evn_, *zona_;
-    QCheckBox *zseq_ = nullptr;
+    QCheckBox *sequentialCheck_ = nullptr;
 
     bool meshControlsShown_ = false;
     int nBytesCount_ = 10;          // NBytesCount, 0..500
