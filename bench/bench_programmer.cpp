@@ -14,7 +14,9 @@
 // would hide the time per record): the window's time per record, from the
 // click to its end signal (panes shown), over the tool's, by the
 // programmer's own clock (its process start and link opening left out),
-// pair by pair (goal <= 1.5).
+// pair by pair (goal <= 1.5). Also both on the programmer's clock: the time
+// per record alone, without the window's fixed costs of a run (the file's
+// check on the click, the last pane update).
 //
 //   bench_programmer [records] [runs]     (build tools/vx204-sim and vx204-cli first)
 
@@ -61,7 +63,8 @@ QByteArray Image(int records)
 
 struct RunResult {
     bool ok = false;
-    double ms = 0;
+    double ms = 0;    // click to end signal, panes shown
+    double runMs = 0; // the programmer's own clock, as the tool reports it
     int records = 0;
     double linkBytes = 0;
 };
@@ -83,6 +86,8 @@ RunResult Program(MainWindow &window, const QString &file)
         return r;
     r.ms = t.nsecsElapsed() / 1e6;
     r.ok = !finished.at(0).at(0).toBool();
+    if (const auto rates = window.session().programmingRun().outcome().rates)
+        r.runMs = rates->seconds * 1000;
     return r;
 }
 
@@ -120,7 +125,7 @@ int main(int argc, char **argv)
     }
     // Frame bytes of one record as the link carries it (the sender's framing).
     std::vector<double> perRecord, floorRatio, tcpRate, fastPerRecord, fastRatio;
-    std::vector<double> ptyWindow, ptyCli, ptyRatio, tcpWindow, tcpCli, tcpRatio;
+    std::vector<double> ptyWindow, ptyCli, ptyRatio, tcpWindow, tcpCli, tcpRatio, ptyRunRatio, tcpRunRatio;
     double floorMs = 0, lineFloorMs = 0;
     for (int run = 0; run < runs; ++run) {
         SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0")});
@@ -167,6 +172,7 @@ int main(int argc, char **argv)
         ptyWindow.push_back(wp.ms / records);
         ptyCli.push_back(cp / records);
         ptyRatio.push_back(wp.ms / cp);
+        ptyRunRatio.push_back(wp.runMs / cp);
 
         // Over TCP as a user programs: with the fast acknowledgement (the
         // default). Replies there are delimited by the same silence as on
@@ -195,11 +201,12 @@ int main(int argc, char **argv)
         tcpWindow.push_back(records / (wt.ms / 1000.0));
         tcpCli.push_back(records / (ct / 1000.0));
         tcpRatio.push_back(wt.ms / ct);
+        tcpRunRatio.push_back(wt.runMs / ct);
         std::fprintf(stderr,
                      "run %d: window vs vx204-cli, no ping: pty %.3f vs %.3f ms/record (%.2f), "
-                     "TCP %.0f vs %.0f records/s (%.2f)\n",
+                     "TCP %.0f vs %.0f records/s (%.2f); on the same clock: pty %.2f, TCP %.2f\n",
                      run, wp.ms / records, cp / records, wp.ms / cp, records / (wt.ms / 1000.0),
-                     records / (ct / 1000.0), wt.ms / ct);
+                     records / (ct / 1000.0), wt.ms / ct, wp.runMs / cp, wt.runMs / ct);
         std::fprintf(stderr,
                      "run %d: serial fast %.2f ms/record (line floor %.2f), silence %.1f ms/record (floor %.1f), "
                      "TCP %.0f records/s\n",
@@ -212,8 +219,8 @@ int main(int argc, char **argv)
                 Median(fastRatio), Median(tcpRate));
     std::printf("prog_cmp_pty_window_ms_per_record %.3f\nprog_cmp_pty_cli_ms_per_record %.3f\nprog_cmp_pty_ratio %.2f\n"
                 "prog_cmp_tcp_window_records_per_s %.0f\nprog_cmp_tcp_cli_records_per_s %.0f\n"
-                "prog_cmp_tcp_ratio %.2f\n",
+                "prog_cmp_tcp_ratio %.2f\nprog_cmp_pty_run_ratio %.2f\nprog_cmp_tcp_run_ratio %.2f\n",
                 Median(ptyWindow), Median(ptyCli), Median(ptyRatio), Median(tcpWindow), Median(tcpCli),
-                Median(tcpRatio));
+                Median(tcpRatio), Median(ptyRunRatio), Median(tcpRunRatio));
     return 0;
 }

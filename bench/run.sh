@@ -67,6 +67,9 @@ printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "program 512, pty: window vs vx204
 printf '%-44s %14s %14s %8s %-10s %s\n' "  the same over loopback TCP: records/s" \
     "$(v prog_cmp_tcp_window_records_per_s)" "$(v prog_cmp_tcp_cli_records_per_s)" "$(v prog_cmp_tcp_ratio)" "<= 1.5" \
     "$(verdict "$(v prog_cmp_tcp_ratio)" 1.5 le)"
+printf '%-44s %14s %14s %8s %-10s %s\n' "  both on the programmer's clock: pty, TCP" \
+    "" "" "$(v prog_cmp_pty_run_ratio), $(v prog_cmp_tcp_run_ratio)" "<= 1.5" \
+    "$(verdict "$(v prog_cmp_pty_run_ratio)" 1.5 le) $(verdict "$(v prog_cmp_tcp_run_ratio)" 1.5 le)"
 printf '%-44s %14s %14s %8s %-10s %s\n' "1 MiB through a pty: bytes lost/dup/reordered" \
     "$(v serial_bytes_lost)/$(v serial_bytes_duplicated)/$(v serial_bytes_reordered)" "" "" "0/0/0" \
     "$(verdict "$(( $(v serial_bytes_lost) + $(v serial_bytes_duplicated) + $(v serial_bytes_reordered) ))" 0 eq)"
