@@ -19,13 +19,3 @@ CliSession::~CliSession()
     // half-destroyed object.
     link_.reset();
 }
-
-bool CliSession::lost() const
-{
-    return link_->isLost();
-}
-
-QString CliSession::error() const
-{
-    return link_->error();
-}

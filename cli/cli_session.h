@@ -20,6 +20,7 @@ public:
     ~CliSession() override;
 
     RadioSession &radio() { return *radio_; }
+    const RadioSession &radio() const { return *radio_; }
     const LinkOptions &options() const { return options_; }
     // The link --port or --tcp names: open(), and its signals.
     CliLink &link() { return *link_; }
@@ -27,10 +28,6 @@ public:
     // lines, the programmer's messages) and `Rx` (the echo of each frame).
     StringSink &terminal() { return terminal_; }
     StringSink &echo() { return echo_; }
-    // The link broke after it was opened, and the line that says so
-    // (CliLink's, asked here by those that hold the session only).
-    bool lost() const;
-    QString error() const;
 
 private:
     LinkOptions options_;

@@ -1,5 +1,6 @@
 #include "cli/program_job.h"
 
+#include "cli/cli_link.h"
 #include "cli/cli_session.h"
 #include "session/programming_run.h"
 
@@ -45,7 +46,7 @@ QString causeText(const ProgramOutcome &outcome, const QString &file)
 } // namespace
 
 ProgramJob::ProgramJob(const LinkOptions &link, const Settings &settings, QObject *parent)
-    : DeviceJob(link, parent), settings_(settings), link_(DeviceJob::link())
+    : DeviceJob(link, parent), settings_(settings)
 {
 }
 
@@ -53,8 +54,7 @@ ProgramJob::~ProgramJob() = default;
 
 void ProgramJob::begin()
 {
-    session_ = &session();
-    ProgrammingRun &run = session_->radio().programmingRun();
+    ProgrammingRun &run = session().radio().programmingRun();
     run.setAckTimeout(settings_.ackTimeoutMs);
     run.setFastAck(settings_.fastAck);
     run.setContactCheck(settings_.contactCheck);
@@ -64,7 +64,7 @@ void ProgramJob::begin()
     connect(&run, &ProgrammingRun::finished, this, &ProgramJob::runFinished);
     connect(&run, &ProgrammingRun::linkRefused, this, [this](const QString &message) { refusal_ = message; });
     restartClock();
-    run.start(settings_.file, link_.id, settings_.options);
+    run.start(settings_.file, link().id, settings_.options);
 }
 
 void ProgramJob::cancelWork()
@@ -84,14 +84,15 @@ void ProgramJob::conclude()
 {
     if (over())
         return;
-    const ProgramOutcome &outcome = session_->radio().programmingRun().outcome();
+    const ProgramOutcome &outcome = session().radio().programmingRun().outcome();
     rates_ = outcome.rates;
-    if (session_->lost() || !refusal_.isEmpty()) {
-        end(Result::LinkLost, session_->lost() ? session_->error() : refusal_);
+    const CliLink &cliLink = session().link();
+    if (cliLink.isLost() || !refusal_.isEmpty()) {
+        end(Result::LinkLost, cliLink.isLost() ? cliLink.error() : refusal_);
         return;
     }
     if (outcome.cause == ProgramCause::NoAnswer) {
-        end(Result::Failed, QStringLiteral("no answer from radio %1").arg(link_.id), QStringLiteral("no_reply"));
+        end(Result::Failed, QStringLiteral("no answer from radio %1").arg(link().id), QStringLiteral("no_reply"));
         return;
     }
     end(runFailed_ ? Result::Failed : Result::Succeeded, closingMessage(outcome));
@@ -127,9 +128,9 @@ ProgramProgress ProgramJob::progress() const
 {
     ProgramProgress p;
     p.elapsedMs = elapsedMs();
-    if (!session_)
+    if (!hasSession())
         return p;
-    const ProgrammingProgress run = session_->radio().programmingRun().progress();
+    const ProgrammingProgress run = session().radio().programmingRun().progress();
     p.retries = run.resends;
     p.recordsDone = run.recordsDone;
     p.recordsTotal = run.recordsTotal;

@@ -6,8 +6,6 @@
 #include <QString>
 #include <optional>
 
-class CliSession;
-
 // Where a programming run stands, as the progress line shows it.
 struct ProgramProgress {
     int percent = 0;
@@ -61,9 +59,6 @@ private:
     QString closingMessage(const ProgramOutcome &outcome) const;
 
     Settings settings_;
-    const LinkOptions &link_;
-    // The base's session, once the link is up.
-    CliSession *session_ = nullptr;
     QString refusal_;
     std::optional<ProgramRates> rates_;
     bool runFailed_ = false;

@@ -55,6 +55,7 @@ public:
     SerialLink &serial();
     TcpLink &tcp();
     ProgrammingRun &programmingRun() { return *programmer_; }
+    const ProgrammingRun &programmingRun() const { return *programmer_; }
     const CipherKeys &keys() const { return keys_; }
 
     // The link the next frame goes to, or nullptr.
