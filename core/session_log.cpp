@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -210,8 +211,11 @@ qint64 SessionLog::removeOldest(const QString &folder, qint64 maxTotalBytes, con
 
 QString SessionLog::csvField(const QString &value)
 {
-    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
-    if (!value.contains(special))
+    // A plain scan: it runs for two fields of every line of the log.
+    const bool special = std::any_of(value.cbegin(), value.cend(), [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    });
+    if (!special)
         return value;
     QString quoted = value;
     quoted.replace(QLatin1Char('"'), QLatin1StringView("\"\""));
@@ -220,8 +224,30 @@ QString SessionLog::csvField(const QString &value)
 
 QString SessionLog::isoTime(const QDateTime &time)
 {
+    // By hand: QDateTime::toString parses its format at every call, and
+    // this runs for every line of the log.
+    const QDate d = time.date();
+    const QTime t = time.time();
     const int offset = time.offsetFromUtc();
     const int minutes = std::abs(offset) / 60;
-    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"))
-        + QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", d.year(), d.month(),
+                                d.day(), t.hour(), t.minute(), t.second(), t.msec(), offset < 0 ? '-' : '+',
+                                minutes / 60, minutes % 60);
+    return QString::fromLatin1(text, std::clamp(n, 0, int(sizeof text) - 1));
+}
+
+QDateTime SessionLog::LocalClock::now()
+{
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    // Offsets change only on a whole minute (daylight saving, a new zone
+    // rule), so the one looked up for this minute holds for all of it; the
+    // look-up reads the system's zone files and costs more than the rest
+    // of a log line.
+    const qint64 minute = ms / 60000;
+    if (!offset_ || minute != minute_) {
+        offset_ = QDateTime::fromMSecsSinceEpoch(ms).offsetFromUtc();
+        minute_ = minute;
+    }
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, *offset_);
 }

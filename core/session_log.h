@@ -87,6 +87,18 @@ public:
     // 2024-05-02T14:03:07.125-03:00
     static QString isoTime(const QDateTime &time);
 
+    // The local time with its UTC offset, as the lines are stamped, at a
+    // fraction of the cost of QDateTime::currentDateTime (which looks the
+    // zone up again at every call).
+    class LocalClock {
+    public:
+        QDateTime now();
+
+    private:
+        qint64 minute_ = 0;
+        std::optional<int> offset_;
+    };
+
 private:
     SessionLog(const QString &folder, qint64 maxTotalBytes);
     // Takes the first free name of the run from `nextSuffix_` on: locks it,

@@ -127,6 +127,7 @@ void ProgrammingRun::checkAcknowledgement(uint8_t *work, int count)
         ackTimer_.stop();
         // The decoder is still printing this block: move on once it is done,
         // so the next frame's echo follows the acknowledgement in the panes.
+        attemptEnding_ = true;
         QMetaObject::invokeMethod(this, &ProgrammingRun::attemptEnded, Qt::QueuedConnection);
     }
 }
@@ -286,14 +287,22 @@ void ProgrammingRun::ackTimedOut()
             paneText_.noAnswer(target_);
             programmer_.cancel();
         }
+        attemptEnding_ = true;
         attemptEnded();
     }
 }
 
+void ProgrammingRun::blockHandled()
+{
+    if (attemptEnding_)
+        attemptEnded();
+}
+
 void ProgrammingRun::attemptEnded()
 {
-    if (!running_)
+    if (!running_ || !attemptEnding_)
         return;
+    attemptEnding_ = false;
     ackTimer_.stop();
     const bool acknowledged = ack_ == AckVerdict::Acknowledged;
     if (acknowledged) {
@@ -339,6 +348,7 @@ void ProgrammingRun::stopAwaitingAck()
 void ProgrammingRun::finish()
 {
     ackTimer_.stop();
+    attemptEnding_ = false;
     stopAwaitingAck();
     contacting_ = false;
     contactPending_ = false;

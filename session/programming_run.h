@@ -111,6 +111,11 @@ public:
     // run, as the radios' protocol has it (a programming reply's command
     // byte is cleared while ProgrammerAck is 0).
     void checkAcknowledgement(uint8_t *work, int count) override;
+    // The block whose acknowledgement was checked is done with (decoded,
+    // printed and logged): the run moves on at once, without waiting for a
+    // turn of the event loop. A block handled some other way moves it on
+    // at the next turn.
+    void blockHandled();
 
 signals:
     // A run started (true) or ended (false, just before `finished`).
@@ -156,6 +161,8 @@ private:
     bool started_ = false;
     // The link the run sends on (the active link when it started).
     RadioLink *runLink_ = nullptr;
+    // The verdict on the record in flight is in; the run has not moved on yet.
+    bool attemptEnding_ = false;
     bool awaitingAck_ = false;
     // Waiting, then the acknowledgement check's or the time-out's verdict.
     AckVerdict ack_ = AckVerdict::Waiting;

@@ -104,6 +104,14 @@ const SessionLog *RadioSession::sessionLog() const
 
 void RadioSession::receive(RadioLink &link, const QByteArray &block)
 {
+    decodeAndLog(link, block);
+    // A record this block acknowledged is followed by the next at once,
+    // now that the block is printed and logged.
+    programmer_->blockHandled();
+}
+
+void RadioSession::decodeAndLog(RadioLink &link, const QByteArray &block)
+{
     if (!recorder_->log()) {
         decoder_->decodeReply(block);
         return;

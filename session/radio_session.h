@@ -84,6 +84,7 @@ signals:
 private:
     void acknowledgeReceiverRecord(const QByteArray &bytes);
     void receive(RadioLink &link, const QByteArray &block);
+    void decodeAndLog(RadioLink &link, const QByteArray &block);
 
     CipherKeys keys_;
     std::unique_ptr<SharedState> state_;

@@ -17,7 +17,7 @@ void TrafficRecorder::sent(const QString &link, std::optional<uint16_t> target, 
 {
     if (!log_)
         return;
-    waiting_.push_back({{QDateTime::currentDateTime(), SessionLog::Direction::Sent, link, target, bytes, {}}, false});
+    waiting_.push_back({{clock_.now(), SessionLog::Direction::Sent, link, target, bytes, {}}, false});
     writeFinished();
 }
 
@@ -25,7 +25,7 @@ void TrafficRecorder::blockArrived(const QString &link, const QByteArray &bytes)
 {
     if (!log_)
         return;
-    waiting_.push_back({{QDateTime::currentDateTime(), SessionLog::Direction::Received, link, {}, bytes, {}}, true});
+    waiting_.push_back({{clock_.now(), SessionLog::Direction::Received, link, {}, bytes, {}}, true});
     // A deque keeps its elements in place as it grows at either end.
     decoding_.push_back(&waiting_.back());
 }

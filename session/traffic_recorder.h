@@ -59,4 +59,5 @@ private:
     // The blocks being decoded, innermost last: a modal box opened while a
     // reply is handled runs the event loop, and another block may come in.
     std::vector<Entry *> decoding_;
+    SessionLog::LocalClock clock_;
 };

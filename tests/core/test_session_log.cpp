@@ -116,6 +116,36 @@ private slots:
         QCOMPARE(SessionLog::isoTime(At(23, 59, 59, 999, offsetSeconds)), expected);
     }
 
+    // The clock that stamps the lines keeps the zone's offset for a minute:
+    // it must still read as the system's local time, in a zone east and west
+    // of UTC and in one with daylight saving.
+    void clock_readsAsLocalTime_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("Sao Paulo") << QByteArray("America/Sao_Paulo");
+        QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata");
+        QTest::newRow("Berlin") << QByteArray("Europe/Berlin");
+    }
+    void clock_readsAsLocalTime()
+    {
+        QFETCH(QByteArray, zone);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        SessionLog::LocalClock clock;
+        for (int i = 0; i < 2; ++i) { // the cached offset too
+            const QDateTime local = QDateTime::currentDateTime();
+            const QDateTime stamped = clock.now();
+            QCOMPARE(stamped.offsetFromUtc(), local.offsetFromUtc());
+            QVERIFY(std::abs(local.msecsTo(stamped)) < 5000);
+            QCOMPARE(SessionLog::isoTime(stamped).left(23),
+                     stamped.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")));
+        }
+        if (before.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", before);
+    }
+
     void name_runsInTheSameSecondNeverOverwrite()
     {
         QTemporaryDir dir;
