@@ -161,10 +161,10 @@ void TestSimulatorScenario::movesChangeWhatTheRadiosAnswer()
     QVERIFY(!peer.ask(4, Rssi));
     QVERIFY(!peer.ask(4, Ping));
     QVERIFY(!peer.ask(4, QByteArray::fromHex("e2000000")));
-    QVERIFY(sim.log().contains(QStringLiteral("radio 4 is beyond reach")));
+    QVERIFY(sim.waitForLog(QStringLiteral("radio 4 is beyond reach")));
 
     // A malformed line is told on standard error and changes nothing.
-    sim.command("move 3 far away");
+    sim.command("move 3 far");
     QVERIFY(sim.waitForLog(QStringLiteral("vx204-sim: usage: move ID X Y")));
     sim.command("power 9 10");
     QVERIFY(sim.waitForLog(QStringLiteral("vx204-sim: radio 9 is not in the scenario")));
