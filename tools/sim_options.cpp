@@ -63,7 +63,7 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
     p.addHelpOption();
     p.addVersionOption();
     const QList<QCommandLineOption> options = {
-        {QStringLiteral("radios"), QStringLiteral("Radios behind the gateway (1..2047)."), QStringLiteral("n")},
+        {QStringLiteral("radios"), QStringLiteral("Radios behind the gateway (1..2047), all in reach: no geography."), QStringLiteral("n")},
         {QStringLiteral("serial-link"), QStringLiteral("Symbolic link to the virtual serial port."), QStringLiteral("path")},
         {QStringLiteral("tcp-port"), QStringLiteral("TCP gateway port on loopback (0: any free one)."), QStringLiteral("port")},
         {QStringLiteral("tcp-address"), QStringLiteral("Loopback address of the TCP gateway."), QStringLiteral("address")},

@@ -122,6 +122,7 @@ private slots:
     void initTestCase() { UseFreshConfigDir(); }
     void movesChangeWhatTheRadiosAnswer();
     void demoFileAsDescribed();
+    void withoutGeographyNothingMoves();
 };
 
 void TestSimulatorScenario::movesChangeWhatTheRadiosAnswer()
@@ -202,6 +203,20 @@ void TestSimulatorScenario::demoFileAsDescribed()
     QCOMPARE(Hops(*route), (QList<int>{0, 1, 3, 5}));
     sim.command("where");
     QVERIFY(sim.waitForLog(QStringLiteral("radio 5 at 3400 2000 m, 17.0 dBm: route 0 1 3 5")));
+}
+
+void TestSimulatorScenario::withoutGeographyNothingMoves()
+{
+    // The fixture's default: --scenario none, every radio answers.
+    SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0")}, false);
+    QVERIFY2(sim.ok(), qPrintable(sim.log()));
+    sim.command("move 1 5000 0");
+    QVERIFY(sim.waitForLog(QStringLiteral("vx204-sim: no geography to change")));
+    sim.command("where");
+    QVERIFY(sim.waitForLog(QStringLiteral("vx204-sim: no geography")));
+    TcpPeer peer(sim.tcpPort());
+    QVERIFY(peer.ok());
+    QCOMPARE(Hops(peer.ask(5, Traceroute).value()), (QList<int>{0, 2, 4, 5}));
 }
 
 QTEST_GUILESS_MAIN(TestSimulatorScenario)
