@@ -156,6 +156,16 @@ QByteArray LinkTestRequest(LinkTest test)
     return {};
 }
 
+QByteArray NeighbourListRequest()
+{
+    return TestCommandRequest(33, 0);
+}
+
+QByteArray TraceRequest()
+{
+    return TestCommandRequest(7, 0);
+}
+
 LinkMeasurement ParseLinkMeasurement(LinkTest test, const uint8_t *block, int count)
 {
     LinkMeasurement m;

@@ -92,6 +92,10 @@ struct NeighbourListReply {
 };
 NeighbourListReply ParseNeighbourListReply(const uint8_t *block, int count);
 
+// The requests of a neighbour list and of a trace, as the TEST page sends them.
+QByteArray NeighbourListRequest();
+QByteArray TraceRequest();
+
 // The measurements a link test repeats, and the request of each: the same
 // bytes the TEST page's items send.
 enum class LinkTest { Rssi, RetryRssi, RemoteRssi, Noise, LocalNoise };

@@ -202,6 +202,8 @@ void TestLinkReplies::requestsAreTheTestPagesOwn()
         QCOMPARE(uint8_t(request[0]), CommandByte(LinkTestCommand(test)));
     }
     QCOMPARE(LinkTestRequest(LinkTest::RetryRssi).size(), 13);
+    QCOMPARE(uint8_t(NeighbourListRequest()[0]), CommandByte(RadioCommand::Rssi10));
+    QCOMPARE(uint8_t(TraceRequest()[0]), CommandByte(RadioCommand::Traceroute));
     const LinkMeasurement noise = ParseLinkMeasurement(LinkTest::Noise, WithCrc(Hex("0700d8 62 5c 50")));
     QCOMPARE(noise.noiseMedianDbm, std::optional<int>(-92));
     QVERIFY(!noise.signalThereDbm);
