@@ -157,7 +157,9 @@ public:
     const QString &csvError() const { return csvError_; }
 
     // Leaves the live line and prints the summary.
-    void finish(bool interrupted, int exitStatus)
+    // `failure`: why the run did not succeed (no code when it did); the JSON
+    // summary carries it, as every --json failure does.
+    void finish(bool interrupted, int exitStatus, const CliFailure &failure)
     {
         if (mode_ == ProgressDisplay::Mode::Terminal && drawn_) {
             drawLiveLine();
@@ -192,6 +194,10 @@ public:
             }
             if (r.relay)
                 summary.insert(QStringLiteral("via"), *r.relay);
+            if (!failure.code.isEmpty()) {
+                summary.insert(QStringLiteral("error"), failure.code);
+                summary.insert(QStringLiteral("message"), failure.message);
+            }
             printJsonLine(summary);
             return;
         }
@@ -366,16 +372,16 @@ int linkTest(LinkTestOptions &options)
         return job.reportFailure();
 
     const bool csvFailed = !report.csvError().isEmpty();
-    const int status = csvFailed ? int(ExitFailed) : job.exitStatus();
-    report.finish(interrupted && !csvFailed, status);
-    if (csvFailed) {
-        printFailure({QStringLiteral("output_unwritable"), report.csvError(), ExitFailed}, options.link.json);
-        return ExitFailed;
-    }
-    if (job.result() == LinkTestJob::Result::Succeeded)
-        return ExitDone;
-    if (!options.link.json)
-        job.reportFailure();
+    CliFailure failure;
+    if (csvFailed)
+        failure = {QStringLiteral("output_unwritable"), report.csvError(), ExitFailed, {}};
+    else if (job.result() != LinkTestJob::Result::Succeeded)
+        failure = {job.errorCode(), job.message().isEmpty() ? jobResultName(job.result()) : job.message(),
+                   job.exitStatus(), {}};
+    const int status = failure.code.isEmpty() ? int(ExitDone) : failure.exitStatus;
+    report.finish(interrupted && !csvFailed, status, failure);
+    if (!failure.code.isEmpty() && !options.link.json)
+        printFailure(failure, false);
     return status;
 }
 
