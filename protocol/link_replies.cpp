@@ -1,5 +1,6 @@
 #include "protocol/link_replies.h"
 
+#include "protocol/command_frame.h"
 #include "protocol/test_command_requests.h"
 
 namespace {
@@ -164,6 +165,30 @@ QByteArray NeighbourListRequest()
 QByteArray TraceRequest()
 {
     return TestCommandRequest(7, 0);
+}
+
+bool IsAwaitedReply(const QByteArray &gathered, const AwaitedReply &awaited)
+{
+    if (gathered.size() != awaited.bytes || awaited.bytes < 5)
+        return false;
+    const auto *b = reinterpret_cast<const uint8_t *>(gathered.constData());
+    const size_t n = size_t(gathered.size());
+    return uint16_t(b[0] | b[1] << 8) == awaited.source && b[2] == awaited.command
+        && FrameCrc16(b, n - 2) == uint16_t(b[n - 2] | b[n - 1] << 8);
+}
+
+AwaitedReply LinkTestReply(LinkTest test, int target)
+{
+    // Source, command and CRC around the payload of each layout.
+    int payload = 0;
+    switch (test) {
+    case LinkTest::Rssi: payload = 6; break;
+    case LinkTest::RetryRssi: payload = 14; break;
+    case LinkTest::RemoteRssi: payload = 2; break;
+    case LinkTest::Noise:
+    case LinkTest::LocalNoise: payload = 3; break;
+    }
+    return {uint16_t(target), CommandByte(LinkTestCommand(test)), 5 + payload};
 }
 
 LinkMeasurement ParseLinkMeasurement(LinkTest test, const uint8_t *block, int count)

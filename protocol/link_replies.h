@@ -102,6 +102,21 @@ enum class LinkTest { Rssi, RetryRssi, RemoteRssi, Noise, LocalNoise };
 RadioCommand LinkTestCommand(LinkTest test);
 QByteArray LinkTestRequest(LinkTest test);
 
+// The whole reply a request waits for: from `source`, to `command`, `bytes`
+// long with its CRC. A link may end a block as soon as the bytes gathered
+// are exactly that (the silence that ends other blocks would add 40 ms to
+// every sample).
+struct AwaitedReply {
+    uint16_t source = 0;
+    uint8_t command = 0;
+    int bytes = 0;
+    bool operator==(const AwaitedReply &) const = default;
+};
+// Whether `gathered` is exactly `awaited`, its CRC verifying.
+bool IsAwaitedReply(const QByteArray &gathered, const AwaitedReply &awaited);
+// The reply of `test` to radio `target` as the layouts above have it.
+AwaitedReply LinkTestReply(LinkTest test, int target);
+
 // What one reply of any link test measured, in one shape for a sampler's
 // statistics and a CSV row: the fields the test's reply carries, the others
 // absent.

@@ -5,6 +5,7 @@
 #include "core/session_log.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
+#include "link/radio_link.h"
 #include "session/radio_session.h"
 
 #include <algorithm>
@@ -51,7 +52,15 @@ void LinkSampler::stop()
     timeout_.stop();
     if (inFlight_ >= 0 && session_.pending().waiting())
         session_.pending().clear();
+    stopAwaiting();
     inFlight_ = -1;
+}
+
+void LinkSampler::stopAwaiting()
+{
+    if (awaitingOn_)
+        awaitingOn_->setAwaitedReply(std::nullopt);
+    awaitingOn_.clear();
 }
 
 bool LinkSampler::entryDone(int entry) const
@@ -117,6 +126,11 @@ void LinkSampler::sendNext()
     PendingReply &pending = session_.pending();
     const int pageTimeoutMs = pending.timeoutMs();
     pending.setTimeoutMs(timeoutMs_);
+    // The reply ends its block as soon as it is whole, not 40 ms of silence
+    // later: at no interval, the silence would be most of every sample.
+    awaitingOn_ = session_.activeLink();
+    if (awaitingOn_)
+        awaitingOn_->setAwaitedReply(LinkTestReply(request.test, request.target));
     waitClock_.start();
     try {
         session_.ask(request.target, LinkTestRequest(request.test));
@@ -124,6 +138,7 @@ void LinkSampler::sendNext()
         pending.setTimeoutMs(pageTimeoutMs);
         targets.setRelay(relay);
         pending.clear();
+        stopAwaiting();
         --entry.sent;
         stop();
         emit sendFailed(e.message());
@@ -158,6 +173,7 @@ void LinkSampler::complete(bool answered, const QByteArray &reply)
     const int entryIndex = inFlight_;
     inFlight_ = -1;
     timeout_.stop();
+    stopAwaiting();
     Entry &entry = entries_[size_t(entryIndex)];
     LinkSample sample;
     sample.sequence = entry.sent;

@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <optional>
 #include <vector>
 
+class RadioLink;
 class RadioSession;
 struct RadioReply;
 
@@ -84,6 +86,7 @@ private:
     void timedOut();
     void complete(bool answered, const QByteArray &reply);
     bool entryDone(int entry) const;
+    void stopAwaiting();
     int nextEntry() const;
 
     RadioSession &session_;
@@ -97,6 +100,7 @@ private:
     bool running_ = false;
     qint64 turns_ = 0;
     int inFlight_ = -1; // the entry whose request is out, or -1
+    QPointer<RadioLink> awaitingOn_; // told to end the reply's block at once
     qint64 sentAtMs_ = 0;
     int32_t sentOffset_ = 0;
 };

@@ -17,6 +17,8 @@ private slots:
     void neighbours_data();
     void neighbours();
     void requestsAreTheTestPagesOwn();
+    void awaitedReplyIsRecognisedWhole_data();
+    void awaitedReplyIsRecognisedWhole();
 };
 
 namespace {
@@ -212,6 +214,33 @@ void TestLinkReplies::requestsAreTheTestPagesOwn()
     QCOMPARE(retry.roundTripMs, std::optional<int>(300));
     QCOMPARE(retry.hopsBack, std::optional<int>(4));
     QVERIFY(!retry.noiseMinimumDbm);
+}
+
+void TestLinkReplies::awaitedReplyIsRecognisedWhole_data()
+{
+    QTest::addColumn<QByteArray>("gathered");
+    QTest::addColumn<bool>("whole");
+    const QByteArray reply = WithCrc(Hex("0300d5 0000 3c 42 01 ff"));
+    QTest::newRow("the reply") << reply << true;
+    QTest::newRow("one byte short") << reply.left(reply.size() - 1) << false;
+    QTest::newRow("a byte more") << reply + char(0) << false;
+    QTest::newRow("another radio") << WithCrc(Hex("0400d5 0000 3c 42 01 ff")) << false;
+    QTest::newRow("radio 259: the high byte counts") << WithCrc(Hex("0301d5 0000 3c 42 01 ff")) << false;
+    QTest::newRow("another command") << WithCrc(Hex("0300d7 0000 3c 42 01 ff")) << false;
+    QByteArray spoilt = reply;
+    spoilt[5] = char(0x3d);
+    QTest::newRow("CRC does not verify") << spoilt << false;
+}
+
+void TestLinkReplies::awaitedReplyIsRecognisedWhole()
+{
+    QFETCH(QByteArray, gathered);
+    QFETCH(bool, whole);
+    QCOMPARE(IsAwaitedReply(gathered, LinkTestReply(LinkTest::Rssi, 3)), whole);
+    // The lengths the layouts give, CRC included.
+    QCOMPARE(LinkTestReply(LinkTest::RetryRssi, 3).bytes, 19);
+    QCOMPARE(LinkTestReply(LinkTest::Noise, 3).bytes, 8);
+    QCOMPARE(LinkTestReply(LinkTest::RemoteRssi, 3).bytes, 7);
 }
 
 QTEST_GUILESS_MAIN(TestLinkReplies)

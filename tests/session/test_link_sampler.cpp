@@ -230,7 +230,8 @@ private slots:
         QCOMPARE(sampler.history(1).statistics().sent, qint64(4));
     }
 
-    // Over the simulator's TCP gateway, as the command line runs it.
+    // Over the simulator's TCP gateway, as the command line runs it; no
+    // sample waits for the silence after its reply.
     void samplesOverTheSimulatorsGateway()
     {
         SimProcess sim({QStringLiteral("--tcp-port"), QStringLiteral("0")}, false);
@@ -251,6 +252,8 @@ private slots:
         QVERIFY(*stats.signalBack.minimum() <= *stats.signalBack.mean());
         QVERIFY(*stats.signalBack.mean() <= *stats.signalBack.maximum());
         QCOMPARE(stats.roundTrip.count(), qint64(3));
+        // Each reply ended its block as soon as it was whole.
+        QCOMPARE(session->tcp().repliesCutShort(), 3);
     }
 
     // The running figures equal the ones computed from all the values at
