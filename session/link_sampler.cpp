@@ -29,6 +29,14 @@ LinkSampler::LinkSampler(RadioSession &session, QObject *parent) : QObject(paren
     connect(&nextSend_, &QTimer::timeout, this, &LinkSampler::sendNext);
     connect(&timeout_, &QTimer::timeout, this, &LinkSampler::timedOut);
     connect(&session_.decoder(), &ReplyDecoder::replyDecoded, this, &LinkSampler::replyDecoded);
+    // A request due at once follows the reply as soon as that block is
+    // printed and logged, without a turn of the event loop in between.
+    connect(&session_, &RadioSession::blockHandled, this, [this] {
+        if (nextSend_.isActive() && nextSend_.remainingTime() == 0) {
+            nextSend_.stop();
+            sendNext();
+        }
+    });
 }
 
 LinkSampler::~LinkSampler() = default;
@@ -94,7 +102,8 @@ void LinkSampler::scheduleNext()
         return;
     }
     // Never sent from inside the decoding of the reply that ended the last
-    // wait: that block is printed and logged whole before the next frame.
+    // wait: that block is printed and logged whole before the next frame
+    // (blockHandled, or the timer's next turn when no block ended it).
     nextSend_.start(int(std::clamp<qint64>(entries_[size_t(next)].dueMs - runClock_.elapsed(), 0, INT_MAX)));
 }
 
