@@ -176,7 +176,9 @@ int main(int argc, char **argv)
     QProcess sim;
     sim.setStandardErrorFile(QProcess::nullDevice());
     sim.start(SimProcess::Program(), {QStringLiteral("--keys"), QStringLiteral(VX204_SOURCE_DIR "/dev/keys.ini"),
-                                      QStringLiteral("--tcp-port"), QStringLiteral("0"), QStringLiteral("--no-stdin")});
+                                      QStringLiteral("--tcp-port"), QStringLiteral("0"), QStringLiteral("--no-stdin"),
+                                      // No geography: radio 1 answers every request at once.
+                                      QStringLiteral("--radios"), QStringLiteral("6")});
     QByteArray ready;
     while (!ready.contains('\n') && sim.waitForReadyRead(10000))
         ready += sim.readAllStandardOutput();
