@@ -21,3 +21,4 @@ void addSendCommand(CLI::App &app, CommandRun &run);
 void addEncryptCommand(CLI::App &app, CommandRun &run);
 void addProgramCommand(CLI::App &app, CommandRun &run);
 void addBatchCommand(CLI::App &app, CommandRun &run);
+void addStationCommand(CLI::App &app, CommandRun &run);
