@@ -28,7 +28,7 @@ struct CliFailure {
     QString code;
     QString message;
     int exitStatus = 1;
-    QString device; // JSON only (the message names it where it matters); empty when not one device's
+    QString device{}; // JSON only (the message names it where it matters); empty when not one device's
 };
 
 void printFailure(const CliFailure &failure, bool json);

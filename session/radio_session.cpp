@@ -14,6 +14,8 @@
 #include "session/programming_run.h"
 #include "session/traffic_recorder.h"
 
+#include <QAbstractEventDispatcher>
+
 RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, QObject *parent)
     : QObject(parent),
       keys_(std::move(keys)),
@@ -52,6 +54,14 @@ RadioSession::RadioSession(TextSink &terminal, TextSink &echo, CipherKeys keys, 
         if (why.cause != LinkEnd::Cause::Closed)
             programmer_->linkBroke(link, why.detail);
     });
+    // A programming run's lines go to the log while the session waits for
+    // the next acknowledgement, not between an acknowledgement and the next
+    // record: each turn of the event loop writes what the last one logged
+    // before it waits again.
+    connect(programmer_.get(), &ProgrammingRun::runningChanged, this,
+            [this](bool running) { recorder_->holdWrites(running); });
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { recorder_->writeHeld(); });
 }
 
 // The links go before the decoder and the state they deliver to, the

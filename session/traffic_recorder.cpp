@@ -8,6 +8,7 @@ TrafficRecorder::~TrafficRecorder() = default;
 
 void TrafficRecorder::setLog(std::unique_ptr<SessionLog> log)
 {
+    writeHeld(); // what the old log was due goes to it
     decoding_.clear();
     waiting_.clear();
     log_ = std::move(log);
@@ -45,12 +46,27 @@ void TrafficRecorder::blockDecoded()
     writeFinished();
 }
 
+void TrafficRecorder::holdWrites(bool on)
+{
+    hold_ = on;
+    if (!on)
+        writeHeld();
+}
+
 void TrafficRecorder::writeFinished()
+{
+    if (!hold_)
+        writeHeld();
+}
+
+void TrafficRecorder::writeHeld()
 {
     while (log_ && !waiting_.empty() && !waiting_.front().decoding) {
         if (!log_->write(waiting_.front().record)) {
             const QString why = log_->errorString();
-            setLog(nullptr);
+            decoding_.clear();
+            waiting_.clear();
+            log_.reset();
             terminal_.addLine(QStringLiteral("Log da sessão interrompido: %1").arg(why));
             return;
         }

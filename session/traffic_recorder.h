@@ -39,6 +39,12 @@ public:
     void blockCameFrom(uint16_t source);
     void blockDecoded();
 
+    // While held, finished lines wait for writeHeld() instead of going to
+    // the file at once (in the order they would have gone); letting go
+    // writes them.
+    void holdWrites(bool on);
+    void writeHeld();
+
     void insertText(const QString &text) override;
     void addLine(const QString &text) override;
     void scrollToEnd() override;
@@ -59,5 +65,6 @@ private:
     // The blocks being decoded, innermost last: a modal box opened while a
     // reply is handled runs the event loop, and another block may come in.
     std::vector<Entry *> decoding_;
+    bool hold_ = false;
     SessionLog::LocalClock clock_;
 };

@@ -14,7 +14,9 @@
 #include "protocol/memory_requests.h"
 #include "link/serial_link.h"
 #include "link/tcp_link.h"
+#include "session/programming_run.h"
 #include "session/radio_session.h"
+#include "tests/firmware/hex_test_support.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/sim_process.h"
@@ -241,6 +243,53 @@ private slots:
         QCOMPARE(QByteArray::fromHex(rows->at(3).at(4).toLatin1()), wire[1].bytes);
         QVERIFY(QDateTime::fromString(rows->at(2).at(0), Qt::ISODateWithMs)
                 <= QDateTime::fromString(rows->at(3).at(0), Qt::ISODateWithMs));
+    }
+
+    // A programming run's lines are written while the run waits for each
+    // acknowledgement rather than at once: when the run ends, every frame and
+    // every acknowledgement is in the file, in the order it went over the
+    // wire, with nothing left to write.
+    void log_programmingRunHoldsEveryRecordInOrder_data()
+    {
+        QTest::addColumn<bool>("overTcp");
+        QTest::newRow("serial") << false;
+        QTest::newRow("gateway") << true;
+    }
+    void log_programmingRunHoldsEveryRecordInOrder()
+    {
+        QFETCH(bool, overTcp);
+        QTemporaryDir dir;
+        QByteArray image;
+        const QString hex = WriteObjcopyBuild(dir.path(), 40, 17, &image);
+        QVERIFY(!hex.isEmpty());
+        session->setSessionLog(SessionLog::start(SessionLogPaths::folder(), 200 * SessionLog::kBytesPerMB));
+        QVERIFY2(startSimulator(overTcp), qPrintable(sim ? sim->log() : QString()));
+        ProgrammingRun &run = session->programmingRun();
+        QList<QByteArray> sent;
+        connect(&session->sender(), &FrameSender::wrote, this,
+                [&](RadioLink *, std::optional<uint16_t>, const QByteArray &bytes) { sent << bytes; });
+        QSignalSpy finished(&run, &ProgrammingRun::finished);
+        QVERIFY(run.start(hex, 1, {}));
+        QVERIFY(!finished.isEmpty() || finished.wait(60000));
+        QVERIFY2(!finished.first().at(0).toBool(), qPrintable(terminal.text.right(2000)));
+
+        const auto rows = readLog();
+        QVERIFY(rows);
+        QCOMPARE(rows->size() - 1, wire.size() + sent.size());
+        QList<QByteArray> loggedSent;
+        int received = 0;
+        QString previous;
+        for (const QStringList &row : rows->mid(1)) {
+            QVERIFY2(row.value(1) != previous, "a frame and its acknowledgement alternate");
+            previous = row.value(1);
+            const QByteArray bytes = QByteArray::fromHex(row.value(4).toLatin1());
+            if (row.value(1) == QLatin1String("tx"))
+                loggedSent << bytes;
+            else
+                QCOMPARE(bytes, wire.value(received++).bytes);
+        }
+        QCOMPARE(loggedSent, sent);
+        QVERIFY(sent.size() >= 40);
     }
 
     void log_offWritesNothing()
