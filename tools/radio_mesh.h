@@ -53,6 +53,7 @@ public:
     SimRadio *radio(int id);
     FlashImage &image() { return image_; }
     AckFaults &ackFaults() { return faults_; }
+    const CipherKeys &keys() const { return keys_; }
     // Uptime the statistics report, in seconds.
     void setUptime(uint32_t seconds) { uptime_ = seconds; }
 
