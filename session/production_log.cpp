@@ -80,6 +80,8 @@ QJsonObject UnitRecord::toJson() const
         o[QStringLiteral("firmware")] = QFileInfo(firmwareFile).fileName();
         o[QStringLiteral("firmware_sha256")] = QString::fromLatin1(firmwareSha256);
     }
+    if (!cause.isEmpty())
+        o[QStringLiteral("cause")] = cause;
     if (address)
         o[QStringLiteral("address")] = *address;
     if (productionNumber)
@@ -139,7 +141,7 @@ bool ProductionLog::append(const UnitRecord &record, QString *error)
         record.productionNumber ? QString::number(*record.productionNumber) : QString(),
         record.passed ? QStringLiteral("pass") : QStringLiteral("fail"),
         failed ? StationRecipe::stepName(failed->step) : QString(),
-        failed ? failed->cause : QString(),
+        failed ? failed->cause : record.cause,
         stepTexts.join(QLatin1Char(' ')),
     };
     QStringList quoted;

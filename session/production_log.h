@@ -29,6 +29,9 @@ struct UnitRecord {
     std::optional<qint64> productionNumber;
     QList<StepResult> steps;
     bool passed = false;
+    // Why a unit failed before any step ran (the port would not open, the
+    // unit never said who it is).
+    QString cause;
 
     QJsonObject toJson() const;
     // The first step that failed, if any.

@@ -18,6 +18,7 @@ Station::Station(StationRecipe recipe, Settings settings, QObject *parent)
                 recipe_.address, recipe_.productionNumber),
       log_(settings_.logPath, settings_.csvPath)
 {
+    settings_.watchFolder = QDir(settings_.watchFolder).absolutePath();
     rescan_.setInterval(kRescanMs);
     connect(&rescan_, &QTimer::timeout, this, &Station::scan);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &Station::scan);

@@ -210,6 +210,8 @@ void StationUnit::finish(Phase phase, const QString &cause)
         return;
     phase_ = phase;
     cause_ = cause;
+    if (record_.steps.isEmpty())
+        record_.cause = cause;
     waiting_ = false;
     record_.passed = phase == Phase::Passed;
     record_.time = QDateTime::currentDateTime();
