@@ -69,10 +69,13 @@ int runStation(const StationOptions &options)
     QCoreApplication::exec();
     display.close();
     const Station::Summary s = station.summary();
-    printOut(QStringLiteral("Station stopped: %1 passed, %2 failed, %3 skipped.\n")
-                 .arg(s.passed)
-                 .arg(s.failed)
-                 .arg(s.skipped));
+    QString summary = QStringLiteral("Station stopped: %1 passed, %2 failed, %3 skipped")
+                          .arg(s.passed)
+                          .arg(s.failed)
+                          .arg(s.skipped);
+    if (s.stopped > 0)
+        summary += QStringLiteral(", %1 stopped between steps").arg(s.stopped);
+    printOut(summary + QStringLiteral(".\n"));
     return s.failed > 0 ? int(ExitFailed) : int(ExitDone);
 }
 
@@ -162,7 +165,7 @@ void addStationCommand(CLI::App &app, CommandRun &run)
     command->add_option("--state", options->state,
                         "Counters' state file (default: the log's name with .state added)");
     command->add_option("--keys", options->keys, "Key file (default: the window's key file)")->check(keyFileCheck());
-    command->add_flag("--once", options->once, "Stop after the first unit ended");
+    command->add_flag("--once", options->once, "Stop after the first unit ended (units skipped as passed do not count)");
     command->add_flag("--again", options->again, "Take units whose ID already passed (per the log) again");
     command->callback([&run, options] { run = [options] { return runStation(*options); }; });
 

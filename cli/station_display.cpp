@@ -21,7 +21,7 @@ QString phaseWord(const StationUnit &unit)
     case StationUnit::Phase::Passed:
         return QStringLiteral("PASS");
     case StationUnit::Phase::Failed:
-        return QStringLiteral("FAIL");
+        return unit.record().stopped ? QStringLiteral("stopped") : QStringLiteral("FAIL");
     case StationUnit::Phase::Skipped:
         return QStringLiteral("skipped");
     }
@@ -53,7 +53,7 @@ QString StationDisplay::unitLine(const StationUnit &unit)
         line += QStringLiteral(" %1%").arg(unit.progress());
     if (unit.retries() > 0)
         line += QStringLiteral("  ") + ProgressDisplay::retries(unit.retries());
-    if (unit.phase() == StationUnit::Phase::Failed) {
+    if (unit.phase() == StationUnit::Phase::Failed && !unit.record().stopped) {
         const UnitRecord::StepResult *failed = unit.record().failedStep();
         line += failed ? QStringLiteral(" at %1: %2").arg(StationRecipe::stepName(failed->step), failed->cause)
                        : QStringLiteral(": %1").arg(unit.cause());

@@ -75,7 +75,7 @@ QJsonObject UnitRecord::toJson() const
                   {QStringLiteral("port_name"), portName},
                   {QStringLiteral("unit_id"), unitId},
                   {QStringLiteral("steps"), stepList},
-                  {QStringLiteral("result"), passed ? QStringLiteral("pass") : QStringLiteral("fail")}};
+                  {QStringLiteral("result"), resultName()}};
     if (!firmwareFile.isEmpty()) {
         o[QStringLiteral("firmware")] = QFileInfo(firmwareFile).fileName();
         o[QStringLiteral("firmware_sha256")] = QString::fromLatin1(firmwareSha256);
@@ -87,6 +87,11 @@ QJsonObject UnitRecord::toJson() const
     if (productionNumber)
         o[QStringLiteral("production_number")] = *productionNumber;
     return o;
+}
+
+QString UnitRecord::resultName() const
+{
+    return passed ? QStringLiteral("pass") : stopped ? QStringLiteral("stopped") : QStringLiteral("fail");
 }
 
 const UnitRecord::StepResult *UnitRecord::failedStep() const
@@ -139,7 +144,7 @@ bool ProductionLog::append(const UnitRecord &record, QString *error)
         QString::fromLatin1(record.firmwareSha256),
         record.address ? QString::number(*record.address) : QString(),
         record.productionNumber ? QString::number(*record.productionNumber) : QString(),
-        record.passed ? QStringLiteral("pass") : QStringLiteral("fail"),
+        record.resultName(),
         failed ? StationRecipe::stepName(failed->step) : QString(),
         failed ? failed->cause : record.cause,
         stepTexts.join(QLatin1Char(' ')),

@@ -29,11 +29,15 @@ struct UnitRecord {
     std::optional<qint64> productionNumber;
     QList<StepResult> steps;
     bool passed = false;
+    // Stopped (Ctrl+C) between steps, every step so far passed.
+    bool stopped = false;
     // Why a unit failed before any step ran (the port would not open, the
     // unit never said who it is).
     QString cause;
 
     QJsonObject toJson() const;
+    // "pass", "fail" or "stopped", as the log says it.
+    QString resultName() const;
     // The first step that failed, if any.
     const StepResult *failedStep() const;
 };

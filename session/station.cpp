@@ -114,7 +114,10 @@ void Station::unitEnded(StationUnit *unit)
         passed_ << unit->unitId();
         break;
     default:
-        ++summary_.failed;
+        if (unit->record().stopped)
+            ++summary_.stopped;
+        else
+            ++summary_.failed;
         break;
     }
     if (unit->phase() != StationUnit::Phase::Skipped) {
@@ -127,7 +130,7 @@ void Station::unitEnded(StationUnit *unit)
         }
     }
     emit unitFinished(unit);
-    if (settings_.once)
+    if (settings_.once && unit->phase() != StationUnit::Phase::Skipped)
         stop();
     // Started outside the unit's own signal.
     QMetaObject::invokeMethod(this, [this] {

@@ -32,13 +32,14 @@ public:
         QString statePath; // empty: beside the log
         QString keyFile;
         bool again = false; // run units that already passed
-        bool once = false;  // stop after the first unit ended
+        bool once = false;  // stop after the first unit that was not skipped ended
     };
 
     struct Summary {
         int passed = 0;
         int failed = 0;
         int skipped = 0;
+        int stopped = 0; // stopped between steps by stop()
     };
 
     Station(StationRecipe recipe, Settings settings, QObject *parent = nullptr);

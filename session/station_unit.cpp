@@ -210,7 +210,8 @@ void StationUnit::finish(Phase phase, const QString &cause)
         return;
     phase_ = phase;
     cause_ = cause;
-    if (record_.steps.isEmpty())
+    record_.stopped = phase == Phase::Failed && stopAfterStep_ && !record_.failedStep();
+    if (!record_.failedStep())
         record_.cause = cause;
     waiting_ = false;
     record_.passed = phase == Phase::Passed;
@@ -238,6 +239,8 @@ void StationUnit::ask(int target, const QByteArray &request, int timeoutMs, std:
         return;
     }
     waiting_ = true;
+    expectedCommand_ = uint8_t(request.isEmpty() ? 0 : request[0]);
+    expectedSource_ = target;
     radio_->pending().setTimeoutMs(timeoutMs);
     try {
         radio_->ask(target, request);
@@ -264,6 +267,14 @@ void StationUnit::replyCame(const RadioReply &reply)
 {
     if (!waiting_ || !reply.awaited || over())
         return;
+    // Any block ends the session's wait; a straggler (a late programming
+    // acknowledgement, a reply from another radio) is not the answer, so the
+    // wait goes on for the one that is.
+    if (reply.command != expectedCommand_ || reply.source != expectedSource_) {
+        configReply_.reset();
+        radio_->pending().expect(expectedCommand_, expectedSource_);
+        return;
+    }
     reply_ = reply;
     waitEnded(Outcome::Replied);
 }

@@ -113,4 +113,6 @@ private:
     std::optional<RadioReply> reply_;
     std::optional<ConfigReply> configReply_;
     bool waiting_ = false;
+    uint8_t expectedCommand_ = 0;
+    int expectedSource_ = 0;
 };
