@@ -57,7 +57,8 @@ void Station::scan()
         const QString device = entry.isSymLink() ? entry.symLinkTarget() : entry.absoluteFilePath();
         if (entry.isSymLink() && !QFileInfo::exists(device))
             continue;
-        if (entry.isDir())
+        // Device links and devices only: a log or a note kept in the folder is no unit.
+        if (entry.isDir() || (entry.isFile() && !entry.isSymLink()))
             continue;
         now.insert(entry.fileName(), device);
     }
@@ -105,6 +106,14 @@ void Station::startWaiting()
 void Station::unitEnded(StationUnit *unit)
 {
     running_.remove(unit->portName());
+    // A port's earlier units are done with: only its latest is shown.
+    for (qsizetype i = unitList_.size() - 1; i >= 0; --i) {
+        StationUnit *earlier = unitList_[i];
+        if (earlier != unit && earlier->over() && earlier->portName() == unit->portName()) {
+            unitList_.removeAt(i);
+            earlier->deleteLater();
+        }
+    }
     switch (unit->phase()) {
     case StationUnit::Phase::Skipped:
         ++summary_.skipped;

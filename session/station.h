@@ -54,7 +54,8 @@ public:
     void stop();
     bool stopping() const { return stopping_; }
 
-    // The units seen so far, in order of appearance (running and ended).
+    // The latest unit of every port seen so far, in order of appearance
+    // (running or ended), and units still running on a port plugged again.
     const QList<StationUnit *> &units() const { return unitList_; }
     Summary summary() const { return summary_; }
     const StationRecipe &recipe() const { return recipe_; }

@@ -218,9 +218,18 @@ void StationUnit::finish(Phase phase, const QString &cause)
     record_.time = QDateTime::currentDateTime();
     if (radio_) {
         radio_->pending().clear();
-        // Closed once the signal that ended the unit is done with the link.
+        // Closed once the signal that ended the unit is done with the link;
+        // the session and what it printed go with it, so a station that runs
+        // for days keeps no more than a record per unit.
         QMetaObject::invokeMethod(
-            this, [this] { radio_->links().close(); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                radio_->links().close();
+                radio_.reset();
+                terminal_.text.clear();
+                echo_.text.clear();
+            },
+            Qt::QueuedConnection);
     }
     emit changed();
     emit finished();
