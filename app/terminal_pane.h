@@ -39,12 +39,14 @@ public:
     // several pieces per record for hundreds of records a second would
     // otherwise lay out, scroll and paint the pane that often. The text and
     // its order are the same either way; a key the user types shows what
-    // was kept first.
+    // was kept first. Five showings a second: each costs a layout and a
+    // paint of the pane whatever it brings, and at twenty a second those
+    // alone took a tenth of a fast run's time.
     void holdPrints(bool on);
     bool printsHeld() const { return hold_; }
     // Shows what the hold has kept so far.
     void showHeldPrints();
-    static constexpr int kHeldShowMs = 50;
+    static constexpr int kHeldShowMs = 200;
 
     // Called before the pane handles a key; returning true consumes it.
     std::function<bool(QKeyEvent *)> keyHook;

@@ -96,6 +96,8 @@ int main(int argc, char *argv[])
     addProgramCommand(app, run);
     addBatchCommand(app, run);
     addStationCommand(app, run);
+    addLinkTestCommand(app, run);
+    addMeshCommand(app, run);
     // Set after the subcommands, which would otherwise inherit it.
     app.footer("Run 'vx204-cli SUBCOMMAND --help' for the options of one subcommand. The manual page "
                "vx204-cli(1) (man vx204-cli) holds them all, the exit status and the files read.");

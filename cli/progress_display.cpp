@@ -53,6 +53,15 @@ bool ProgressDisplay::stdoutIsTerminal()
 #endif
 }
 
+bool ProgressDisplay::stderrIsTerminal()
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stderr));
+#else
+    return ::isatty(fileno(stderr));
+#endif
+}
+
 ProgressDisplay::Mode ProgressDisplay::modeFor(bool json)
 {
     if (json)

@@ -23,6 +23,8 @@ public:
     // Json when asked for, else Terminal when stdout is a terminal, else Lines.
     static Mode modeFor(bool json);
     static bool stdoutIsTerminal();
+    // Progress that goes beside a result on stdout is drawn on stderr.
+    static bool stderrIsTerminal();
 
     ProgressDisplay(Mode mode, const QList<ProgramJob *> &jobs, QObject *parent = nullptr);
 

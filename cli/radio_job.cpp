@@ -17,19 +17,25 @@ void RadioJob::begin()
     connect(&radio.decoder(), &ReplyDecoder::replyDecoded, this, &RadioJob::blockDecoded);
     connect(&radio.pending(), &PendingReply::timedOut, this, [this] {
         waitEnded(Outcome::NoReply,
-                  QStringLiteral("no reply from radio %1 within %2 ms").arg(link().id).arg(link().timeoutMs));
+                  QStringLiteral("no reply from radio %1 within %2 ms").arg(target_).arg(link().timeoutMs));
     });
     firstRequest();
 }
 
 void RadioJob::ask(const QByteArray &request)
 {
+    ask(link().id, request);
+}
+
+void RadioJob::ask(int target, const QByteArray &request)
+{
+    target_ = target;
     configReply_.reset();
     replyText_.clear();
     waitFailure_.clear();
     waiting_ = true;
     try {
-        session().radio().ask(link().id, request);
+        session().radio().ask(target, request);
     } catch (const HandlerError &e) {
         session().radio().pending().clear();
         waitEnded(Outcome::LinkLost, QStringLiteral("%1: %2").arg(device(), e.message()));

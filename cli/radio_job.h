@@ -34,6 +34,8 @@ protected:
     // answer comes through answered(), possibly before this returns (the
     // link refused the write): return right after asking.
     void ask(const QByteArray &request);
+    // The same to another radio than --id (a survey of several).
+    void ask(int target, const QByteArray &request);
 
     // The configuration reply that came with the last reply block, if it was one.
     const std::optional<ConfigReply> &configReply() const { return configReply_; }
@@ -48,6 +50,7 @@ private:
     void waitEnded(Outcome outcome, const QString &failure);
 
     bool waiting_ = false;
+    int target_ = 0;
     qsizetype paneBeforeReply_ = 0;
     RadioReply reply_;
     QString replyText_;

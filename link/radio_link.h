@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/link_replies.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QObject>
@@ -66,6 +68,8 @@ public:
     // block may end as soon as that acknowledgement is complete instead of
     // after the silence (see ReplyBlockReader). Nothing: the silence alone.
     virtual void setAwaitedAcknowledgement(std::optional<uint8_t> command) { (void)command; }
+    // The same for the reply a link test waits for (see AwaitedReply).
+    virtual void setAwaitedReply(std::optional<AwaitedReply> reply) { (void)reply; }
     // Bytes received and held until the line goes quiet (a block not yet
     // delivered).
     virtual int pendingCount() const { return 0; }

@@ -27,6 +27,9 @@ void ReplyBlockReader::take(const QByteArray &bytes)
     if (awaitedAck_ && IsAcknowledgementFrame(accumulator_.gathered(), *awaitedAck_)) {
         ++acknowledgementsCutShort_;
         accumulator_.flush();
+    } else if (awaitedReply_ && IsAwaitedReply(accumulator_.gathered(), *awaitedReply_)) {
+        ++repliesCutShort_;
+        accumulator_.flush();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/link_replies.h"
 #include "protocol/rx_accumulator.h"
 
 #include <QObject>
@@ -38,6 +39,10 @@ public:
     void setAwaitedAcknowledgement(std::optional<uint8_t> command) { awaitedAck_ = command; }
     // Blocks ended that way since the reader was made (diagnostics, tests).
     int acknowledgementsCutShort() const { return acknowledgementsCutShort_; }
+    // The same for the reply a link test waits for: its block ends as soon
+    // as the bytes gathered are exactly that reply.
+    void setAwaitedReply(std::optional<AwaitedReply> reply) { awaitedReply_ = reply; }
+    int repliesCutShort() const { return repliesCutShort_; }
 
     // Bytes taken from the device and not yet handed over.
     int pendingCount() const { return accumulator_.count(); }
@@ -62,4 +67,6 @@ private:
     QTimer nextTurn_; // the rest of a backlog, one turn later
     std::optional<uint8_t> awaitedAck_;
     int acknowledgementsCutShort_ = 0;
+    std::optional<AwaitedReply> awaitedReply_;
+    int repliesCutShort_ = 0;
 };

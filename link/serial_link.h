@@ -78,6 +78,8 @@ public:
     }
     // Blocks ended that way since the link was made (diagnostics, tests).
     int acknowledgementsCutShort() const { return reader_.acknowledgementsCutShort(); }
+    void setAwaitedReply(std::optional<AwaitedReply> reply) override { reader_.setAwaitedReply(reply); }
+    int repliesCutShort() const { return reader_.repliesCutShort(); }
 
 private:
     void portError(QSerialPort::SerialPortError error);

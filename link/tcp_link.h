@@ -42,6 +42,8 @@ public:
     }
     // Blocks ended at a complete acknowledgement (diagnostics, tests).
     int acknowledgementsCutShort() const { return reader_.acknowledgementsCutShort(); }
+    void setAwaitedReply(std::optional<AwaitedReply> reply) override { reader_.setAwaitedReply(reply); }
+    int repliesCutShort() const { return reader_.repliesCutShort(); }
     // Bytes received and not yet handed over (waiting for the silence).
     int pendingCount() const override { return reader_.pendingCount(); }
 

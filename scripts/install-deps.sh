@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer) and sanitizers
     hyperfine          # benchmarks
     libcli11-dev tmux  # command-line parser of vx204-cli; tmux to watch its progress line
+    graphviz           # dot: the tests draw the graph of vx204-cli mesh --dot
     g++-mingw-w64-x86-64-posix  # scripts/check-windows.sh: the Windows cross compiler (syntax only)
     dpkg-dev file help2man      # the Debian package: dpkg-shlibdeps, file (CPack), manual pages from --help
     lintian appstream librsvg2-bin  # checks of the package, its AppStream metadata and its icon

@@ -118,6 +118,7 @@ void RadioSession::receive(RadioLink &link, const QByteArray &block)
     // A record this block acknowledged is followed by the next at once,
     // now that the block is printed and logged.
     programmer_->blockHandled();
+    emit blockHandled();
 }
 
 void RadioSession::decodeAndLog(RadioLink &link, const QByteArray &block)

@@ -80,6 +80,9 @@ signals:
     // A failure met while handling a received block (a receiver
     // acknowledgement the serial port refused): for the standard error box.
     void handlerFailed(const QString &message);
+    // A received block has been decoded, printed and logged whole: whoever
+    // answers it with the next frame may send now.
+    void blockHandled();
 
 private:
     void acknowledgeReceiverRecord(const QByteArray &bytes);

@@ -9,8 +9,10 @@
 # discovery stays on loopback. The simulator ends with the window.
 #
 # Environment: VX204_DEMO_DIR (demo folder, default a fresh temporary one),
-# VX204_DEMO_DISCOVERY_PORT (default 41202), VX204_DEMO_RADIOS (default 5),
-# VX204_SIM_ARGS (extra simulator options, e.g. "--reply-delay-ms 80").
+# VX204_DEMO_DISCOVERY_PORT (default 41202), VX204_DEMO_RADIOS (radios without
+# geography; default: the simulator's built-in demo scenario, gateway and five
+# radios placed on a map), VX204_SIM_ARGS (extra simulator options, e.g.
+# "--reply-delay-ms 80" or "--scenario dev/scenario-demo.json").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
@@ -47,7 +49,7 @@ INI
 coproc SIMULATOR {
     exec "$SIM" --serial-link "$PORT_LINK" --tcp-port 0 \
         --discovery-port "$DISCOVERY_PORT" --discovery-address 127.255.255.255 \
-        --radios "${VX204_DEMO_RADIOS:-5}" --keys dev/keys.ini \
+        ${VX204_DEMO_RADIOS:+--radios "$VX204_DEMO_RADIOS"} --keys dev/keys.ini \
         --image-out "$DEMO_DIR/flash-image.bin" --log ${VX204_SIM_ARGS:-} \
         2>"$DEMO_DIR/sim.log"
 }

@@ -51,7 +51,24 @@ RadioMesh::RadioMesh(int radioCount, const CipherKeys &keys, FlashImage::Encodin
 
 SimRadio *RadioMesh::radio(int id)
 {
+    if (geography_ && !geography_->contains(id))
+        return nullptr;
     return id >= 0 && id < int(radios_.size()) ? &radios_[size_t(id)] : nullptr;
+}
+
+void RadioMesh::useGeography(std::unique_ptr<RadioGeography> geography)
+{
+    const size_t before = radios_.size();
+    radios_.resize(size_t(geography->highestId()) + 1);
+    for (size_t i = before; i < radios_.size(); ++i) {
+        SimRadio &r = radios_[i];
+        r.id = uint16_t(i);
+        r.uniqueId = {0x5A, 0x10, uint8_t(0x20 + i), uint8_t(0x30 + 7 * i)};
+        r.syncLevel = uint8_t(1 + (i - 1) / 2);
+        r.crystalTrim = int8_t(-12 + 5 * int(i));
+        r.productionNumber = uint16_t(4100 + i);
+    }
+    geography_ = std::move(geography);
 }
 
 std::optional<ParsedRequest> RadioMesh::parse(const QByteArray &frame)
@@ -105,7 +122,98 @@ QList<QByteArray> RadioMesh::handleFrame(const QByteArray &frame, QStringList &l
                .arg(parsed->relay ? QStringLiteral(" via %1").arg(*parsed->relay) : QString())
                .arg(uint8_t(parsed->request[0]))
                .arg(parsed->request.size());
-    return answer(*target, parsed->request, log);
+    if (!geography_)
+        return answer(*target, parsed->request, log);
+
+    // The gateway is the radio on the wire: nothing of its own goes over the air.
+    const auto way = parsed->target == 0 && !parsed->relay ? std::optional<QList<uint16_t>>(QList<uint16_t>{0})
+                                                          : geography_->path(parsed->target, parsed->relay);
+    if (!way) {
+        log << QStringLiteral("radio %1 is beyond reach").arg(parsed->relay && !geography_->route(*parsed->relay)
+                                                                 ? *parsed->relay
+                                                                 : parsed->target);
+        return {};
+    }
+    exchange_ = geography_->exchange(*way, random_);
+    // A lost request changes nothing: the radio never heard it.
+    if (!exchange_->requestArrived) {
+        log << QStringLiteral("radio %1: %2").arg(parsed->target).arg(exchange_->lostWhere);
+        exchange_.reset();
+        return {};
+    }
+    QList<QByteArray> replies = answer(*target, parsed->request, log);
+    if (!exchange_->replyArrived && !replies.isEmpty()) {
+        log << QStringLiteral("radio %1: %2").arg(parsed->target).arg(exchange_->lostWhere);
+        replies.clear();
+    }
+    exchange_.reset();
+    return replies;
+}
+
+std::optional<QByteArray> RadioMesh::geographyPayload(const SimRadio &r, uint8_t command)
+{
+    if (!geography_ || !exchange_)
+        return std::nullopt;
+    const LinkExchange &x = *exchange_;
+    // A level of v dBm travels as the byte -v; the gateway asked about
+    // itself has no hop to measure and reports 0.
+    const auto level = [&](double dbm) {
+        return x.hops() == 0 ? char(0) : char(std::clamp(int(std::lround(-dbm)), 0, 255));
+    };
+    const auto small = [](int v) { return char(std::clamp(v, 0, 255)); };
+    QByteArray p;
+    switch (command) {
+    case 213: // gateway, there and back, frequency deviations
+        Le16(p, 0);
+        p.append(level(x.levelThereDbm)).append(level(x.levelBackDbm));
+        p.append(char(rssi(4, 2))).append(char(rssi(5, 2)));
+        return p;
+    case 215: { // gateway, signal, retries, route bytes, hops, round trip, deviations
+        Le16(p, 0);
+        p.append(level(x.levelThereDbm)).append(level(x.levelBackDbm));
+        p.append(small(x.retriesThere)).append(small(x.retriesBack));
+        // Route bytes: the radio the request last came from, the radio the
+        // reply first went to.
+        const uint16_t last = x.hops() > 0 ? x.path[x.path.size() - 2] : 0;
+        const uint16_t first = x.hops() > 0 ? x.path[1] : 0;
+        p.append(char(last & 0xFF)).append(char(first & 0xFF));
+        p.append(small(x.hops())).append(small(x.hops()));
+        Be16(p, uint32_t(std::min(x.roundTripMs, 0xFFFF)));
+        p.append(char(rssi(4, 2))).append(char(rssi(5, 2)));
+        return p;
+    }
+    case 216: // noise
+    case 224: { // local noise
+        const NoiseReading n = geography_->noise(random_);
+        p.append(small(int(std::lround(-n.minDbm))))
+            .append(small(int(std::lround(-n.medianDbm))))
+            .append(small(int(std::lround(-n.maxDbm))));
+        return p;
+    }
+    case 225: // remote RSSI (production)
+        p.append(level(x.levelThereDbm)).append(level(x.levelBackDbm));
+        return p;
+    case 210: // traceroute: the hops the frame took, gateway first
+        for (uint16_t hop : x.path)
+            Le16(p, hop);
+        return p;
+    case 161: { // the ten radios this one hears best
+        p.append(char(1));
+        const QList<HeardRadio> heard = geography_->neighbours(r.id, random_);
+        for (int i = 0; i < 10; ++i) {
+            if (i < heard.size()) {
+                Le16(p, heard[i].id);
+                p.append(small(int(std::lround(-heard[i].levelDbm))));
+            } else {
+                Le16(p, 0xFFFF);
+                p.append(char(0));
+            }
+        }
+        return p;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 uint8_t RadioMesh::rssi(int base, int spread)
@@ -252,6 +360,9 @@ QList<QByteArray> RadioMesh::answer(SimRadio &r, const QByteArray &request, QStr
         a.append(char(p1)).append(char(status));
         return QList<QByteArray>{replyFrame(r.id, command, a)};
     };
+
+    if (auto payload = geographyPayload(r, command))
+        return {replyFrame(r.id, command, *payload)};
 
     switch (command) {
     case 226: // configuration read

@@ -2,6 +2,7 @@
 
 #include "core/cipher_keys.h"
 #include "tools/flash_image.h"
+#include "tools/radio_geography.h"
 #include "tools/sim_radio.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +37,12 @@ struct ParsedRequest {
 // frame into the reply blocks the addressed radio sends back (source id,
 // command, payload, CRC), in the layouts the tool's decoder and page fills
 // read. No timing and no I/O here: the server decides when bytes leave.
+//
+// Without a geography every radio answers and the link replies are fixed
+// formulas of the address. With one, a frame to a radio other than the
+// gateway travels its route: it may be lost on the way there or back, a
+// radio beyond reach answers nothing at all, and the link replies (signal,
+// retries, noise, neighbours, route) report what the geography derives.
 class RadioMesh {
 public:
     RadioMesh(int radioCount, const CipherKeys &keys, FlashImage::Encoding encoding,
@@ -54,6 +62,10 @@ public:
     FlashImage &image() { return image_; }
     AckFaults &ackFaults() { return faults_; }
     const CipherKeys &keys() const { return keys_; }
+    // Places the radios: the mesh then holds exactly the scenario's radios.
+    void useGeography(std::unique_ptr<RadioGeography> geography);
+    RadioGeography *geography() { return geography_.get(); }
+    const RadioGeography *geography() const { return geography_.get(); }
     // Uptime the statistics report, in seconds.
     void setUptime(uint32_t seconds) { uptime_ = seconds; }
 
@@ -64,6 +76,8 @@ private:
     QByteArray gpioReply(SimRadio &radio, const QByteArray &request);
     QByteArray memoryBlock(const SimRadio &radio, uint16_t address, QStringList &log);
     uint8_t rssi(int base, int spread);
+    // The geography's answers to the link commands; empty for the others.
+    std::optional<QByteArray> geographyPayload(const SimRadio &radio, uint8_t command);
 
     std::vector<SimRadio> radios_;
     CipherKeys keys_;
@@ -73,4 +87,6 @@ private:
     int ackCount_ = 0;
     uint32_t uptime_ = 0;
     uint16_t gatewayTableSeq_ = 0;
+    std::unique_ptr<RadioGeography> geography_;
+    std::optional<LinkExchange> exchange_; // the frame being answered, with a geography
 };

@@ -131,6 +131,15 @@ int main(int argc, char *argv[])
                     server.dumpImage();
                 else if (command == "quit")
                     QCoreApplication::quit();
+                else if (IsSituationCommand(command)) {
+                    QString error;
+                    if (!server.changeSituation(command, &error))
+                        std::fprintf(stderr, "vx204-sim: %s\n", error.toLocal8Bit().constData());
+                } else if (command == "where") {
+                    const QString text = server.situation();
+                    std::fprintf(stderr, "%s\n", text.isEmpty() ? "vx204-sim: no geography (--scenario none or --radios)"
+                                                                : text.toLocal8Bit().constData());
+                }
                 else if (!command.isEmpty())
                     std::fprintf(stderr, "vx204-sim: unknown command '%s'\n", command.constData());
             }

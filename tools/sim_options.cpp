@@ -43,11 +43,29 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
         "script that pipes commands, or starts the simulator as a child, ends it so). Otherwise\n"
         "(standard input at /dev/null or a file or closed: '&' in a script, nohup, a service) it is\n"
         "ignored. --stdin and --no-stdin decide instead. Without commands the simulator runs until\n"
-        "SIGTERM or SIGINT; either ends it cleanly (port link removed, --image-out written)."));
+        "SIGTERM or SIGINT; either ends it cleanly (port link removed, --image-out written).\n"
+        "\n"
+        "Geography. --scenario FILE (JSON, \"format\": 1; see README, \"Simulator scenario\") places\n"
+        "each radio at x, y metres with a transmit power; without --scenario and --radios the\n"
+        "built-in demo does (gateway and five radios, radio 5 at the edge of reach); --scenario none\n"
+        "or --radios N give a mesh without geography where every radio answers. From a scenario:\n"
+        "  level a->b = power(a) - (L1m + 10 n log10(d / 1 m)) - S(a,b) + fading\n"
+        "  S(a,b) = S(b,a): normal, sigma from the file, fixed per pair by --seed; fading: normal per\n"
+        "  reading (sigma from the file, at most 3 sigma). A radio hears another when the level is\n"
+        "  above the sensitivity (or noise - 20 dB, if higher); margin m = level - that.\n"
+        "  Route: fewest hops over links heard both ways, ties to the best worst-link margin.\n"
+        "  Each hop: up to 4 attempts, one fails with q(m) = 1 for m <= 0, ((10 - m) / 10)^2 for\n"
+        "  0 < m < 10 dB, 0 above; four failures lose the frame (no reply). Retries = failed attempts.\n"
+        "  Round trip = 40 ms + 90 ms per attempt per hop, there and back, + 0..9 ms.\n"
+        "  Noise = 15 samples of noise floor + normal(1.5 dB): min, median, max.\n"
+        "  A radio beyond reach answers nothing, configuration reads included; the gateway (0)\n"
+        "  always answers. 161 lists the ten radios heard best; 210 the route, gateway first.\n"
+        "More commands on standard input with a scenario: move ID X Y, power ID DBM, noise DBM,\n"
+        "where (prints each radio's place, power and route on standard error)."));
     p.addHelpOption();
     p.addVersionOption();
     const QList<QCommandLineOption> options = {
-        {QStringLiteral("radios"), QStringLiteral("Radios behind the gateway (1..2047)."), QStringLiteral("n")},
+        {QStringLiteral("radios"), QStringLiteral("Radios behind the gateway (1..2047), all in reach: no geography."), QStringLiteral("n")},
         {QStringLiteral("serial-link"), QStringLiteral("Symbolic link to the virtual serial port."), QStringLiteral("path")},
         {QStringLiteral("tcp-port"), QStringLiteral("TCP gateway port on loopback (0: any free one)."), QStringLiteral("port")},
         {QStringLiteral("tcp-address"), QStringLiteral("Loopback address of the TCP gateway."), QStringLiteral("address")},
@@ -76,6 +94,7 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
         {QStringLiteral("stdin"), QStringLiteral("Read commands from standard input whatever it is (a file of commands).")},
         {QStringLiteral("no-stdin"), QStringLiteral("Never read standard input.")},
         {QStringLiteral("seed"), QStringLiteral("Seed of the simulated measurements and faults."), QStringLiteral("n")},
+        {QStringLiteral("scenario"), QStringLiteral("Radios' places and the radio model: a JSON file, demo or none."), QStringLiteral("file")},
     };
     p.addOptions(options);
     if (!p.parse(arguments)) {
@@ -144,6 +163,28 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
     else if (!kind.isEmpty() && kind != QLatin1String("auto")) {
         *error = QStringLiteral("--firmware takes auto, plain or zvx");
         return false;
+    }
+    const QString scenarioName = p.value(QStringLiteral("scenario"));
+    const bool radiosGiven = p.isSet(QStringLiteral("radios"));
+    if (scenarioName == QLatin1String("none")) {
+        scenario.reset();
+    } else if (radiosGiven && p.isSet(QStringLiteral("scenario"))) {
+        *error = QStringLiteral("--radios and --scenario exclude each other: a scenario lists its radios");
+        return false;
+    } else if (scenarioName.isEmpty() ? !radiosGiven : scenarioName == QLatin1String("demo")) {
+        scenario = Scenario::demo();
+    } else if (!scenarioName.isEmpty()) {
+        QString why;
+        scenario = Scenario::load(scenarioName, &why);
+        if (!scenario) {
+            *error = QStringLiteral("--scenario %1").arg(why);
+            return false;
+        }
+    }
+    if (scenario) {
+        radios = 0;
+        for (const Scenario::Radio &r : scenario->radios)
+            radios = std::max(radios, int(r.id));
     }
     if (!IsLoopbackText(tcpAddress) || !IsLoopbackText(discoveryAddress)) {
         *error = QStringLiteral("the simulator only listens on 127.0.0.0/8");

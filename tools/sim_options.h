@@ -2,6 +2,7 @@
 
 #include "tools/flash_image.h"
 #include "tools/radio_mesh.h"
+#include "tools/scenario_file.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,10 @@ struct SimOptions {
     enum class StdinCommands { Auto, Always, Never };
     StdinCommands stdinCommands = StdinCommands::Auto;
     quint32 seed = 1;
+    // Where the radios stand. Nullopt: no geography, every radio answers
+    // (--scenario none, or --radios given). Without either option, the
+    // built-in demo scenario.
+    std::optional<Scenario> scenario;
     // The help or version text when --help or --version was given: printed
     // on standard output, and the simulator ends without starting.
     QString shownText;

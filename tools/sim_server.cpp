@@ -27,6 +27,8 @@ SimServer::SimServer(const SimOptions &options, const CipherKeys &keys, QObject 
     : QObject(parent), options_(options), mesh_(options.radios + 1, keys, options.firmware, options.seed)
 {
     mesh_.ackFaults() = options_.ackFaults;
+    if (options_.scenario)
+        mesh_.useGeography(std::make_unique<RadioGeography>(*options_.scenario, options_.seed));
     clock_.start();
     imageTimer_.setSingleShot(true);
     imageTimer_.setInterval(ImageSettleMs);
@@ -307,6 +309,28 @@ bool SimServer::dumpImage()
     const bool ok = mesh_.image().writeTo(options_.imageOut);
     log(QStringLiteral("%1 flash image %2").arg(ok ? QStringLiteral("wrote") : QStringLiteral("cannot write"), options_.imageOut));
     return ok;
+}
+
+bool SimServer::changeSituation(const QByteArray &line, QString *error)
+{
+    const auto change = ParseSituationChange(line, error);
+    if (!change)
+        return false;
+    if (!mesh_.geography()) {
+        *error = QStringLiteral("no geography to change: started with --scenario none or --radios");
+        return false;
+    }
+    if (!mesh_.geography()->apply(*change, error))
+        return false;
+    log(QStringLiteral("situation: %1").arg(QString::fromLatin1(line.simplified())));
+    for (const QString &radio : mesh_.geography()->describe().split(QLatin1Char('\n')))
+        log(QStringLiteral("situation: %1").arg(radio));
+    return true;
+}
+
+QString SimServer::situation() const
+{
+    return mesh_.geography() ? mesh_.geography()->describe() : QString();
 }
 
 void SimServer::newTcpConnection()

@@ -42,6 +42,12 @@ public:
     // message in `error` (no folder, a name in use or unknown).
     bool plug(const QString &name, QString *error);
     bool unplugUnit(const QString &name, QString *error);
+    // move / power / noise on standard input: false with `error` when the
+    // line is malformed, names a radio not in the scenario, or the mesh
+    // has no geography. The new routes go to the log.
+    bool changeSituation(const QByteArray &line, QString *error);
+    // Each radio's place, power and route; empty without a geography.
+    QString situation() const;
     RadioMesh &mesh() { return mesh_; }
 
 private:

@@ -2,6 +2,7 @@
 #include "core/text_sink.h"
 #include "protocol/acknowledgement_frame.h"
 #include "protocol/command_frame.h"
+#include "protocol/link_replies.h"
 #include "link/tcp_link.h"
 #include "session/link_status_lines.h"
 #include "tests/support/sample_replies.h"
@@ -25,6 +26,7 @@ private slots:
     void replyInPieces_isOneBlockUntilTheLineIsQuiet_data();
     void replyInPieces_isOneBlockUntilTheLineIsQuiet();
     void awaitedAcknowledgement_endsItsBlockAtOnce();
+    void awaitedLinkTestReply_endsItsBlockAtOnce();
     void flood_isTakenABlockAtATime();
     void gatewayHangingUp_endsTheLinkAtOnce();
     void closeEndsLinkAtOnce();
@@ -201,6 +203,32 @@ void TestTcpLink::awaitedAcknowledgement_endsItsBlockAtOnce()
     QVERIFY(handed.wait(10000));
     QCOMPARE(handed.first().at(0).toByteArray(), ack);
     QCOMPARE(link_->acknowledgementsCutShort(), 1);
+}
+
+// While a link test waits for its reply, the whole reply ends its block
+// without the silence; another radio's reply of the same length does not.
+void TestTcpLink::awaitedLinkTestReply_endsItsBlockAtOnce()
+{
+    QTcpSocket *peer = connectLink();
+    QVERIFY(peer);
+    const QByteArray reply = WithCrc(QByteArray::fromHex("0300d5 0000 3c 42 01 ff"));
+    const QByteArray other = WithCrc(QByteArray::fromHex("0400d5 0000 3c 42 01 ff"));
+    link_->setAwaitedReply(LinkTestReply(LinkTest::Rssi, 3));
+    QSignalSpy handed(link_.get(), &TcpLink::blockReady);
+    peer->write(other);
+    peer->flush();
+    // Held for the silence: not the awaited radio.
+    QVERIFY(handed.wait(10000));
+    QCOMPARE(handed.first().at(0).toByteArray(), other);
+    QCOMPARE(link_->repliesCutShort(), 0);
+    peer->write(reply.left(5));
+    peer->flush();
+    QVERIFY(QTest::qWaitFor([&] { return link_->pendingCount() == 5; }, 10000));
+    peer->write(reply.mid(5));
+    peer->flush();
+    QVERIFY(handed.wait(10000));
+    QCOMPARE(handed.last().at(0).toByteArray(), reply);
+    QCOMPARE(link_->repliesCutShort(), 1);
 }
 
 // A gateway that floods the link: every turn of the event loop takes at most

@@ -26,6 +26,8 @@ SimProcess::SimProcess(const QStringList &arguments, bool withSerial)
         serialLink_ = dir_.filePath(QStringLiteral("ttySIM"));
         args << QStringLiteral("--serial-link") << serialLink_;
     }
+    if (!arguments.contains(QStringLiteral("--scenario")) && !arguments.contains(QStringLiteral("--radios")))
+        args << QStringLiteral("--scenario") << QStringLiteral("none");
     args << arguments;
     process_.start(Program(), args);
     if (!process_.waitForStarted(10000))

@@ -12,7 +12,10 @@
 class SimProcess {
 public:
     // `arguments` are added to the defaults (serial link and key file);
-    // pass "--tcp-port", "0" for a TCP gateway on a free port.
+    // pass "--tcp-port", "0" for a TCP gateway on a free port. Unless they
+    // name a --scenario (or --radios), the mesh has no geography: every
+    // radio answers every time, as the tests of the tool's own behaviour
+    // need; a test of the radio model passes "--scenario", FILE.
     explicit SimProcess(const QStringList &arguments = {}, bool withSerial = true);
     ~SimProcess();
 
@@ -25,7 +28,8 @@ public:
     QString log();
     // Waits until the log contains `text`, running the event loop meanwhile.
     bool waitForLog(const QString &text, int timeoutMs = 10000);
-    // A line on its standard input: unplug, replug, dump, quit.
+    // A line on its standard input: unplug, replug, dump, quit, move, power,
+    // noise, where.
     void command(const QByteArray &line);
     // SIGTERM and wait; returns the exit code (-1 when it had to be killed).
     int stop();

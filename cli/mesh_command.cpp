@@ -1,0 +1,272 @@
+#include "cli/cli_failure.h"
+#include "cli/cli_output.h"
+#include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/job_run.h"
+#include "cli/mesh_job.h"
+#include "cli/option_checks.h"
+#include "cli/progress_display.h"
+#include "cli/text_table.h"
+
+#include <CLI/CLI.hpp>
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <memory>
+
+namespace {
+
+constexpr int kHighestId = 2047;
+
+struct MeshOptions {
+    LinkOptions link;
+    std::string ids;
+    bool dot = false;
+};
+
+// "0-20,31": addresses and ranges, each address once, in the order given.
+QList<int> ParseIds(const QString &text)
+{
+    static const QRegularExpression item(QStringLiteral("^(\\d{1,4})(?:-(\\d{1,4}))?$"));
+    if (text.trimmed().isEmpty())
+        throw UsageError{QStringLiteral("--ids: no radio given")};
+    QList<int> ids;
+    QSet<int> seen;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = item.match(part);
+        if (!m.hasMatch())
+            throw UsageError{QStringLiteral("--ids: \"%1\" is neither an address nor a range A-B").arg(part)};
+        const int first = m.captured(1).toInt();
+        const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
+        if (first > kHighestId || last > kHighestId)
+            throw UsageError{
+                QStringLiteral("--ids: \"%1\" is out of range 0..%2").arg(part).arg(kHighestId)};
+        if (last < first)
+            throw UsageError{QStringLiteral("--ids: \"%1\" runs backwards").arg(part)};
+        for (int id = first; id <= last; ++id) {
+            if (seen.contains(id))
+                throw UsageError{QStringLiteral("--ids: radio %1 is listed twice").arg(id)};
+            seen.insert(id);
+            ids.append(id);
+        }
+    }
+    return ids;
+}
+
+// One direction of a link: `to` hears `from` at `levelDbm`.
+struct HeardLink {
+    enum class Direction { TwoWay, OneWay, Unknown };
+    int from = 0;
+    int to = 0;
+    std::optional<int> levelDbm;
+    Direction direction = Direction::Unknown;
+};
+
+QString DirectionName(HeardLink::Direction d)
+{
+    switch (d) {
+    case HeardLink::Direction::TwoWay: return QStringLiteral("two-way");
+    case HeardLink::Direction::OneWay: return QStringLiteral("one-way");
+    case HeardLink::Direction::Unknown: break;
+    }
+    return QStringLiteral("unknown");
+}
+
+// Every neighbour each answering radio listed, as a link into it. The way
+// back is two-way when the neighbour answered and lists this radio,
+// one-way when it answered without it, and unknown when it was not asked
+// or did not answer.
+QList<HeardLink> LinksOf(const MeshJob &job)
+{
+    const QMap<int, NeighbourListReply> &answers = job.answers();
+    const auto lists = [&answers](int radio, int neighbour) {
+        for (const NeighbourSlot &slot : answers[radio].neighbours())
+            if (slot.address == neighbour)
+                return true;
+        return false;
+    };
+    QList<HeardLink> links;
+    for (auto it = answers.begin(); it != answers.end(); ++it) {
+        QSet<int> listed;
+        for (const NeighbourSlot &slot : it.value().neighbours()) {
+            if (listed.contains(slot.address) || slot.address == it.key())
+                continue;
+            listed.insert(slot.address);
+            HeardLink link{slot.address, it.key(), slot.signalDbm, HeardLink::Direction::Unknown};
+            if (answers.contains(slot.address))
+                link.direction = lists(slot.address, it.key()) ? HeardLink::Direction::TwoWay
+                                                               : HeardLink::Direction::OneWay;
+            links.append(link);
+        }
+    }
+    return links;
+}
+
+QString Level(const std::optional<int> &dbm)
+{
+    return dbm ? QStringLiteral("%1 dBm").arg(*dbm) : QStringLiteral("?");
+}
+
+QString IdList(const QList<int> &ids)
+{
+    QStringList words;
+    for (int id : ids)
+        words << QString::number(id);
+    return words.join(QStringLiteral(", "));
+}
+
+QString MeshText(const MeshJob &job, const QList<HeardLink> &links)
+{
+    QString text;
+    if (!links.isEmpty()) {
+        using A = TextTable::Align;
+        TextTable table({{A::Right}, {A::Right}, {A::Right}, {A::Left}});
+        table.addRow({QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("heard at"), QStringLiteral("link")});
+        for (const HeardLink &l : links)
+            table.addRow({QString::number(l.from), QString::number(l.to), Level(l.levelDbm), DirectionName(l.direction)});
+        text += table.text();
+    } else {
+        text += QStringLiteral("no links heard\n");
+    }
+    text += QStringLiteral("%1 of %2 radios answered").arg(job.answers().size()).arg(job.asked());
+    if (!job.silent().isEmpty())
+        text += QStringLiteral("; did not answer: %1").arg(IdList(job.silent()));
+    return text + QLatin1Char('\n');
+}
+
+QString MeshDot(const MeshJob &job, const QList<HeardLink> &links)
+{
+    QString dot = QStringLiteral("digraph mesh {\n  node [shape=circle];\n");
+    for (auto it = job.answers().begin(); it != job.answers().end(); ++it)
+        dot += QStringLiteral("  \"%1\";\n").arg(it.key());
+    for (int id : job.silent())
+        dot += QStringLiteral("  \"%1\" [style=filled, fillcolor=lightgrey, color=grey60, fontcolor=grey40, "
+                              "tooltip=\"did not answer\"];\n")
+                   .arg(id);
+    for (const HeardLink &l : links) {
+        QString attributes = QStringLiteral("label=\"%1\"").arg(Level(l.levelDbm));
+        if (l.direction == HeardLink::Direction::OneWay)
+            attributes += QStringLiteral(", style=dashed");
+        else if (l.direction == HeardLink::Direction::Unknown)
+            attributes += QStringLiteral(", style=dotted");
+        dot += QStringLiteral("  \"%1\" -> \"%2\" [%3];\n").arg(l.from).arg(l.to).arg(attributes);
+    }
+    return dot + QStringLiteral("}\n");
+}
+
+QJsonObject MeshJson(const MeshJob &job, const QList<HeardLink> &links, int exitStatus)
+{
+    QJsonArray linkArray;
+    for (const HeardLink &l : links) {
+        QJsonObject o{{QStringLiteral("from"), l.from},
+                      {QStringLiteral("to"), l.to},
+                      {QStringLiteral("direction"), DirectionName(l.direction)}};
+        if (l.levelDbm)
+            o.insert(QStringLiteral("level_dbm"), *l.levelDbm);
+        linkArray.append(o);
+    }
+    const auto array = [](const QList<int> &ids) {
+        QJsonArray a;
+        for (int id : ids)
+            a.append(id);
+        return a;
+    };
+    return {{QStringLiteral("asked"), array(job.ids().mid(0, job.asked()))},
+            {QStringLiteral("answered"), array(job.answers().keys())},
+            {QStringLiteral("not_answering"), array(job.silent())},
+            {QStringLiteral("links"), linkArray},
+            {QStringLiteral("exit_status"), exitStatus}};
+}
+
+int mesh(MeshOptions &options, bool json)
+{
+    const QList<int> ids = ParseIds(QString::fromStdString(options.ids));
+    options.link.validate();
+    MeshJob job(options.link, ids);
+    // Progress beside the result: on stderr, and only for a person.
+    const bool progress = ProgressDisplay::stderrIsTerminal();
+    if (progress)
+        QObject::connect(&job, &MeshJob::asking, &job, [&ids](int index, int id) {
+            printErr(QStringLiteral("\r\x1b[Kasking radio %1 (%2 of %3)").arg(id).arg(index + 1).arg(ids.size()));
+        });
+    const bool interrupted = runJobs({&job});
+    if (progress)
+        printErr(QStringLiteral("\r\x1b[K"));
+    if (job.result() == MeshJob::Result::LinkError)
+        return job.reportFailure();
+
+    const QList<HeardLink> links = LinksOf(job);
+    const int status = job.exitStatus();
+    if (json) {
+        QJsonObject report = MeshJson(job, links, status);
+        report.insert(QStringLiteral("interrupted"), interrupted);
+        if (status != ExitDone) {
+            report.insert(QStringLiteral("error"), job.errorCode());
+            report.insert(QStringLiteral("message"), job.message().isEmpty() ? jobResultName(job.result())
+                                                                              : job.message());
+        }
+        printJsonDocument(report);
+        return status;
+    }
+    printOut(options.dot ? MeshDot(job, links) : MeshText(job, links));
+    if (status != ExitDone)
+        job.reportFailure();
+    return status;
+}
+
+int trace(LinkOptions &options)
+{
+    options.validate();
+    TraceJob job(options);
+    runJobs({&job});
+    if (job.result() != TraceJob::Result::Succeeded)
+        return job.reportFailure();
+    const QList<uint16_t> &hops = job.route().hops;
+    if (options.json) {
+        QJsonArray array;
+        for (uint16_t hop : hops)
+            array.append(hop);
+        printJsonDocument({{QStringLiteral("target"), options.id}, {QStringLiteral("hops"), array}});
+        return ExitDone;
+    }
+    if (hops.isEmpty()) {
+        printOut(QStringLiteral("radio %1 reported no hops\n").arg(options.id));
+        return ExitDone;
+    }
+    QStringList words;
+    for (uint16_t hop : hops)
+        words << QString::number(hop);
+    printOut(QStringLiteral("route to radio %1: %2\n").arg(options.id).arg(words.join(QStringLiteral(" → "))));
+    return ExitDone;
+}
+
+} // namespace
+
+void addMeshCommand(CLI::App &app, CommandRun &run)
+{
+    auto *command = app.add_subcommand(
+        "mesh", "Ask each listed radio for its ten neighbours (161), one at a time, and print who hears whom: "
+                "from, to, the level heard, and whether the way back was heard too (two-way, one-way, or "
+                "unknown when the other radio was not asked or did not answer); exits with 1 when any radio "
+                "did not answer");
+    auto options = std::make_shared<MeshOptions>();
+    options->link.addTo(*command);
+    // The radios come from --ids; --id would only be ignored.
+    command->remove_option(command->get_option("--id"));
+    command->add_option("--ids", options->ids, "Radios to ask, e.g. 0-20,31")->required();
+    OptionChoice *format = OptionChoice::addTo(*command, "Format", QStringLiteral("give at most one of --json and --dot"), 0, 1);
+    // --json is the link options'; moved into the group that excludes --dot.
+    format->add_option(command->get_option("--json"));
+    format->add_flag("--dot", options->dot, "A Graphviz graph (dot -Tsvg draws it): one-way links dashed, "
+                                            "unknown ones dotted, radios that did not answer grey");
+    command->callback([&run, options] { run = [options] { return mesh(*options, options->link.json); }; });
+
+    auto *traceCommand = app.add_subcommand("trace", "Print the route to --id as the radio reports it (210): "
+                                                     "the hops' addresses in order");
+    auto traceOptions = std::make_shared<LinkOptions>();
+    traceOptions->addTo(*traceCommand);
+    traceCommand->callback([&run, traceOptions] { run = [traceOptions] { return trace(*traceOptions); }; });
+}
