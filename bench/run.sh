@@ -14,7 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target bench_startup bench_pane bench_encryptor bench_programmer bench_serial bench_batch \
-    bench_program_loss bench_flood bench_link_test vx204-sim vx204-cli >/dev/null
+    bench_program_loss bench_flood bench_station bench_link_test vx204-sim vx204-cli >/dev/null
 
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
@@ -29,6 +29,7 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_batch" 512 "$(( runs < 3 ? runs : 3 ))" 8 3 >>"$out"
 "$build/bench/bench_program_loss" 512 "$(( runs < 3 ? runs : 3 ))" 30 3 >>"$out"
 "$build/bench/bench_flood" 10 "$(( runs < 3 ? runs : 3 ))" >>"$out"
+"$build/bench/bench_station" 512 "$(( runs < 3 ? runs : 3 ))" 8 3 >>"$out"
 # Eight hours of link-test samples at ten a second; then link-test over TCP.
 "$build/bench/bench_link_test" 300000 20000 "$(( runs < 3 ? runs : 3 ))" >>"$out"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
@@ -81,6 +82,11 @@ printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "batch program 512 records: 8 radi
     "$(verdict "$(v batch_paced_ratio)" 1.25 le)"
 printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "  the same, simulator answering at once" \
     "$(v batch_many_ms)" "$(v batch_one_ms)" "$(v batch_ratio)" "" ""
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "station: 8 units plugged at once vs 1" \
+    "$(v station_paced_many_ms)" "$(v station_paced_one_ms)" "$(v station_paced_ratio)" "<= 1.3" \
+    "$(verdict "$(v station_paced_ratio)" 1.3 le)"
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "  the same, simulator answering at once" \
+    "$(v station_many_ms)" "$(v station_one_ms)" "$(v station_ratio)" "" ""
 printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "program 512 records, $(v loss_drop_percent) % acks lost vs none" \
     "$(v loss_lossy_ms)" "$(v loss_clean_ms)" "$(v loss_ratio)" "<= 2.5" "$(verdict "$(v loss_ratio)" 2.5 le)"
 printf '%-44s %11s ms %14s %8s %-10s %s\n' "10 MB garbage from a gateway: slowest click" \

@@ -21,6 +21,7 @@ void addSendCommand(CLI::App &app, CommandRun &run);
 void addEncryptCommand(CLI::App &app, CommandRun &run);
 void addProgramCommand(CLI::App &app, CommandRun &run);
 void addBatchCommand(CLI::App &app, CommandRun &run);
+void addStationCommand(CLI::App &app, CommandRun &run);
 void addLinkTestCommand(CLI::App &app, CommandRun &run);
 // mesh and trace
 void addMeshCommand(CLI::App &app, CommandRun &run);

@@ -95,6 +95,7 @@ int main(int argc, char *argv[])
     addEncryptCommand(app, run);
     addProgramCommand(app, run);
     addBatchCommand(app, run);
+    addStationCommand(app, run);
     addLinkTestCommand(app, run);
     addMeshCommand(app, run);
     // Set after the subcommands, which would otherwise inherit it.

@@ -1,5 +1,6 @@
 #include "panels/loader_page.h"
 
+#include "panels/production_station.h"
 #include "widgets/error_box.h"
 #include "core/handler_error.h"
 #include "core/shared_state.h"
@@ -123,6 +124,11 @@ void LoaderPage::buildControls()
     dl->addWidget(cancela, 1, 4);
     dl->addWidget(progressBar_, 2, 0, 1, 5);
     dl->addWidget(runInfo_, 3, 0, 1, 5);
+    // The production station: a dialog of its own, not tied to the page's
+    // link (it opens a port per unit).
+    QPushButton *station = makeButton(QStringLiteral("bEstacao"), QStringLiteral("Estação de produção"), downloader);
+    dl->addWidget(station, 4, 3, 1, 2);
+    connect(station, &QPushButton::clicked, this, &LoaderPage::openProductionStation);
     grid->addWidget(downloader, 0, 0);
 
     QGroupBox *slotGroup = makeGroup(QStringLiteral("Slots"), QStringLiteral("Slots e Upgrade"));
@@ -180,6 +186,14 @@ void LoaderPage::showEncryptionGroup()
 }
 
 LoaderPage::~LoaderPage() = default;
+
+void LoaderPage::openProductionStation()
+{
+    if (!productionStation_)
+        productionStation_ = new ProductionStation(this);
+    productionStation_->show();
+    productionStation_->raise();
+}
 
 void LoaderPage::setAckTimeout(int ms) { ctx.session.programmingRun().setAckTimeout(ms); }
 int LoaderPage::ackTimeout() const { return ctx.session.programmingRun().ackTimeout(); }

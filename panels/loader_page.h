@@ -10,6 +10,7 @@
 #include <functional>
 
 class EncryptionPanel;
+class ProductionStation;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -60,6 +61,8 @@ public slots:
     void activateSlot(FirmwareRequests::SlotAction action);
     void eraseBank();          // "Apaga Banco"
     void controlUpgrade(FirmwareRequests::UpgradeAction action);
+    // "Estação de produção" (`bEstacao`): the production station dialog.
+    void openProductionStation();
 
 protected:
     void buildControls() override;
@@ -100,6 +103,8 @@ private:
     bool runInfoDue_ = false;
     QTimer progressRefresh_;
     int progressDue_ = -1; // -1: nothing waiting
+    // Made on first use, then kept (closing it only hides it).
+    ProductionStation *productionStation_ = nullptr;
 
 public:
     static constexpr int kRunInfoRefreshMs = 100;

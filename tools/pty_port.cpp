@@ -1,6 +1,8 @@
 #include "tools/pty_port.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -38,9 +40,11 @@ bool PtyPort::open(QString *error)
     slavePath_ = QString::fromLocal8Bit(name);
 
     // Replace the link atomically: a tool that reconnects never sees it missing
-    // for longer than it takes to rename.
+    // for longer than it takes to rename. The new link is made under a hidden
+    // name, so a program watching the folder for devices never takes it for one.
     const QByteArray link = QFile::encodeName(linkPath_);
-    const QByteArray temp = link + ".new";
+    const QFileInfo linkInfo(linkPath_);
+    const QByteArray temp = QFile::encodeName(linkInfo.dir().filePath(QStringLiteral(".%1.new").arg(linkInfo.fileName())));
     ::unlink(temp.constData());
     if (::symlink(name, temp.constData()) != 0 || ::rename(temp.constData(), link.constData()) != 0) {
         if (error)

@@ -61,6 +61,7 @@ public:
     SimRadio *radio(int id);
     FlashImage &image() { return image_; }
     AckFaults &ackFaults() { return faults_; }
+    const CipherKeys &keys() const { return keys_; }
     // Places the radios: the mesh then holds exactly the scenario's radios.
     void useGeography(std::unique_ptr<RadioGeography> geography);
     RadioGeography *geography() { return geography_.get(); }

@@ -116,7 +116,14 @@ int main(int argc, char *argv[])
             while ((end = pendingInput.indexOf('\n')) >= 0) {
                 const QByteArray command = pendingInput.left(end).trimmed();
                 pendingInput.remove(0, end + 1);
-                if (command == "unplug")
+                if (command.startsWith("plug ") || command.startsWith("unplug ")) {
+                    const QString name = QString::fromLocal8Bit(command.mid(command.indexOf(' ') + 1).trimmed());
+                    QString error;
+                    const bool done = command.startsWith("plug ") ? server.plug(name, &error)
+                                                                  : server.unplugUnit(name, &error);
+                    if (!done)
+                        std::fprintf(stderr, "vx204-sim: %s\n", error.toLocal8Bit().constData());
+                } else if (command == "unplug")
                     server.unplug();
                 else if (command == "replug")
                     server.replug();

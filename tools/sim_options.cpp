@@ -36,7 +36,9 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
     p.setApplicationDescription(QStringLiteral(
         "Simulated VEXORIAN gateway and radios for the VX204 tool. Listens on loopback only.\n"
         "Prints one line \"ready serial=<link> tcp=<port> discovery=<port>\" once serving.\n"
-        "Commands on standard input: unplug, replug, dump, quit. They are read when standard input\n"
+        "Commands on standard input: unplug, replug, dump, quit; with --plug-dir also plug NAME and\n"
+        "unplug NAME (a unit of its own appears or goes as a device link in that folder).\n"
+        "Commands are read when standard input\n"
         "is a terminal (in the foreground), a pipe or a socket, and the end of that input quits (a\n"
         "script that pipes commands, or starts the simulator as a child, ends it so). Otherwise\n"
         "(standard input at /dev/null or a file or closed: '&' in a script, nohup, a service) it is\n"
@@ -86,7 +88,8 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
         {QStringLiteral("unplug-after"), QStringLiteral("Fault: close the serial port after N frames."), QStringLiteral("n")},
         {QStringLiteral("replug-ms"), QStringLiteral("Reopen the port this long after an unplug."), QStringLiteral("ms")},
         {QStringLiteral("firmware"), QStringLiteral("Programming data: auto, plain or zvx."), QStringLiteral("kind")},
-        {QStringLiteral("image-out"), QStringLiteral("Write the rebuilt flash image here."), QStringLiteral("path")},
+        {QStringLiteral("image-out"), QStringLiteral("Write the rebuilt flash image here (a plugged unit's: path.NAME)."), QStringLiteral("path")},
+        {QStringLiteral("plug-dir"), QStringLiteral("Folder for the device links of plug NAME / unplug NAME."), QStringLiteral("path")},
         {QStringLiteral("log"), QStringLiteral("Log received frames and events on standard error.")},
         {QStringLiteral("stdin"), QStringLiteral("Read commands from standard input whatever it is (a file of commands).")},
         {QStringLiteral("no-stdin"), QStringLiteral("Never read standard input.")},
@@ -142,6 +145,7 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
         mac = p.value(QStringLiteral("mac"));
     keyFile = p.value(QStringLiteral("keys"));
     imageOut = p.value(QStringLiteral("image-out"));
+    plugDir = p.value(QStringLiteral("plug-dir"));
     log = p.isSet(QStringLiteral("log"));
     if (p.isSet(QStringLiteral("stdin")) && p.isSet(QStringLiteral("no-stdin"))) {
         *error = QStringLiteral("--stdin and --no-stdin exclude each other");
@@ -186,7 +190,7 @@ bool SimOptions::parse(const QStringList &arguments, QString *error)
         *error = QStringLiteral("the simulator only listens on 127.0.0.0/8");
         return false;
     }
-    if (serialLink.isEmpty() && !tcpPort) {
+    if (serialLink.isEmpty() && !tcpPort && plugDir.isEmpty()) {
         *error = QStringLiteral("nothing to serve: give --serial-link and/or --tcp-port");
         return false;
     }

@@ -28,6 +28,10 @@ struct SimOptions {
     int replugMs = -1;                   // reopen after an unplug; < 0: stay unplugged
     FlashImage::Encoding firmware = FlashImage::Encoding::Auto;
     QString imageOut;
+    // Folder where `plug NAME` puts a device link per unit: each a radio of
+    // its own (unique ID, flash) with radios behind it, as a production
+    // line's adapters appear in /dev/serial/by-id/.
+    QString plugDir;
     bool log = false;
     // Commands on standard input: Auto reads them from a terminal (in the
     // foreground), a pipe or a socket, and nothing else (/dev/null, a file,

@@ -1,5 +1,6 @@
 #include "tools/sim_server.h"
 
+#include <QDir>
 #include <QNetworkDatagram>
 #include <cstdio>
 
@@ -37,6 +38,7 @@ SimServer::SimServer(const SimOptions &options, const CipherKeys &keys, QObject 
 SimServer::~SimServer()
 {
     tcpOutlets_.clear();
+    plugged_.clear();
 }
 
 void SimServer::log(const QString &line) const
@@ -153,16 +155,17 @@ void SimServer::handleFrames(Outlet &outlet, const QList<QByteArray> &frames)
                 QTimer::singleShot(options_.replugMs, this, &SimServer::replug);
             return;
         }
-        mesh_.setUptime(UptimeAtStart + uint32_t(clock_.elapsed() / 1000));
+        RadioMesh &mesh = outlet.unit ? *outlet.unit->mesh : mesh_;
+        mesh.setUptime(UptimeAtStart + uint32_t(clock_.elapsed() / 1000));
         QStringList lines;
-        const QList<QByteArray> replies = mesh_.handleFrame(frame, lines);
+        const QList<QByteArray> replies = mesh.handleFrame(frame, lines);
         for (const QString &line : lines)
-            log(line);
+            log(outlet.unit ? outlet.unit->name + QStringLiteral(": ") + line : line);
         if (const auto parsed = RadioMesh::parse(frame);
             parsed && !parsed->request.isEmpty()
             && (uint8_t(parsed->request[0]) == 235 || uint8_t(parsed->request[0]) == 135)
             && !options_.imageOut.isEmpty())
-            imageTimer_.start();
+            (outlet.unit ? outlet.unit->imageTimer.get() : &imageTimer_)->start();
         for (const QByteArray &reply : replies)
             schedule(outlet, reply);
     }
@@ -226,8 +229,81 @@ void SimServer::replug()
         log(QStringLiteral("serial port cannot come back: %1").arg(error));
 }
 
+bool SimServer::plug(const QString &name, QString *error)
+{
+    if (options_.plugDir.isEmpty()) {
+        *error = QStringLiteral("plug needs --plug-dir");
+        return false;
+    }
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || name.contains(QLatin1Char('/'))) {
+        *error = QStringLiteral("plug %1: a name is one visible file name").arg(name);
+        return false;
+    }
+    if (plugged_.count(name)) {
+        *error = QStringLiteral("plug %1: already plugged").arg(name);
+        return false;
+    }
+    auto unit = std::make_unique<PluggedUnit>();
+    const int number = ++unitsPlugged_;
+    unit->name = name;
+    unit->mesh = std::make_unique<RadioMesh>(options_.radios + 1, mesh_.keys(), options_.firmware,
+                                             options_.seed + quint32(number));
+    unit->mesh->ackFaults() = options_.ackFaults;
+    // Every unit its own identity, as units off a production line have.
+    unit->mesh->radio(0)->uniqueId = {0x5A, 0x20, uint8_t(number >> 8), uint8_t(number)};
+    unit->pty = std::make_unique<PtyPort>(QDir(options_.plugDir).filePath(name));
+    if (!unit->pty->open(error))
+        return false;
+    unit->outlet = std::make_unique<Outlet>();
+    attachOutlet(*unit->outlet);
+    unit->outlet->unit = unit.get();
+    PtyPort *pty = unit->pty.get();
+    unit->outlet->write = [pty](const QByteArray &bytes) { return pty->isOpen() && pty->write(bytes); };
+    Outlet *outlet = unit->outlet.get();
+    connect(pty, &PtyPort::received, this, [this, outlet](const QByteArray &bytes) { received(*outlet, bytes); });
+    unit->imageTimer = std::make_unique<QTimer>();
+    unit->imageTimer->setSingleShot(true);
+    unit->imageTimer->setInterval(ImageSettleMs);
+    PluggedUnit *raw = unit.get();
+    connect(unit->imageTimer.get(), &QTimer::timeout, this, [this, raw] { dumpUnitImage(*raw); });
+    log(QStringLiteral("plugged %1 -> %2 (unique ID 90.32.%3.%4)")
+            .arg(pty->linkPath(), pty->slavePath())
+            .arg(number >> 8 & 0xFF)
+            .arg(number & 0xFF));
+    plugged_[name] = std::move(unit);
+    return true;
+}
+
+bool SimServer::unplugUnit(const QString &name, QString *error)
+{
+    const auto it = plugged_.find(name);
+    if (it == plugged_.end()) {
+        *error = QStringLiteral("unplug %1: not plugged").arg(name);
+        return false;
+    }
+    dumpUnitImage(*it->second);
+    // Closing hangs the port up under the tool; the unit, its radios and
+    // its flash go with it (plugged again, it is a new unit).
+    it->second->pty->close();
+    plugged_.erase(it);
+    log(QStringLiteral("unplugged %1").arg(name));
+    return true;
+}
+
+bool SimServer::dumpUnitImage(PluggedUnit &unit)
+{
+    if (options_.imageOut.isEmpty() || unit.mesh->image().isEmpty())
+        return false;
+    const QString path = options_.imageOut + QLatin1Char('.') + unit.name;
+    const bool ok = unit.mesh->image().writeTo(path);
+    log(QStringLiteral("%1 flash image %2").arg(ok ? QStringLiteral("wrote") : QStringLiteral("cannot write"), path));
+    return ok;
+}
+
 bool SimServer::dumpImage()
 {
+    for (auto &[name, unit] : plugged_)
+        dumpUnitImage(*unit);
     if (options_.imageOut.isEmpty() || mesh_.image().isEmpty())
         return false;
     const bool ok = mesh_.image().writeTo(options_.imageOut);

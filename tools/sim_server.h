@@ -37,6 +37,11 @@ public:
     void unplug();
     void replug();
     bool dumpImage();
+    // With --plug-dir: a unit of its own appears as the link NAME in that
+    // folder, or goes (its link removed, its port hung up). False with a
+    // message in `error` (no folder, a name in use or unknown).
+    bool plug(const QString &name, QString *error);
+    bool unplugUnit(const QString &name, QString *error);
     // move / power / noise on standard input: false with `error` when the
     // line is malformed, names a radio not in the scenario, or the mesh
     // has no geography. The new routes go to the log.
@@ -46,6 +51,7 @@ public:
     RadioMesh &mesh() { return mesh_; }
 
 private:
+    struct PluggedUnit;
     // One link's way out: replies queued with their due times.
     struct Outlet {
         std::function<bool(const QByteArray &)> write;
@@ -54,7 +60,18 @@ private:
         std::unique_ptr<QTimer> timer;
         RequestSplitter splitter;
         std::unique_ptr<QTimer> quiet;
+        // A plugged unit's outlet answers from the unit's own mesh.
+        PluggedUnit *unit = nullptr;
     };
+    // One unit plugged in with `plug NAME`: its own radios and flash.
+    struct PluggedUnit {
+        QString name;
+        std::unique_ptr<RadioMesh> mesh;
+        std::unique_ptr<PtyPort> pty;
+        std::unique_ptr<Outlet> outlet;
+        std::unique_ptr<QTimer> imageTimer;
+    };
+    bool dumpUnitImage(PluggedUnit &unit);
 
     void attachOutlet(Outlet &outlet);
     void received(Outlet &outlet, const QByteArray &bytes);
@@ -79,4 +96,6 @@ private:
     QHostAddress tcpAddress_;
     int frames_ = 0;
     QTimer imageTimer_;
+    std::map<QString, std::unique_ptr<PluggedUnit>> plugged_;
+    int unitsPlugged_ = 0;
 };
