@@ -301,8 +301,8 @@ std::optional<StationRecipe> StationRecipe::parse(const QByteArray &json, const 
                 named.fail(QStringLiteral("\"command\" must be \"remote_rssi\" or \"rssi\""));
             rf.remoteRssi = command != QLatin1String("rssi");
             rf.reference = int(named.integer(QStringLiteral("reference"), 0, 2047, std::nullopt).value_or(1));
-            rf.minThere = int(named.integer(QStringLiteral("min_there"), 0, 255, std::nullopt).value_or(0));
-            rf.minBack = int(named.integer(QStringLiteral("min_back"), 0, 255, std::nullopt).value_or(0));
+            rf.minThereDbm = int(named.integer(QStringLiteral("min_there_dbm"), -255, 0, std::nullopt).value_or(0));
+            rf.minBackDbm = int(named.integer(QStringLiteral("min_back_dbm"), -255, 0, std::nullopt).value_or(0));
             rf.samples = int(named.integer(QStringLiteral("samples"), 1, 1000, 5).value_or(5));
             rf.maxLost = int(named.integer(QStringLiteral("max_lost"), 0, 1000, 0).value_or(0));
             rf.timeoutMs = int(named.integer(QStringLiteral("timeout_ms"), 100, 60000, 2000).value_or(2000));

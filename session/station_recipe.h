@@ -27,8 +27,8 @@ struct StationRecipe {
     struct RfCheck {
         bool remoteRssi = true; // "RSSI REMOTO (Produção)" (225); false: RSSI (213)
         int reference = 1;      // the reference radio's address
-        int minThere = 0;       // every sample's level on the way there, and back,
-        int minBack = 0;        // at least this (the number the RSSI columns print)
+        int minThereDbm = 0;    // every sample's level on the way there, and back,
+        int minBackDbm = 0;     // at least this many dBm (a level byte v is -v dBm)
         int samples = 5;
         int maxLost = 0;
         int timeoutMs = 2000;   // per sample

@@ -6,6 +6,7 @@
 #include "core/pending_reply.h"
 #include "link/serial_link.h"
 #include "protocol/config_requests.h"
+#include "protocol/link_replies.h"
 #include "session/link_controller.h"
 #include "session/programming_run.h"
 #include "session/radio_session.h"
@@ -478,18 +479,30 @@ void StationUnit::rfSample(int taken, int lost)
             rfSample(taken + 1, lost + 1);
             return;
         }
-        // 225: the level there and back right after the command byte; 213:
-        // after the two gateway bytes.
-        const QByteArray &b = reply_->bytes;
-        const int first = command == kRemoteRssiCommand ? 3 : 5;
-        const int there = byteAt(b, first);
-        const int back = byteAt(b, first + 1);
-        if (there < rf.minThere || back < rf.minBack) {
-            stepFailed(QStringLiteral("signal too weak: there %1 (at least %2), back %3 (at least %4)")
-                           .arg(there)
-                           .arg(rf.minThere)
-                           .arg(back)
-                           .arg(rf.minBack));
+        // Read as every link test reads these replies: a level byte v is -v
+        // dBm, so a stronger signal is a higher (less negative) number.
+        const auto *block = reinterpret_cast<const uint8_t *>(reply_->bytes.constData());
+        const int count = int(reply_->bytes.size());
+        std::optional<int> there, back;
+        if (command == kRemoteRssiCommand) {
+            const RemoteRssiReply r = ParseRemoteRssiReply(block, count);
+            there = r.signalThereDbm;
+            back = r.signalBackDbm;
+        } else {
+            const RssiReply r = ParseRssiReply(block, count);
+            there = r.signalThereDbm;
+            back = r.signalBackDbm;
+        }
+        if (!there || !back) { // a reply cut short measures nothing
+            rfSample(taken + 1, lost + 1);
+            return;
+        }
+        if (*there < rf.minThereDbm || *back < rf.minBackDbm) {
+            stepFailed(QStringLiteral("signal too weak: there %1 dBm (at least %2), back %3 dBm (at least %4)")
+                           .arg(*there)
+                           .arg(rf.minThereDbm)
+                           .arg(*back)
+                           .arg(rf.minBackDbm));
             return;
         }
         rfSample(taken + 1, lost);

@@ -53,7 +53,7 @@ struct Line {
         return f.fileName();
     }
     // `rfStep`: the rf_check step's object, or empty for none.
-    QString recipe(const QByteArray &rfStep = J("{'step': 'rf_check', 'reference': 1, 'min_there': 60, 'min_back': 60, 'samples': 3}")) const
+    QString recipe(const QByteArray &rfStep = J("{'step': 'rf_check', 'reference': 1, 'min_there_dbm': -100, 'min_back_dbm': -100, 'samples': 3}")) const
     {
         QByteArray text = J("{'format': 1, 'steps': [\n"
           "            {'step': 'program', 'file': 'app.hex'},\n"
@@ -194,10 +194,10 @@ private slots:
         QTest::newRow("30 % of the acknowledgements lost") << QStringList{"--drop-ack-percent", "30"} << QByteArray()
                                                            << QString() << QString();
         QTest::newRow("reference radio beyond reach")
-            << QStringList() << QByteArray(J("{'step': 'rf_check', 'reference': 40, 'min_there': 50, 'min_back': 50, 'samples': 2, 'timeout_ms': 300}"))
+            << QStringList() << QByteArray(J("{'step': 'rf_check', 'reference': 40, 'min_there_dbm': -100, 'min_back_dbm': -100, 'samples': 2, 'timeout_ms': 300}"))
             << QStringLiteral("rf_check") << QStringLiteral("samples lost");
         QTest::newRow("signal below the floor")
-            << QStringList() << QByteArray(J("{'step': 'rf_check', 'reference': 1, 'min_there': 200, 'min_back': 0}"))
+            << QStringList() << QByteArray(J("{'step': 'rf_check', 'reference': 1, 'min_there_dbm': -50, 'min_back_dbm': -255}"))
             << QStringLiteral("rf_check") << QStringLiteral("signal too weak");
     }
     void oneUnit()

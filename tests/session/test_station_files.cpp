@@ -110,12 +110,12 @@ private slots:
             << J("{'format': 1, 'steps': [{'step': 'configure', 'production_number': {'start': 1}}]}")
             << QStringLiteral("needs a \"production_number\" step");
         QTest::newRow("rf_check without its floor") << J("{'format': 1, 'steps': [{'step': 'rf_check', 'reference': 1}]}")
-                                                    << QStringLiteral("\"min_there\" is missing");
+                                                    << QStringLiteral("\"min_there_dbm\" is missing");
         QTest::newRow("rf_check losing every sample")
-            << J("{'format': 1, 'steps': [{'step': 'rf_check', 'reference': 1, 'min_there': 1, 'min_back': 1, 'samples': 2, 'max_lost': 2}]}")
+            << J("{'format': 1, 'steps': [{'step': 'rf_check', 'reference': 1, 'min_there_dbm': -1, 'min_back_dbm': -1, 'samples': 2, 'max_lost': 2}]}")
             << QStringLiteral("\"max_lost\" must be below \"samples\"");
         QTest::newRow("rf_check of another command")
-            << J("{'format': 1, 'steps': [{'step': 'rf_check', 'command': 'ping', 'reference': 1, 'min_there': 1, 'min_back': 1}]}")
+            << J("{'format': 1, 'steps': [{'step': 'rf_check', 'command': 'ping', 'reference': 1, 'min_there_dbm': -1, 'min_back_dbm': -1}]}")
             << QStringLiteral("\"command\" must be");
     }
     void recipeRefusedByName()
@@ -138,7 +138,7 @@ private slots:
                           "{'step': 'configure', 'file': 'config.json', 'address': {'start': 10, 'step': 2, 'end': 20},"
                           " 'production_number': {'start': 1}},"
                           "{'step': 'verify'}, {'step': 'production_number'},"
-                          "{'step': 'rf_check', 'command': 'rssi', 'reference': 3, 'min_there': 40, 'min_back': 45,"
+                          "{'step': 'rf_check', 'command': 'rssi', 'reference': 3, 'min_there_dbm': -40, 'min_back_dbm': -45,"
                           " 'samples': 4, 'max_lost': 1}]}"));
         QString error;
         const auto recipe = StationRecipe::load(path, &error);
@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(recipe->productionNumber->end, 65535);
         QVERIFY(!recipe->rfCheck.remoteRssi);
         QCOMPARE(recipe->rfCheck.reference, 3);
-        QCOMPARE(recipe->rfCheck.minBack, 45);
+        QCOMPARE(recipe->rfCheck.minBackDbm, -45);
         QCOMPARE(recipe->replyTimeoutMs, 500);
     }
 
