@@ -39,11 +39,7 @@ double TimedBatch(const QString &image, const QStringList &ports)
         .ms;
 }
 
-struct Pair {
-    std::vector<double> one, many, ratio;
-};
-
-bool Measure(const QString &image, int devices, int replyDelayMs, int run, Pair &pair)
+bool Measure(const QString &image, int devices, int replyDelayMs, int run, ScalingRuns &pair)
 {
     std::vector<std::unique_ptr<SimProcess>> sims;
     QStringList ports;
@@ -60,14 +56,7 @@ bool Measure(const QString &image, int devices, int replyDelayMs, int run, Pair 
     // lands on both sides of the ratio.
     const double one = TimedBatch(image, {ports.constFirst()});
     const double many = one < 0 ? -1 : TimedBatch(image, ports);
-    if (many < 0)
-        return false;
-    pair.one.push_back(one);
-    pair.many.push_back(many);
-    pair.ratio.push_back(many / one);
-    std::fprintf(stderr, "run %d, reply delay %d ms: one radio %.0f ms, %d radios %.0f ms, ratio %.3f\n", run,
-                 replyDelayMs, one, devices, many, many / one);
-    return true;
+    return pair.add(one, many, "radio", devices, run, replyDelayMs);
 }
 
 } // namespace
@@ -89,7 +78,7 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly) || f.write(ApplicationImage(records)) < 0)
             return 1;
     }
-    Pair instant, paced;
+    ScalingRuns instant, paced;
     for (int run = 0; run < runs; ++run) {
         if (!Measure(image, devices, 0, run, instant) || !Measure(image, devices, replyDelayMs, run, paced))
             return 1;

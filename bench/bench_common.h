@@ -119,3 +119,21 @@ inline void UseBenchConfigDir()
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit());
 }
+
+// One device against many, run by run: the times of both and their ratio.
+struct ScalingRuns {
+    std::vector<double> one, many, ratio;
+
+    // Keeps a pair (both measured) and says it on stderr; false when either failed.
+    bool add(double oneMs, double manyMs, const char *what, int count, int run, int replyDelayMs)
+    {
+        if (oneMs < 0 || manyMs < 0)
+            return false;
+        one.push_back(oneMs);
+        many.push_back(manyMs);
+        ratio.push_back(manyMs / oneMs);
+        std::fprintf(stderr, "run %d, reply delay %d ms: one %s %.0f ms, %d %ss %.0f ms, ratio %.3f\n", run,
+                     replyDelayMs, what, oneMs, count, what, manyMs, manyMs / oneMs);
+        return true;
+    }
+};

@@ -74,22 +74,11 @@ double TimedUnits(const QString &dir, const QString &recipe, int units, int repl
     return ms;
 }
 
-struct Pair {
-    std::vector<double> one, many, ratio;
-};
-
-bool Measure(const QString &dir, const QString &recipe, int units, int replyDelayMs, int run, Pair &pair)
+bool Measure(const QString &dir, const QString &recipe, int units, int replyDelayMs, int run, ScalingRuns &pair)
 {
     const double one = TimedUnits(dir, recipe, 1, replyDelayMs, run);
     const double many = one < 0 ? -1 : TimedUnits(dir, recipe, units, replyDelayMs, run);
-    if (many < 0)
-        return false;
-    pair.one.push_back(one);
-    pair.many.push_back(many);
-    pair.ratio.push_back(many / one);
-    std::fprintf(stderr, "run %d, reply delay %d ms: one unit %.0f ms, %d units %.0f ms, ratio %.3f\n", run,
-                 replyDelayMs, one, units, many, many / one);
-    return true;
+    return pair.add(one, many, "unit", units, run, replyDelayMs);
 }
 
 } // namespace
@@ -113,7 +102,7 @@ int main(int argc, char **argv)
                                  "{\"step\": \"configure\", \"file\": \"config.json\"}, {\"step\": \"verify\"}]}"))
         return 1;
     const QString recipe = dir.filePath(QStringLiteral("recipe.json"));
-    Pair instant, paced;
+    ScalingRuns instant, paced;
     for (int run = 0; run < runs; ++run) {
         if (!Measure(dir.path(), recipe, units, 0, run, instant)
             || !Measure(dir.path(), recipe, units, replyDelayMs, run, paced))
