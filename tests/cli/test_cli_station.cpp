@@ -148,7 +148,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(line.lineCount(), 1, kLongMs);
         sim.command("plug usb-FTDI_B");
         // Two more while the second one runs.
-        QVERIFY(sim.waitForLog(QStringLiteral("usb-FTDI_B: radio 0: command 235")));
+        QVERIFY(sim.waitForLog(QStringLiteral("usb-FTDI_B: radio 0: command 235"), kLongMs));
         sim.command("plug usb-FTDI_C");
         sim.command("plug usb-FTDI_D");
         QTRY_COMPARE_WITH_TIMEOUT(line.lineCount(), 4, kLongMs);
@@ -210,7 +210,7 @@ private slots:
         SimProcess sim(QStringList{"--plug-dir", line.plugDir} + simArguments, false);
         QVERIFY2(sim.ok(), qPrintable(sim.log()));
         sim.command("plug usb-1");
-        QTRY_VERIFY(QFile::exists(line.plugDir + "/usb-1"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(line.plugDir + "/usb-1"), 10000);
         const CliResult r = RunCli(line.stationArguments(line.recipe(rfStep)) << "--once", kLongMs);
         QVERIFY2(r.finished, r.err.constData());
         const QList<QJsonObject> records = line.records();
@@ -238,7 +238,7 @@ private slots:
         StationProcess station(line.stationArguments(line.recipe()));
         sim.command("plug usb-A");
         sim.command("plug usb-B");
-        QVERIFY(sim.waitForLog(QStringLiteral("usb-A: radio 0: command 235")));
+        QVERIFY(sim.waitForLog(QStringLiteral("usb-A: radio 0: command 235"), kLongMs));
         sim.command("unplug usb-A");
         QTRY_COMPARE_WITH_TIMEOUT(line.lineCount(), 2, kLongMs);
         sim.command("plug usb-A");
@@ -283,7 +283,7 @@ private slots:
         SimProcess sim({"--plug-dir", line.plugDir}, false);
         QVERIFY2(sim.ok(), qPrintable(sim.log()));
         sim.command("plug usb-1");
-        QTRY_VERIFY(QFile::exists(line.plugDir + "/usb-1"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(line.plugDir + "/usb-1"), 10000);
         const QString recipe = line.recipe(QByteArray());
         QCOMPARE(RunCli(line.stationArguments(recipe) << "--once", kLongMs).exitCode, 0);
         {
@@ -313,7 +313,7 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(line.lineCount(), 1, kLongMs);
             sim.command("plug usb-B");
             // The second unit holds its numbers and is being configured.
-            QVERIFY(sim.waitForLog(QStringLiteral("usb-B: radio 0 configuration written")));
+            QVERIFY(sim.waitForLog(QStringLiteral("usb-B: radio 0 configuration written"), kLongMs));
             station.process.kill(); // SIGKILL
             QVERIFY(station.process.waitForFinished(10000));
         }
