@@ -7,6 +7,7 @@
 #include "link/serial_link.h"
 #include "protocol/config_requests.h"
 #include "protocol/link_replies.h"
+#include "protocol/radio_command.h"
 #include "session/link_controller.h"
 #include "session/programming_run.h"
 #include "session/radio_session.h"
@@ -19,9 +20,6 @@ namespace {
 using Step = StationRecipe::Step;
 using Field = ConfigDocument::Field;
 
-constexpr uint8_t kProductionNumberCommand = 130;
-constexpr uint8_t kRssiCommand = 213;
-constexpr uint8_t kRemoteRssiCommand = 225;
 // A unit just plugged in may still be starting up: its first question is
 // asked a few times before it is given up on.
 constexpr int kIdentifyAttempts = 3;
@@ -29,13 +27,6 @@ constexpr int kConfigAttempts = 3;
 // The first record may go unanswered this often before the run gives up
 // (the first send and three resends), as the command line's programming.
 constexpr int kSilentFirstRecordSends = 4;
-
-QByteArray shortRequest(uint8_t command, uint8_t p1 = 0, uint8_t p2 = 0, uint8_t p3 = 0)
-{
-    QByteArray r;
-    r.append(char(command)).append(char(p1)).append(char(p2)).append(char(p3));
-    return r;
-}
 
 uint8_t byteAt(const QByteArray &bytes, int i)
 {
@@ -423,7 +414,7 @@ void StationUnit::writeProductionNumber()
     if (!takeNumbersOnce())
         return;
     const auto number = uint16_t(*record_.productionNumber);
-    const QByteArray write = shortRequest(kProductionNumberCommand, 1, uint8_t(number >> 8), uint8_t(number));
+    const QByteArray write = ShortRequest(RadioCommand::ProductionNumber, 1, uint8_t(number >> 8), uint8_t(number));
     askWithRetries(0, write, kConfigAttempts, [this, number](Outcome outcome) {
         if (outcome != Outcome::Replied) {
             stepFailed(QStringLiteral("no answer to the production-number write"));
@@ -431,8 +422,8 @@ void StationUnit::writeProductionNumber()
         }
         progress_ = 50;
         emit changed();
-        askWithRetries(0, shortRequest(kProductionNumberCommand), kConfigAttempts, [this, number](Outcome read) {
-            if (read != Outcome::Replied || !reply_ || reply_->command != kProductionNumberCommand) {
+        askWithRetries(0, ShortRequest(RadioCommand::ProductionNumber), kConfigAttempts, [this, number](Outcome read) {
+            if (read != Outcome::Replied || !reply_ || !IsCommand(reply_->command, RadioCommand::ProductionNumber)) {
                 stepFailed(QStringLiteral("no answer to the production-number read"));
                 return;
             }
@@ -466,8 +457,8 @@ void StationUnit::rfSample(int taken, int lost)
         stepFailed(QStringLiteral("%1 of %2 samples lost (at most %3 allowed)").arg(lost).arg(taken).arg(rf.maxLost));
         return;
     }
-    const uint8_t command = rf.remoteRssi ? kRemoteRssiCommand : kRssiCommand;
-    ask(rf.reference, shortRequest(command), rf.timeoutMs, [this, taken, lost, command](Outcome outcome) {
+    const RadioCommand command = rf.remoteRssi ? RadioCommand::RemoteRssi : RadioCommand::Rssi;
+    ask(rf.reference, ShortRequest(command), rf.timeoutMs, [this, taken, lost, command](Outcome outcome) {
         const StationRecipe::RfCheck &rf = recipe_.rfCheck;
         if (outcome == Outcome::LinkLost) {
             stepFailed(QStringLiteral("unplugged"));
@@ -475,7 +466,7 @@ void StationUnit::rfSample(int taken, int lost)
         }
         progress_ = (taken + 1) * 100 / rf.samples;
         emit changed();
-        if (outcome == Outcome::NoReply || !reply_ || reply_->command != command || reply_->source != rf.reference) {
+        if (outcome == Outcome::NoReply || !reply_ || !IsCommand(reply_->command, command) || reply_->source != rf.reference) {
             rfSample(taken + 1, lost + 1);
             return;
         }
@@ -484,7 +475,7 @@ void StationUnit::rfSample(int taken, int lost)
         const auto *block = reinterpret_cast<const uint8_t *>(reply_->bytes.constData());
         const int count = int(reply_->bytes.size());
         std::optional<int> there, back;
-        if (command == kRemoteRssiCommand) {
+        if (command == RadioCommand::RemoteRssi) {
             const RemoteRssiReply r = ParseRemoteRssiReply(block, count);
             there = r.signalThereDbm;
             back = r.signalBackDbm;
