@@ -1,35 +1,28 @@
 #include "protocol/link_replies.h"
 
 #include "protocol/command_frame.h"
+#include "protocol/reply_reader.h"
 #include "protocol/test_command_requests.h"
 
 namespace {
 
 // The payload of a block as received: what lies between the command byte and
-// the two CRC bytes. A block too short to hold both has an empty payload.
+// the two CRC bytes, read by position as every reply is. A block too short to
+// hold both has an empty payload.
 class Payload {
 public:
     Payload(const uint8_t *block, int count)
-        : bytes_(block && count > 5 ? block + 3 : nullptr), count_(block && count > 5 ? count - 5 : 0)
+        : count_(block && count > 5 ? count - 5 : 0), at_(count_ > 0 ? block + 3 : nullptr, count_)
     {
     }
 
     int size() const { return count_; }
-    std::optional<uint8_t> byte(int k) const
-    {
-        return k >= 0 && k < count_ ? std::optional<uint8_t>(bytes_[k]) : std::nullopt;
-    }
-    std::optional<uint16_t> lowFirst(int k) const
-    {
-        if (k < 0 || k + 1 >= count_)
-            return std::nullopt;
-        return uint16_t(bytes_[k] | bytes_[k + 1] << 8);
-    }
+    std::optional<uint8_t> byte(int k) const { return at_.byte(k); }
+    std::optional<uint16_t> lowFirst(int k) const { return at_.word(k); }
     std::optional<int> highFirst(int k) const
     {
-        if (k < 0 || k + 1 >= count_)
-            return std::nullopt;
-        return int(bytes_[k] << 8 | bytes_[k + 1]);
+        const auto high = byte(k), low = byte(k + 1);
+        return high && low ? std::optional<int>(*high << 8 | *low) : std::nullopt;
     }
     std::optional<int> level(int k) const
     {
@@ -48,8 +41,8 @@ public:
     }
 
 private:
-    const uint8_t *bytes_;
     int count_;
+    ReplyReader at_;
 };
 
 } // namespace
