@@ -3,6 +3,7 @@
 
 #include "tests/firmware/hex_test_support.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/json_text.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
 
@@ -20,11 +21,6 @@
 
 namespace {
 
-// JSON written with ' for " (easier to read inside a C++ string).
-QByteArray J(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
 
 constexpr int kRecords = 64;
 constexpr int kLongMs = 60000;

@@ -6,6 +6,7 @@
 #include "panels/production_station.h"
 #include "session/station.h"
 #include "tests/firmware/hex_test_support.h"
+#include "tests/support/json_text.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/window_fixture.h"
@@ -20,21 +21,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-// JSON written with ' for " (easier to read inside a C++ string).
-QByteArray J(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
-void WriteText(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-} // namespace
 
 class ProductionStationTest : public QObject {
     Q_OBJECT
@@ -64,11 +50,11 @@ private slots:
         fixture.useFreshConfig();
         QByteArray image;
         QVERIFY(!WriteObjcopyBuild(dir.path(), 300, 9, &image).isEmpty());
-        WriteText(dir.filePath("config.json"), J("{'format': 1, 'channel': 7}"));
-        WriteText(dir.filePath("recipe.json"),
+        QVERIFY(WriteFile(dir.filePath("config.json"), J("{'format': 1, 'channel': 7}")));
+        QVERIFY(WriteFile(dir.filePath("recipe.json"),
                   J("{'format': 1, 'steps': [{'step': 'program', 'file': 'app.hex'},"
                     "{'step': 'configure', 'file': 'config.json', 'address': {'start': 1, 'end': 99}},"
-                    "{'step': 'verify'}]}"));
+                    "{'step': 'verify'}]}")));
     }
 
     void tilesEndGreenOrRedAsTheLogSays()
@@ -118,7 +104,7 @@ private slots:
     {
         ProductionStation *dialog = openDialog();
         QVERIFY(dialog);
-        WriteText(dir.filePath("bad.json"), J("{'format': 1, 'steps': [{'step': 'flash'}]}"));
+        QVERIFY(WriteFile(dir.filePath("bad.json"), J("{'format': 1, 'steps': [{'step': 'flash'}]}")));
         fill(*dialog, dir.filePath("bad.json"), dir.path(), dir.filePath("other.log"));
         fixture.errors.clear();
         dialog->findChild<QPushButton *>(QStringLiteral("bIniciar"))->click();

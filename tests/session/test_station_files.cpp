@@ -5,6 +5,7 @@
 #include "session/station_counters.h"
 #include "session/station_recipe.h"
 #include "tests/firmware/hex_test_support.h"
+#include "tests/support/json_text.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,18 +15,6 @@
 
 namespace {
 
-// JSON written with ' for " (easier to read inside a C++ string).
-QByteArray J(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
-void WriteText(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 UnitRecord Record(const QString &unit, bool passed)
 {
@@ -53,9 +42,9 @@ private slots:
     {
         QByteArray image;
         QVERIFY(!WriteObjcopyBuild(dir_.path(), 4, 1, &image).isEmpty());
-        WriteText(dir_.filePath("config.json"), J("{'format': 1, 'channel': 7}"));
-        WriteText(dir_.filePath("with-id.json"), J("{'format': 1, 'unique_id': '1.2.3.4'}"));
-        WriteText(dir_.filePath("broken.hex"), ":10100000ZZ\n");
+        QVERIFY(WriteFile(dir_.filePath("config.json"), J("{'format': 1, 'channel': 7}")));
+        QVERIFY(WriteFile(dir_.filePath("with-id.json"), J("{'format': 1, 'unique_id': '1.2.3.4'}")));
+        QVERIFY(WriteFile(dir_.filePath("broken.hex"), ":10100000ZZ\n"));
     }
 
     void recipeRefusedByName_data()
@@ -123,7 +112,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QString, named);
         const QString path = dir_.filePath("recipe.json");
-        WriteText(path, json);
+        QVERIFY(WriteFile(path, json));
         QString error;
         QVERIFY(!StationRecipe::load(path, &error));
         QVERIFY2(error.contains(named), qPrintable(error));
@@ -133,13 +122,13 @@ private slots:
     void recipeRead()
     {
         const QString path = dir_.filePath("recipe.json");
-        WriteText(path, J("{'format': 1, 'reply_timeout_ms': 500, 'steps': ["
+        QVERIFY(WriteFile(path, J("{'format': 1, 'reply_timeout_ms': 500, 'steps': ["
                           "{'step': 'program', 'file': 'app.hex', 'fast_ack': false},"
                           "{'step': 'configure', 'file': 'config.json', 'address': {'start': 10, 'step': 2, 'end': 20},"
                           " 'production_number': {'start': 1}},"
                           "{'step': 'verify'}, {'step': 'production_number'},"
                           "{'step': 'rf_check', 'command': 'rssi', 'reference': 3, 'min_there_dbm': -40, 'min_back_dbm': -45,"
-                          " 'samples': 4, 'max_lost': 1}]}"));
+                          " 'samples': 4, 'max_lost': 1}]}")));
         QString error;
         const auto recipe = StationRecipe::load(path, &error);
         QVERIFY2(recipe, qPrintable(error));
@@ -201,7 +190,7 @@ private slots:
     void countersRefuseAStateFileThatIsNotOne()
     {
         const QString state = dir_.filePath("bad.state");
-        WriteText(state, "{\"next_address\": 3}");
+        QVERIFY(WriteFile(state, "{\"next_address\": 3}"));
         StationCounters counters(state, CounterRange{0, 1, 10}, std::nullopt);
         QString error;
         QVERIFY(!counters.open(&error));
@@ -213,7 +202,7 @@ private slots:
         const QString log = dir_.filePath("production.log");
         const QString csv = dir_.filePath("production.csv");
         // A power cut in the middle of a line.
-        WriteText(log, QJsonDocument(Record("1.1.1.1", true).toJson()).toJson(QJsonDocument::Compact) + "\n{\"time\":\"20");
+        QVERIFY(WriteFile(log, QJsonDocument(Record("1.1.1.1", true).toJson()).toJson(QJsonDocument::Compact) + "\n{\"time\":\"20"));
         ProductionLog production(log, csv);
         QString error;
         QVERIFY2(production.open(&error), qPrintable(error));
