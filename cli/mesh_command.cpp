@@ -7,19 +7,16 @@
 #include "cli/option_checks.h"
 #include "cli/progress_display.h"
 #include "cli/text_table.h"
+#include "session/mesh_survey.h"
 
 #include <CLI/CLI.hpp>
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QRegularExpression>
-#include <QSet>
 
 #include <memory>
 
 namespace {
-
-constexpr int kHighestId = 2047;
 
 struct MeshOptions {
     LinkOptions link;
@@ -27,82 +24,17 @@ struct MeshOptions {
     bool dot = false;
 };
 
-// "0-20,31": addresses and ranges, each address once, in the order given.
 QList<int> ParseIds(const QString &text)
 {
-    static const QRegularExpression item(QStringLiteral("^(\\d{1,4})(?:-(\\d{1,4}))?$"));
-    if (text.trimmed().isEmpty())
-        throw UsageError{QStringLiteral("--ids: no radio given")};
-    QList<int> ids;
-    QSet<int> seen;
-    for (const QString &part : text.split(QLatin1Char(','))) {
-        const QRegularExpressionMatch m = item.match(part);
-        if (!m.hasMatch())
-            throw UsageError{QStringLiteral("--ids: \"%1\" is neither an address nor a range A-B").arg(part)};
-        const int first = m.captured(1).toInt();
-        const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
-        if (first > kHighestId || last > kHighestId)
-            throw UsageError{
-                QStringLiteral("--ids: \"%1\" is out of range 0..%2").arg(part).arg(kHighestId)};
-        if (last < first)
-            throw UsageError{QStringLiteral("--ids: \"%1\" runs backwards").arg(part)};
-        for (int id = first; id <= last; ++id) {
-            if (seen.contains(id))
-                throw UsageError{QStringLiteral("--ids: radio %1 is listed twice").arg(id)};
-            seen.insert(id);
-            ids.append(id);
-        }
-    }
-    return ids;
+    RadioIdList list = ParseRadioIds(text);
+    if (!list.error.isEmpty())
+        throw UsageError{QStringLiteral("--ids: %1").arg(list.error)};
+    return list.ids;
 }
 
-// One direction of a link: `to` hears `from` at `levelDbm`.
-struct HeardLink {
-    enum class Direction { TwoWay, OneWay, Unknown };
-    int from = 0;
-    int to = 0;
-    std::optional<int> levelDbm;
-    Direction direction = Direction::Unknown;
-};
-
-QString DirectionName(HeardLink::Direction d)
-{
-    switch (d) {
-    case HeardLink::Direction::TwoWay: return QStringLiteral("two-way");
-    case HeardLink::Direction::OneWay: return QStringLiteral("one-way");
-    case HeardLink::Direction::Unknown: break;
-    }
-    return QStringLiteral("unknown");
-}
-
-// Every neighbour each answering radio listed, as a link into it. The way
-// back is two-way when the neighbour answered and lists this radio,
-// one-way when it answered without it, and unknown when it was not asked
-// or did not answer.
 QList<HeardLink> LinksOf(const MeshJob &job)
 {
-    const QMap<int, NeighbourListReply> &answers = job.answers();
-    const auto lists = [&answers](int radio, int neighbour) {
-        for (const NeighbourSlot &slot : answers[radio].neighbours())
-            if (slot.address == neighbour)
-                return true;
-        return false;
-    };
-    QList<HeardLink> links;
-    for (auto it = answers.begin(); it != answers.end(); ++it) {
-        QSet<int> listed;
-        for (const NeighbourSlot &slot : it.value().neighbours()) {
-            if (listed.contains(slot.address) || slot.address == it.key())
-                continue;
-            listed.insert(slot.address);
-            HeardLink link{slot.address, it.key(), slot.signalDbm, HeardLink::Direction::Unknown};
-            if (answers.contains(slot.address))
-                link.direction = lists(slot.address, it.key()) ? HeardLink::Direction::TwoWay
-                                                               : HeardLink::Direction::OneWay;
-            links.append(link);
-        }
-    }
-    return links;
+    return HeardLinks(job.answers());
 }
 
 QString Level(const std::optional<int> &dbm)
@@ -137,24 +69,12 @@ QString MeshText(const MeshJob &job, const QList<HeardLink> &links)
     return text + QLatin1Char('\n');
 }
 
-QString MeshDot(const MeshJob &job, const QList<HeardLink> &links)
+QString MeshDotOf(const MeshJob &job)
 {
-    QString dot = QStringLiteral("digraph mesh {\n  node [shape=circle];\n");
-    for (auto it = job.answers().begin(); it != job.answers().end(); ++it)
-        dot += QStringLiteral("  \"%1\";\n").arg(it.key());
-    for (int id : job.silent())
-        dot += QStringLiteral("  \"%1\" [style=filled, fillcolor=lightgrey, color=grey60, fontcolor=grey40, "
-                              "tooltip=\"did not answer\"];\n")
-                   .arg(id);
-    for (const HeardLink &l : links) {
-        QString attributes = QStringLiteral("label=\"%1\"").arg(Level(l.levelDbm));
-        if (l.direction == HeardLink::Direction::OneWay)
-            attributes += QStringLiteral(", style=dashed");
-        else if (l.direction == HeardLink::Direction::Unknown)
-            attributes += QStringLiteral(", style=dotted");
-        dot += QStringLiteral("  \"%1\" -> \"%2\" [%3];\n").arg(l.from).arg(l.to).arg(attributes);
-    }
-    return dot + QStringLiteral("}\n");
+    MeshSurveyResult result;
+    result.answers = job.answers();
+    result.silent = job.silent();
+    return MeshDot(result);
 }
 
 QJsonObject MeshJson(const MeshJob &job, const QList<HeardLink> &links, int exitStatus)
@@ -211,7 +131,7 @@ int mesh(MeshOptions &options, bool json)
         printJsonDocument(report);
         return status;
     }
-    printOut(options.dot ? MeshDot(job, links) : MeshText(job, links));
+    printOut(options.dot ? MeshDotOf(job) : MeshText(job, links));
     if (status != ExitDone)
         job.reportFailure();
     return status;

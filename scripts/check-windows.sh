@@ -38,15 +38,18 @@ trap 'rm -rf "$work"' EXIT
 # be on the path as a whole (it holds glibc's headers): only its folder is.
 mkdir -p "$work/include"
 [ -d /usr/include/CLI ] && ln -s /usr/include/CLI "$work/include/CLI"
+# Graphviz's headers likewise (pkg-config names their folder itself).
+[ -d /usr/include/graphviz ] && ln -s /usr/include/graphviz "$work/include/graphviz"
 
 # The flags of the real build (C++20, the project root, Qt's modules and
 # their definitions), Qt's headers as system headers so that only our own
 # code's warnings show.
 {
     printf '%s\n' -std=c++20 -fsyntax-only "-I$root" "-isystem$work/include" \
-        "-isystem$qt" -DQT_CORE_LIB -DQT_GUI_LIB -DQT_NETWORK_LIB -DQT_SERIALPORT_LIB -DQT_WIDGETS_LIB \
+        "-isystem$qt" "-isystem$work/include/graphviz" \
+        -DQT_CORE_LIB -DQT_GUI_LIB -DQT_NETWORK_LIB -DQT_SERIALPORT_LIB -DQT_WIDGETS_LIB -DQT_CHARTS_LIB \
         "'-DVX204_VERSION=\"windows-check\"'" "-isystem$qt_mkspecs/win32-g++"
-    for module in QtCore QtGui QtNetwork QtSerialPort QtWidgets; do
+    for module in QtCore QtGui QtNetwork QtSerialPort QtWidgets QtCharts; do
         printf '%s\n' "-isystem$qt/$module"
     done
 } >"$work/flags"

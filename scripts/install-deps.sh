@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-serialport-dev libgl-dev
+    qt6-charts-dev libqt6opengl6-dev  # the link-quality chart (Qt Charts needs Qt OpenGL's CMake files)
+    libgraphviz-dev    # neato places the radios of the mesh map
     socat              # virtual serial pairs for the serial-link tests
     srecord binutils   # reference Intel HEX writers used by tests and benchmarks
     xvfb xauth         # opening the window on a machine without a display
