@@ -8,6 +8,7 @@
 #include "cli/text_table.h"
 #include "core/session_log.h"
 #include "core/whole_write.h"
+#include "session/link_sample_csv.h"
 
 #include <CLI/CLI.hpp>
 
@@ -37,10 +38,7 @@ struct LinkTestOptions {
 
 QString TestName(LinkTest test)
 {
-    for (const auto &[name, value] : kTests)
-        if (value == test)
-            return QString::fromStdString(name);
-    return QStringLiteral("local-noise");
+    return LinkCsv::testName(test);
 }
 
 QString Field(const std::optional<int> &value)
@@ -116,14 +114,6 @@ QString Sparkline(const std::deque<LinkSample> &recent, int width)
     return line;
 }
 
-QString CsvRow(const QStringList &fields)
-{
-    QStringList quoted;
-    for (const QString &f : fields)
-        quoted << SessionLog::csvField(f);
-    return quoted.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-}
-
 QJsonObject LevelJson(const RunningLevel &level)
 {
     return {{QStringLiteral("count"), level.count()},
@@ -144,15 +134,7 @@ public:
         connect(&job, &LinkTestJob::sampleTaken, this, &LinkTestReport::sampleTaken);
     }
 
-    static QString csvHeader()
-    {
-        return CsvRow({QStringLiteral("sequence"), QStringLiteral("time"), QStringLiteral("target"),
-                       QStringLiteral("test"), QStringLiteral("signal_there_dbm"), QStringLiteral("signal_back_dbm"),
-                       QStringLiteral("noise_min_dbm"), QStringLiteral("noise_median_dbm"),
-                       QStringLiteral("noise_max_dbm"), QStringLiteral("retries_there"),
-                       QStringLiteral("retries_back"), QStringLiteral("hops_there"), QStringLiteral("hops_back"),
-                       QStringLiteral("round_trip_ms"), QStringLiteral("answered")});
-    }
+    static QString csvHeader() { return LinkCsv::row(LinkCsv::columns()); }
 
     const QString &csvError() const { return csvError_; }
 
@@ -321,14 +303,7 @@ private:
     {
         if (!csv_ || !csvError_.isEmpty())
             return;
-        const LinkMeasurement &m = sample.measurement;
-        const QString row = CsvRow({QString::number(sample.sequence), SessionLog::isoTime(sample.localTime()),
-                                    QString::number(job_.request().target), TestName(job_.request().test),
-                                    Field(m.signalThereDbm), Field(m.signalBackDbm), Field(m.noiseMinimumDbm),
-                                    Field(m.noiseMedianDbm), Field(m.noiseMaximumDbm), Field(m.retriesThere),
-                                    Field(m.retriesBack), Field(m.hopsThere), Field(m.hopsBack),
-                                    Field(m.roundTripMs),
-                                    sample.answered ? QStringLiteral("true") : QStringLiteral("false")});
+        const QString row = LinkCsv::row(LinkCsv::fields(sample, job_.request().target, job_.request().test));
         if (!WriteWhole(*csv_, row.toUtf8())) {
             // A CSV that silently ends early would read as a shorter run.
             csvError_ = QStringLiteral("%1: %2").arg(csv_->fileName(), csv_->errorString());

@@ -26,9 +26,19 @@ struct MeshOptions {
 
 QList<int> ParseIds(const QString &text)
 {
-    RadioIdList list = ParseRadioIds(text);
-    if (!list.error.isEmpty())
-        throw UsageError{QStringLiteral("--ids: %1").arg(list.error)};
+    const RadioIdList list = ParseRadioIds(text);
+    using Fault = RadioIdList::Fault;
+    switch (list.fault) {
+    case Fault::None: return list.ids;
+    case Fault::Empty: throw UsageError{QStringLiteral("--ids: no radio given")};
+    case Fault::NotAnAddress:
+        throw UsageError{QStringLiteral("--ids: \"%1\" is neither an address nor a range A-B").arg(list.item)};
+    case Fault::OutOfRange:
+        throw UsageError{
+            QStringLiteral("--ids: \"%1\" is out of range 0..%2").arg(list.item).arg(RadioIdList::kHighestId)};
+    case Fault::Backwards: throw UsageError{QStringLiteral("--ids: \"%1\" runs backwards").arg(list.item)};
+    case Fault::Twice: throw UsageError{QStringLiteral("--ids: radio %1 is listed twice").arg(list.item)};
+    }
     return list.ids;
 }
 

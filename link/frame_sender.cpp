@@ -27,7 +27,8 @@ void FrameSender::sendFrame(int target, const uint8_t *request, unsigned count)
         link->write(frame);
         emit wrote(link, uint16_t(target & 0xFFFF), frame);
     }
-    EchoFrame(frame, state_.options().isOn(DisplayOptions::DecimalNumbers), echoPane_, terminalPane_);
+    if (echoShown_)
+        EchoFrame(frame, state_.options().isOn(DisplayOptions::DecimalNumbers), echoPane_, terminalPane_);
 }
 
 void FrameSender::sendFrame(int target, const QByteArray &request)

@@ -36,6 +36,11 @@ public:
     // The link the next frame goes to, or nullptr.
     RadioLink *activeLink() const;
 
+    // Whether frames are echoed into the panes (a link test the user does not
+    // want in the terminal turns it off around its own sends).
+    void setEchoShown(bool shown) { echoShown_ = shown; }
+    bool echoShown() const { return echoShown_; }
+
     const QByteArray &frameBuffer() const { return frameBuffer_; }
     int lastFrameLength() const { return lastFrameLength_; }
 
@@ -51,4 +56,5 @@ private:
     RadioLink *link_ = nullptr;
     QByteArray frameBuffer_;
     int lastFrameLength_ = 0;
+    bool echoShown_ = true;
 };

@@ -10,6 +10,7 @@
 #include "protocol/test_command_requests.h"
 #include "link/transmit_echo.h"
 #include "widgets/leave_hook.h"
+#include "panels/link_quality_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -224,7 +225,10 @@ void TestPage::buildControls()
     prodGrid->addWidget(wrNumProd, 1, 0);
     prodGrid->addWidget(rdNumProd, 2, 0);
     grid->addWidget(producao, 9, 2);
-    grid->setRowStretch(10, 1);
+    QPushButton *enlace = makeButton(QStringLiteral("bEnlace"), QStringLiteral("ENLACE…"));
+    enlace->setToolTip(QStringLiteral("Qualidade do enlace: gráfico ao vivo e mapa da malha"));
+    grid->addWidget(enlace, 10, 0);
+    grid->setRowStretch(11, 1);
 
     connect(envia, &QPushButton::clicked, this, &TestPage::sendTestCommand);
     connect(repeatTimer_, &QTimer::timeout, this, &TestPage::sendTestCommand);
@@ -234,6 +238,7 @@ void TestPage::buildControls()
     connect(wrNumProd, &QPushButton::clicked, this, &TestPage::writeProductionNumber);
     connect(rdNumProd, &QPushButton::clicked, this, &TestPage::readProductionNumber);
     connect(geraEvento, &QPushButton::clicked, this, &TestPage::generateEvent);
+    connect(enlace, &QPushButton::clicked, this, &TestPage::openLinkQuality);
 
     showSharedList(targetList_, ctx.addressModel);
     showSharedList(relayList_, ctx.addressModel);
@@ -393,4 +398,17 @@ void TestPage::generateEvent()
             zona_->setText(QString::number(eventZone_));
         }
     });
+}
+
+void TestPage::openLinkQuality()
+{
+    ensureBuilt();
+    if (!linkQuality_)
+        linkQuality_ = new LinkQualityWindow(ctx.session, this);
+    linkQuality_->setStartTarget(targetList_->currentIndex(),
+                                 relayCheck_->isChecked() ? std::optional<int>(relayList_->currentIndex())
+                                                          : std::nullopt);
+    linkQuality_->show();
+    linkQuality_->raise();
+    linkQuality_->activateWindow();
 }

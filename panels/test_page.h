@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+class LinkQualityWindow;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -39,6 +40,12 @@ public slots:
     void generateEvent();          // `Button31`
     void commitEventCode();        // leaving `evn`
     void commitEventZone();        // leaving `zona`
+    // `bEnlace`: the link-quality window, on this page's target and relay.
+    void openLinkQuality();
+
+public:
+    // The link-quality window once opened, else nullptr.
+    LinkQualityWindow *linkQuality() const { return linkQuality_; }
 
 protected:
     void buildControls() override;
@@ -66,6 +73,7 @@ private:
     QLineEdit *evn_, *zona_;
     QCheckBox *sequentialCheck_ = nullptr;
 
+    LinkQualityWindow *linkQuality_ = nullptr;
     bool meshControlsShown_ = false;
     int nBytesCount_ = 10;          // NBytesCount, 0..500
     uint8_t generatorTestSeq_ = 0;  // GeneratorTestSeq, wraps

@@ -5,6 +5,7 @@
 #include "core/session_log.h"
 #include "core/shared_state.h"
 #include "decode/reply_decoder.h"
+#include "link/frame_sender.h"
 #include "link/radio_link.h"
 #include "session/radio_session.h"
 
@@ -39,7 +40,18 @@ LinkSampler::LinkSampler(RadioSession &session, QObject *parent) : QObject(paren
     });
 }
 
-LinkSampler::~LinkSampler() = default;
+LinkSampler::~LinkSampler()
+{
+    if (!shownInPanes_)
+        session_.setQuietReply(std::nullopt);
+}
+
+void LinkSampler::setShownInPanes(bool shown)
+{
+    shownInPanes_ = shown;
+    if (shown)
+        session_.setQuietReply(std::nullopt);
+}
 
 void LinkSampler::start(const QList<LinkRequest> &schedule)
 {
@@ -62,6 +74,9 @@ void LinkSampler::stop()
         session_.pending().clear();
     stopAwaiting();
     inFlight_ = -1;
+    // A page's own request to that radio prints again.
+    if (!shownInPanes_)
+        session_.setQuietReply(std::nullopt);
 }
 
 void LinkSampler::stopAwaiting()
@@ -98,6 +113,8 @@ void LinkSampler::scheduleNext()
     const int next = nextEntry();
     if (next < 0) {
         running_ = false;
+        if (!shownInPanes_)
+            session_.setQuietReply(std::nullopt);
         emit finished();
         return;
     }
@@ -141,9 +158,17 @@ void LinkSampler::sendNext()
     if (awaitingOn_)
         awaitingOn_->setAwaitedReply(LinkTestReply(request.test, request.target));
     waitClock_.start();
+    // Kept out of the panes when asked: the frame's echo now, its reply (and
+    // a late one) until the next request or the end of the run.
+    FrameSender &sender = session_.sender();
+    sender.setEchoShown(shownInPanes_);
+    session_.setQuietReply(shownInPanes_ ? std::nullopt
+                                         : std::optional<AwaitedReply>(LinkTestReply(request.test, request.target)));
     try {
         session_.ask(request.target, LinkTestRequest(request.test));
+        sender.setEchoShown(true);
     } catch (const HandlerError &e) {
+        sender.setEchoShown(true);
         pending.setTimeoutMs(pageTimeoutMs);
         targets.setRelay(relay);
         pending.clear();

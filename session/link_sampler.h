@@ -51,6 +51,11 @@ public:
     void setTimeoutMs(int ms) { timeoutMs_ = ms; }
     int timeoutMs() const { return timeoutMs_; }
 
+    // Whether the requests are echoed and their replies printed in the
+    // panes (they are logged either way). Default: shown.
+    void setShownInPanes(bool shown);
+    bool shownInPanes() const { return shownInPanes_; }
+
     // Starts the schedule afresh (a run in hand is stopped, the histories
     // cleared). The first request goes out on the next turn of the event
     // loop.
@@ -97,6 +102,7 @@ private:
     QElapsedTimer runClock_;
     QElapsedTimer waitClock_;
     int timeoutMs_ = kDefaultTimeoutMs;
+    bool shownInPanes_ = true;
     bool running_ = false;
     qint64 turns_ = 0;
     int inFlight_ = -1; // the entry whose request is out, or -1

@@ -12,29 +12,30 @@
 RadioIdList ParseRadioIds(const QString &text)
 {
     static const QRegularExpression item(QStringLiteral("^(\\d{1,4})(?:-(\\d{1,4}))?$"));
-    const auto fault = [](const QString &error) { return RadioIdList{{}, error}; };
+    using Fault = RadioIdList::Fault;
+    const auto fault = [](Fault f, const QString &item) { return RadioIdList{{}, f, item}; };
     if (text.trimmed().isEmpty())
-        return fault(QStringLiteral("no radio given"));
+        return fault(Fault::Empty, QString());
     QList<int> ids;
     QSet<int> seen;
     for (const QString &part : text.split(QLatin1Char(','))) {
         const QRegularExpressionMatch m = item.match(part.trimmed());
         if (!m.hasMatch())
-            return fault(QStringLiteral("\"%1\" is neither an address nor a range A-B").arg(part));
+            return fault(Fault::NotAnAddress, part);
         const int first = m.captured(1).toInt();
         const int last = m.captured(2).isEmpty() ? first : m.captured(2).toInt();
         if (first > RadioIdList::kHighestId || last > RadioIdList::kHighestId)
-            return fault(QStringLiteral("\"%1\" is out of range 0..%2").arg(part).arg(RadioIdList::kHighestId));
+            return fault(Fault::OutOfRange, part);
         if (last < first)
-            return fault(QStringLiteral("\"%1\" runs backwards").arg(part));
+            return fault(Fault::Backwards, part);
         for (int id = first; id <= last; ++id) {
             if (seen.contains(id))
-                return fault(QStringLiteral("radio %1 is listed twice").arg(id));
+                return fault(Fault::Twice, QString::number(id));
             seen.insert(id);
             ids.append(id);
         }
     }
-    return {ids, {}};
+    return {ids, Fault::None, {}};
 }
 
 QString DirectionName(HeardLink::Direction direction)

@@ -16,12 +16,14 @@ class RadioSession;
 struct RadioReply;
 
 // "0-20,31": addresses 0..2047 and ranges, each address once, in the order
-// given. On a fault `error` names the item (backwards ranges, duplicates,
-// values out of range and words are refused) and `ids` is empty.
+// given. On a fault, `fault` says which and `item` is the offending item as
+// typed (for a radio listed twice, its address); `ids` is then empty.
 struct RadioIdList {
     static constexpr int kHighestId = 2047;
+    enum class Fault { None, Empty, NotAnAddress, OutOfRange, Backwards, Twice };
     QList<int> ids;
-    QString error;
+    Fault fault = Fault::None;
+    QString item;
 };
 RadioIdList ParseRadioIds(const QString &text);
 

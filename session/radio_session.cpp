@@ -123,6 +123,15 @@ void RadioSession::receive(RadioLink &link, const QByteArray &block)
 
 void RadioSession::decodeAndLog(RadioLink &link, const QByteArray &block)
 {
+    const bool quiet = quietReply_ && block.size() >= 3
+                       && uint16_t(uint8_t(block[0]) | uint8_t(block[1]) << 8) == quietReply_->source
+                       && uint8_t(block[2]) == quietReply_->command;
+    // Unmuted however the decoding ends (a handler may throw out of it).
+    struct Muted {
+        TrafficRecorder &recorder;
+        ~Muted() { recorder.setPaneMuted(false); }
+    } muted{*recorder_};
+    recorder_->setPaneMuted(quiet);
     if (!recorder_->log()) {
         decoder_->decodeReply(block);
         return;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/cipher_keys.h"
+#include "protocol/link_replies.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 class FrameSender;
 class LinkController;
@@ -71,6 +73,11 @@ public:
     // Throws HandlerError as SerialLink::write does.
     void writeSerial(const QByteArray &bytes);
 
+    // Blocks from `quiet.source` to `quiet.command` are decoded, published and
+    // logged as every block is, but print nothing into the terminal pane
+    // (a link test the user keeps out of it); nullopt: every block prints.
+    void setQuietReply(std::optional<AwaitedReply> quiet) { quietReply_ = quiet; }
+
     // Logs every frame and block from now on into `log`; nothing stops
     // logging. The session keeps the log until it is replaced.
     void setSessionLog(std::unique_ptr<SessionLog> log);
@@ -99,4 +106,5 @@ private:
     std::unique_ptr<FrameSender> sender_;
     std::unique_ptr<ReplyDecoder> decoder_;
     std::unique_ptr<ProgrammingRun> programmer_;
+    std::optional<AwaitedReply> quietReply_;
 };

@@ -76,14 +76,16 @@ void TrafficRecorder::writeHeld()
 
 void TrafficRecorder::insertText(const QString &text)
 {
-    terminal_.insertText(text);
+    if (!paneMuted_)
+        terminal_.insertText(text);
     if (!decoding_.empty())
         decoding_.back()->record.text += text;
 }
 
 void TrafficRecorder::addLine(const QString &text)
 {
-    terminal_.addLine(text);
+    if (!paneMuted_)
+        terminal_.addLine(text);
     if (decoding_.empty())
         return;
     // As the pane adds it, judged by the block's own text.
@@ -96,7 +98,8 @@ void TrafficRecorder::addLine(const QString &text)
 
 void TrafficRecorder::scrollToEnd()
 {
-    terminal_.scrollToEnd();
+    if (!paneMuted_)
+        terminal_.scrollToEnd();
 }
 
 void TrafficRecorder::clearText()

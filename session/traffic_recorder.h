@@ -45,6 +45,11 @@ public:
     void holdWrites(bool on);
     void writeHeld();
 
+    // While muted, text still goes into the log's records but not on to the
+    // terminal pane.
+    void setPaneMuted(bool muted) { paneMuted_ = muted; }
+    bool paneMuted() const { return paneMuted_; }
+
     void insertText(const QString &text) override;
     void addLine(const QString &text) override;
     void scrollToEnd() override;
@@ -66,5 +71,6 @@ private:
     // reply is handled runs the event loop, and another block may come in.
     std::vector<Entry *> decoding_;
     bool hold_ = false;
+    bool paneMuted_ = false;
     SessionLog::LocalClock clock_;
 };

@@ -1,0 +1,47 @@
+#include "panels/link_quality_window.h"
+
+#include "panels/link_test_tab.h"
+#include "panels/mesh_tab.h"
+#include "session/mesh_survey.h"
+
+#include <QCloseEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+LinkQualityWindow::LinkQualityWindow(RadioSession &session, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("LinkQuality"));
+    setWindowTitle(QStringLiteral("Qualidade do enlace"));
+    setModal(false);
+    setSizeGripEnabled(true);
+    // A window of its own beside the main one, with the frame's usual
+    // buttons (a dialog's frame would give it only a close button).
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    tabs_ = new QTabWidget(this);
+    linkTest_ = new LinkTestTab(session, tabs_);
+    mesh_ = new MeshTab(session, tabs_);
+    tabs_->addTab(linkTest_, QStringLiteral("Teste de enlace"));
+    tabs_->addTab(mesh_, QStringLiteral("Malha"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(tabs_);
+    resize(1100, 680);
+
+    connect(linkTest_, &LinkTestTab::runningChanged, mesh_, &MeshTab::setLinkBusy);
+    connect(mesh_, &MeshTab::runningChanged, linkTest_, &LinkTestTab::setSurveyBusy);
+}
+
+LinkQualityWindow::~LinkQualityWindow() = default;
+
+void LinkQualityWindow::setStartTarget(int target, std::optional<int> relay)
+{
+    if (!linkTest_->running())
+        linkTest_->setTarget(target, relay);
+}
+
+void LinkQualityWindow::closeEvent(QCloseEvent *event)
+{
+    linkTest_->stopTest();
+    mesh_->stopSurvey();
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,399 @@
+#include "panels/link_test_tab.h"
+
+#include "core/whole_write.h"
+#include "session/link_sample_csv.h"
+#include "session/link_sampler.h"
+#include "widgets/error_box.h"
+#include "widgets/link_chart.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+// The noise beside a signal test is asked once for this many signal samples:
+// it changes slowly, and every request takes the radio's air time.
+constexpr int kNoiseEvery = 5;
+
+enum StatsRow { Sent, Answered, Loss, Retries, SignalThere, SignalBack, Noise, Response, RadioRoundTrip, RowCount };
+
+QComboBox *NamedCombo(const QString &name, const QStringList &items, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItems(items);
+    return box;
+}
+
+QPushButton *NamedButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QStringList Addresses(bool withNone)
+{
+    QStringList items;
+    if (withNone)
+        items << QString();
+    for (int id = 0; id <= 2047; ++id)
+        items << QString::number(id);
+    return items;
+}
+
+const QLocale &Portuguese()
+{
+    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
+    return locale;
+}
+
+QString Number(double value, int decimals)
+{
+    return Portuguese().toString(value, 'f', decimals);
+}
+} // namespace
+
+const QList<LinkTest> &LinkTestTab::kinds()
+{
+    static const QList<LinkTest> tests{LinkTest::Rssi, LinkTest::RetryRssi, LinkTest::RemoteRssi, LinkTest::Noise};
+    return tests;
+}
+
+LinkTestTab::LinkTestTab(RadioSession &session, QWidget *parent)
+    : QWidget(parent), session_(session), sampler_(std::make_unique<LinkSampler>(session))
+{
+    setObjectName(QStringLiteral("LinkTestTab"));
+    target_ = NamedCombo(QStringLiteral("LinkTarget"), Addresses(false), this);
+    target_->setCurrentIndex(1);
+    via_ = NamedCombo(QStringLiteral("LinkVia"), Addresses(true), this);
+    via_->setToolTip(QStringLiteral("Rádio repetidor (vazio: direto)"));
+    for (QComboBox *box : {target_, via_}) {
+        box->setMaxVisibleItems(20);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(5);
+    }
+    kind_ = NamedCombo(QStringLiteral("LinkKind"),
+                       {QStringLiteral("RSSI"), QStringLiteral("RETRY+RSSI"), QStringLiteral("RSSI REMOTO"),
+                        QStringLiteral("RUÍDO")},
+                       this);
+    interval_ = new QSpinBox(this);
+    interval_->setObjectName(QStringLiteral("LinkInterval"));
+    interval_->setRange(0, 3600000);
+    interval_->setSingleStep(100);
+    interval_->setValue(1000);
+    interval_->setSuffix(QStringLiteral(" ms"));
+    count_ = new QSpinBox(this);
+    count_->setObjectName(QStringLiteral("LinkCount"));
+    count_->setRange(0, 100000000);
+    count_->setValue(0);
+    count_->setSpecialValueText(QStringLiteral("0 (até parar)"));
+    noise_ = new QCheckBox(QStringLiteral("Medir ruído"), this);
+    noise_->setObjectName(QStringLiteral("LinkNoise"));
+    noise_->setChecked(true);
+    noise_->setToolTip(QStringLiteral("Pede o ruído ao rádio a cada %1 medidas, para mostrar a margem").arg(kNoiseEvery));
+    echo_ = new QCheckBox(QStringLiteral("Mostrar no terminal"), this);
+    echo_->setObjectName(QStringLiteral("LinkEcho"));
+    echo_->setChecked(true);
+
+    start_ = NamedButton(QStringLiteral("LinkStart"), QStringLiteral("Iniciar"), this);
+    stop_ = NamedButton(QStringLiteral("LinkStop"), QStringLiteral("Parar"), this);
+    mark_ = NamedButton(QStringLiteral("LinkMark"), QStringLiteral("Marcar"), this);
+    mark_->setToolTip(QStringLiteral("Marca este instante no gráfico e no CSV"));
+    csv_ = NamedButton(QStringLiteral("LinkCsv"), QStringLiteral("Exportar CSV…"), this);
+    state_ = new QLabel(this);
+    state_->setObjectName(QStringLiteral("LinkState"));
+
+    chart_ = new LinkChart(this);
+    chart_->setObjectName(QStringLiteral("LinkChart"));
+
+    stats_ = new QTableWidget(RowCount, 4, this);
+    stats_->setObjectName(QStringLiteral("LinkStats"));
+    stats_->setHorizontalHeaderLabels(
+        {QStringLiteral("mín"), QStringLiteral("méd"), QStringLiteral("máx"), QStringLiteral("desvio")});
+    stats_->setVerticalHeaderLabels({QStringLiteral("Enviados"), QStringLiteral("Respondidos"),
+                                     QStringLiteral("Perda (%)"), QStringLiteral("Retentativas ida/volta"),
+                                     QStringLiteral("Sinal ida (dBm)"), QStringLiteral("Sinal volta (dBm)"),
+                                     QStringLiteral("Ruído (dBm)"), QStringLiteral("Resposta (ms)"),
+                                     QStringLiteral("Ida e volta no rádio (ms)")});
+    stats_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stats_->setSelectionMode(QAbstractItemView::NoSelection);
+    stats_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    stats_->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (int row = 0; row < RowCount; ++row)
+        for (int column = 0; column < 4; ++column) {
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            stats_->setItem(row, column, item);
+        }
+    // The counts are one figure each.
+    for (int row : {Sent, Answered, Loss, Retries})
+        stats_->setSpan(row, 0, 1, 4);
+
+    auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->addRow(QStringLiteral("Destino"), target_);
+    form->addRow(QStringLiteral("Via"), via_);
+    form->addRow(QStringLiteral("Teste"), kind_);
+    form->addRow(QStringLiteral("Intervalo"), interval_);
+    form->addRow(QStringLiteral("Quantidade"), count_);
+    form->addRow(noise_);
+    form->addRow(echo_);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {start_, stop_, mark_})
+        buttons->addWidget(b);
+    auto *controls = new QVBoxLayout;
+    controls->addLayout(form);
+    controls->addLayout(buttons);
+    controls->addWidget(csv_);
+    controls->addWidget(state_);
+    controls->addWidget(stats_, 1);
+    auto *side = new QWidget(this);
+    side->setLayout(controls);
+    side->setMinimumWidth(300);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(side);
+    splitter->addWidget(chart_);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(splitter);
+
+    chooseCsvFile = [this] { return chooseWithDialog(); };
+    connect(start_, &QPushButton::clicked, this, &LinkTestTab::startTest);
+    connect(stop_, &QPushButton::clicked, this, &LinkTestTab::stopTest);
+    connect(mark_, &QPushButton::clicked, this, &LinkTestTab::addMarker);
+    connect(csv_, &QPushButton::clicked, this, &LinkTestTab::exportCsv);
+    connect(kind_, &QComboBox::currentIndexChanged, this, &LinkTestTab::kindChosen);
+    connect(echo_, &QCheckBox::toggled, sampler_.get(), &LinkSampler::setShownInPanes);
+    connect(sampler_.get(), &LinkSampler::sampleTaken, this, &LinkTestTab::sampleTaken);
+    connect(sampler_.get(), &LinkSampler::finished, this, [this] {
+        setRunning(false);
+        state_->setText(QStringLiteral("Concluído"));
+    });
+    connect(sampler_.get(), &LinkSampler::sendFailed, this, [this](const QString &message) {
+        setRunning(false);
+        state_->setText(QStringLiteral("Interrompido"));
+        ErrorBox::show(message);
+    });
+    setRunning(false);
+    showStatistics();
+}
+
+LinkTestTab::~LinkTestTab()
+{
+    // The chart draws from the sampler's histories: it lets go of them first.
+    chart_->setHistories(nullptr, nullptr);
+}
+
+bool LinkTestTab::running() const
+{
+    return sampler_->running();
+}
+
+void LinkTestTab::setTarget(int target, std::optional<int> relay)
+{
+    if (target >= 0 && target < target_->count())
+        target_->setCurrentIndex(target);
+    via_->setCurrentIndex(relay && *relay >= 0 && *relay + 1 < via_->count() ? *relay + 1 : 0);
+}
+
+void LinkTestTab::kindChosen()
+{
+    noise_->setEnabled(kinds()[std::max(0, kind_->currentIndex())] != LinkTest::Noise);
+}
+
+void LinkTestTab::setSurveyBusy(bool busy)
+{
+    surveyBusy_ = busy;
+    if (!running()) {
+        start_->setEnabled(!busy);
+        start_->setToolTip(busy ? QStringLiteral("Pare a varredura da malha antes de iniciar o teste") : QString());
+    }
+}
+
+void LinkTestTab::startTest()
+{
+    if (running() || surveyBusy_)
+        return;
+    const LinkTest test = kinds()[std::max(0, kind_->currentIndex())];
+    LinkRequest request;
+    request.test = test;
+    request.target = target_->currentIndex();
+    request.relay = via_->currentIndex() > 0 ? std::optional<int>(via_->currentIndex() - 1) : std::nullopt;
+    request.count = count_->value();
+    request.intervalMs = interval_->value();
+    QList<LinkRequest> schedule{request};
+    signalEntry_ = test == LinkTest::Noise ? -1 : 0;
+    noiseEntry_ = test == LinkTest::Noise ? 0 : -1;
+    if (test != LinkTest::Noise && noise_->isChecked()) {
+        LinkRequest noise = request;
+        noise.test = LinkTest::Noise;
+        noise.count = request.count ? std::max<qint64>(1, request.count / kNoiseEvery) : 0;
+        noise.intervalMs = request.intervalMs * kNoiseEvery;
+        schedule << noise;
+        noiseEntry_ = 1;
+    }
+    markers_.clear();
+    response_ = RunningLevel();
+    // start() makes the histories anew: the chart must not hold the old ones.
+    chart_->setHistories(nullptr, nullptr);
+    chart_->clear();
+    sampler_->setShownInPanes(echo_->isChecked());
+    sampler_->start(schedule);
+    chart_->setHistories(signalEntry_ >= 0 ? &sampler_->history(signalEntry_) : nullptr,
+                         noiseEntry_ >= 0 ? &sampler_->history(noiseEntry_) : nullptr);
+    setRunning(true);
+    state_->setText(QStringLiteral("Medindo…"));
+    showStatistics();
+}
+
+void LinkTestTab::stopTest()
+{
+    if (!sampler_->running())
+        return;
+    sampler_->stop();
+    setRunning(false);
+    state_->setText(QStringLiteral("Parado"));
+}
+
+void LinkTestTab::addMarker()
+{
+    if (sampler_->schedule().isEmpty())
+        return;
+    const Marker marker{int(markers_.size()) + 1, QDateTime::currentMSecsSinceEpoch()};
+    markers_.append(marker);
+    chart_->addMarker(marker.number, marker.ms);
+}
+
+void LinkTestTab::setRunning(bool running)
+{
+    start_->setEnabled(!running && !surveyBusy_);
+    stop_->setEnabled(running);
+    mark_->setEnabled(running);
+    for (QWidget *w : std::initializer_list<QWidget *>{target_, via_, kind_, interval_, count_})
+        w->setEnabled(!running);
+    noise_->setEnabled(!running && kinds()[std::max(0, kind_->currentIndex())] != LinkTest::Noise);
+    emit runningChanged(running);
+}
+
+void LinkTestTab::sampleTaken(int entry, const LinkSample &sample)
+{
+    if (entry == (signalEntry_ >= 0 ? signalEntry_ : noiseEntry_) && sample.answered)
+        response_.add(sample.waitedMs);
+    chart_->samplesAdded();
+    showStatistics();
+}
+
+void LinkTestTab::showStatistics()
+{
+    const auto set = [this](int row, int column, const QString &text) { stats_->item(row, column)->setText(text); };
+    const auto level = [&set](int row, const RunningLevel &l) {
+        set(row, 0, l.minimum() ? Number(*l.minimum(), 0) : QString());
+        set(row, 1, l.mean() ? Number(*l.mean(), 1) : QString());
+        set(row, 2, l.maximum() ? Number(*l.maximum(), 0) : QString());
+        set(row, 3, l.standardDeviation() ? Number(*l.standardDeviation(), 1) : QString());
+    };
+    const int main = signalEntry_ >= 0 ? signalEntry_ : noiseEntry_;
+    if (main < 0 || sampler_->schedule().isEmpty()) {
+        for (int row = 0; row < RowCount; ++row)
+            for (int column = 0; column < 4; ++column)
+                set(row, column, QString());
+        return;
+    }
+    const LinkStatistics &s = sampler_->history(main).statistics();
+    set(Sent, 0, QString::number(s.sent));
+    set(Answered, 0, QString::number(s.answered));
+    set(Loss, 0, Number(s.lossPercent(), 1));
+    set(Retries, 0, QStringLiteral("%1/%2").arg(s.retriesThere).arg(s.retriesBack));
+    level(SignalThere, s.signalThere);
+    level(SignalBack, s.signalBack);
+    level(Noise, noiseEntry_ >= 0 ? sampler_->history(noiseEntry_).statistics().noiseMedian : RunningLevel());
+    level(Response, response_);
+    level(RadioRoundTrip, s.roundTrip);
+}
+
+bool LinkTestTab::writeCsv(const QString &path, QString *error) const
+{
+    // Both tests' samples in the order they were sent, each marker on the
+    // first row sent after it.
+    struct Row {
+        const LinkSample *sample;
+        int entry;
+    };
+    std::vector<Row> rows;
+    for (int entry = 0; entry < sampler_->schedule().size(); ++entry) {
+        const LinkSampleHistory &h = sampler_->history(entry);
+        for (const auto *part : {&h.older(), &h.recent()})
+            for (const LinkSample &s : *part)
+                rows.push_back({&s, entry});
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Row &a, const Row &b) { return a.sample->sentMs < b.sample->sentMs; });
+
+    QStringList columns = LinkCsv::columns();
+    columns << QStringLiteral("marker");
+    QString text = LinkCsv::row(columns);
+    qsizetype nextMarker = 0;
+    const auto markersUpTo = [this, &nextMarker](qint64 ms) {
+        QStringList numbers;
+        while (nextMarker < markers_.size() && markers_[nextMarker].ms <= ms)
+            numbers << QString::number(markers_[nextMarker++].number);
+        return numbers.join(QLatin1Char(' '));
+    };
+    for (const Row &row : rows) {
+        const LinkRequest &request = sampler_->schedule()[row.entry];
+        QStringList fields = LinkCsv::fields(*row.sample, request.target, request.test);
+        fields << markersUpTo(row.sample->sentMs);
+        text += LinkCsv::row(fields);
+    }
+    // Markers set after the last sample: a row of their own.
+    while (nextMarker < markers_.size()) {
+        const Marker &m = markers_[nextMarker];
+        LinkSample at;
+        at.sentMs = m.ms;
+        at.utcOffsetSeconds = QDateTime::fromMSecsSinceEpoch(m.ms).offsetFromUtc();
+        QStringList fields(columns.size());
+        fields[1] = LinkCsv::fields(at, 0, LinkTest::Rssi)[1];
+        fields.last() = markersUpTo(m.ms);
+        text += LinkCsv::row(fields);
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !WriteWhole(file, text.toUtf8())) {
+        *error = QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString LinkTestTab::chooseWithDialog()
+{
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar CSV"), QStringLiteral("enlace.csv"),
+                                        QStringLiteral("CSV (*.csv);;All (*)"));
+}
+
+void LinkTestTab::exportCsv()
+{
+    const QString path = chooseCsvFile();
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeCsv(path, &error))
+        ErrorBox::show(error);
+}

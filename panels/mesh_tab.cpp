@@ -1,0 +1,243 @@
+#include "panels/mesh_tab.h"
+
+#include "session/mesh_survey.h"
+#include "widgets/error_box.h"
+#include "widgets/mesh_map.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton *NamedButton(const QString &name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QString IdsFault(const RadioIdList &list)
+{
+    using Fault = RadioIdList::Fault;
+    switch (list.fault) {
+    case Fault::None: break;
+    case Fault::Empty: return QStringLiteral("Informe os rádios a varrer (por exemplo 0-20).");
+    case Fault::NotAnAddress:
+        return QStringLiteral("\"%1\" não é um endereço nem uma faixa A-B.").arg(list.item.trimmed());
+    case Fault::OutOfRange:
+        return QStringLiteral("\"%1\" está fora da faixa 0..%2.").arg(list.item.trimmed()).arg(RadioIdList::kHighestId);
+    case Fault::Backwards: return QStringLiteral("A faixa \"%1\" está invertida.").arg(list.item.trimmed());
+    case Fault::Twice: return QStringLiteral("O rádio %1 aparece duas vezes.").arg(list.item);
+    }
+    return {};
+}
+
+QString RouteText(int id, const QList<int> &hops)
+{
+    QStringList words;
+    for (int hop : hops)
+        words << QString::number(hop);
+    return hops.isEmpty() ? QStringLiteral("O rádio %1 não informou saltos.").arg(id)
+                          : QStringLiteral("Rota até %1: %2").arg(id).arg(words.join(QStringLiteral(" → ")));
+}
+} // namespace
+
+MeshTab::MeshTab(RadioSession &session, QWidget *parent)
+    : QWidget(parent), survey_(std::make_unique<MeshSurvey>(session))
+{
+    setObjectName(QStringLiteral("MeshTab"));
+    ids_ = new QLineEdit(QStringLiteral("0-20"), this);
+    ids_->setObjectName(QStringLiteral("MeshIds"));
+    ids_->setToolTip(QStringLiteral("Endereços e faixas, por exemplo 0-20,31"));
+    scan_ = NamedButton(QStringLiteral("MeshScan"), QStringLiteral("Varrer"), this);
+    stop_ = NamedButton(QStringLiteral("MeshStop"), QStringLiteral("Parar"), this);
+    trace_ = NamedButton(QStringLiteral("MeshTrace"), QStringLiteral("Rota"), this);
+    trace_->setToolTip(QStringLiteral("Pede ao rádio selecionado a sua rota (210)"));
+    export_ = NamedButton(QStringLiteral("MeshExport"), QStringLiteral("Exportar…"), this);
+    export_->setToolTip(QStringLiteral("Grava o mapa em DOT e em PNG"));
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("MeshProgress"));
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    state_ = new QLabel(this);
+    state_->setObjectName(QStringLiteral("MeshState"));
+    state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    map_ = new MeshMap(this);
+    map_->setObjectName(QStringLiteral("MeshMap"));
+
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Rádios"), this));
+    row->addWidget(ids_, 1);
+    for (QPushButton *b : {scan_, stop_, trace_, export_})
+        row->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(row);
+    layout->addWidget(progress_);
+    layout->addWidget(map_, 1);
+    layout->addWidget(state_);
+
+    chooseMapFile = [this] { return chooseWithDialog(); };
+    connect(scan_, &QPushButton::clicked, this, &MeshTab::startSurvey);
+    connect(stop_, &QPushButton::clicked, this, &MeshTab::stopSurvey);
+    connect(trace_, &QPushButton::clicked, this, &MeshTab::traceSelected);
+    connect(export_, &QPushButton::clicked, this, &MeshTab::exportMap);
+    connect(ids_, &QLineEdit::returnPressed, this, &MeshTab::startSurvey);
+    connect(map_, &MeshMap::radioSelected, this, [this](int) { setRunning(running()); });
+    connect(survey_.get(), &MeshSurvey::asking, this, [this](int index, int count, int id) {
+        progress_->setRange(0, count);
+        progress_->setValue(index);
+        state_->setText(QStringLiteral("Perguntando ao rádio %1 (%2 de %3)…").arg(id).arg(index + 1).arg(count));
+    });
+    connect(survey_.get(), &MeshSurvey::radioDone, this, &MeshTab::radioDone);
+    connect(survey_.get(), &MeshSurvey::finished, this, &MeshTab::surveyFinished);
+    connect(survey_.get(), &MeshSurvey::traced, this, &MeshTab::traced);
+    connect(survey_.get(), &MeshSurvey::traceFailed, this, [this](int id, const QString &message) {
+        setRunning(false);
+        state_->setText(message.isEmpty() ? QStringLiteral("O rádio %1 não respondeu à rota.").arg(id) : message);
+    });
+    connect(survey_.get(), &MeshSurvey::sendFailed, this, [this](const QString &message) {
+        setRunning(false);
+        state_->setText(QStringLiteral("Interrompido."));
+        ErrorBox::show(message);
+    });
+    setRunning(false);
+}
+
+MeshTab::~MeshTab() = default;
+
+bool MeshTab::running() const
+{
+    return survey_->running();
+}
+
+void MeshTab::startSurvey()
+{
+    if (survey_->running() || linkBusy_)
+        return;
+    const RadioIdList list = ParseRadioIds(ids_->text());
+    if (list.fault != RadioIdList::Fault::None) {
+        ErrorBox::show(IdsFault(list));
+        return;
+    }
+    map_->clearRoute();
+    progress_->setRange(0, int(list.ids.size()));
+    progress_->setValue(0);
+    survey_->start(list.ids);
+    setRunning(true);
+}
+
+void MeshTab::stopSurvey()
+{
+    if (!survey_->running())
+        return;
+    survey_->stop();
+    setRunning(false);
+    state_->setText(QStringLiteral("Varredura interrompida."));
+}
+
+void MeshTab::radioDone(int, bool)
+{
+    progress_->setValue(int(survey_->result().asked.size()));
+    map_->showSurvey(survey_->result());
+}
+
+void MeshTab::surveyFinished()
+{
+    setRunning(false);
+    const MeshSurveyResult &r = survey_->result();
+    progress_->setValue(progress_->maximum());
+    map_->showSurvey(r);
+    QString text = QStringLiteral("%1 de %2 rádios responderam, %3 enlaces.")
+                       .arg(r.answers.size())
+                       .arg(r.asked.size())
+                       .arg(r.links().size());
+    if (!r.silent.isEmpty()) {
+        QStringList ids;
+        for (int id : r.silent)
+            ids << QString::number(id);
+        text += QStringLiteral(" Sem resposta: %1.").arg(ids.join(QStringLiteral(", ")));
+    }
+    state_->setText(text);
+}
+
+void MeshTab::traceSelected()
+{
+    const std::optional<int> id = map_->selectedRadio();
+    if (!id || survey_->running() || linkBusy_)
+        return;
+    survey_->trace(*id);
+    if (survey_->running()) {
+        setRunning(true);
+        state_->setText(QStringLiteral("Pedindo a rota ao rádio %1…").arg(*id));
+    }
+}
+
+void MeshTab::traced(int id, const TraceReply &route)
+{
+    setRunning(false);
+    QList<int> hops;
+    for (uint16_t hop : route.hops)
+        hops << hop;
+    map_->showRoute(id, hops);
+    state_->setText(RouteText(id, hops));
+}
+
+void MeshTab::setLinkBusy(bool busy)
+{
+    linkBusy_ = busy;
+    setRunning(running());
+}
+
+void MeshTab::setRunning(bool running)
+{
+    scan_->setEnabled(!running && !linkBusy_);
+    stop_->setEnabled(running);
+    trace_->setEnabled(!running && !linkBusy_ && map_->selectedRadio().has_value());
+    ids_->setEnabled(!running);
+    const QString busy = QStringLiteral("Pare o teste de enlace antes de varrer a malha");
+    scan_->setToolTip(linkBusy_ ? busy : QString());
+    emit runningChanged(running);
+}
+
+bool MeshTab::writeMap(const QString &path, QString *error) const
+{
+    QString base = path;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("dot") || suffix == QLatin1String("png"))
+        base.chop(suffix.size() + 1);
+    QFile dot(base + QStringLiteral(".dot"));
+    if (!dot.open(QIODevice::WriteOnly | QIODevice::Truncate) || dot.write(map_->dotText().toUtf8()) < 0
+        || !dot.flush()) {
+        *error = QStringLiteral("Não foi possível gravar %1: %2").arg(dot.fileName(), dot.errorString());
+        return false;
+    }
+    const QString png = base + QStringLiteral(".png");
+    if (!map_->image().save(png, "PNG")) {
+        *error = QStringLiteral("Não foi possível gravar %1.").arg(png);
+        return false;
+    }
+    return true;
+}
+
+QString MeshTab::chooseWithDialog()
+{
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar mapa (DOT e PNG)"), QStringLiteral("malha"),
+                                        QStringLiteral("DOT e PNG (*.dot *.png);;All (*)"));
+}
+
+void MeshTab::exportMap()
+{
+    const QString path = chooseMapFile();
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeMap(path, &error))
+        ErrorBox::show(error);
+}
