@@ -2,6 +2,10 @@
 #include "widgets/error_box.h"
 #include "app/main_window.h"
 #include "link/gateway_discovery.h"
+#include "panels/link_quality_window.h"
+#include "panels/link_test_tab.h"
+#include "panels/mesh_tab.h"
+#include "session/mesh_survey.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -13,6 +17,21 @@ int Refuse(const QString &message)
 {
     std::fprintf(stderr, "vx204: %s\n", qPrintable(message));
     return 1;
+}
+
+// The link test on `target`, after a survey of `meshIds` when given (the two
+// share the link, so one after the other).
+void StartLinkQuality(LinkQualityWindow &window, int target, const QString &meshIds)
+{
+    window.linkTest().setTarget(target, std::nullopt);
+    if (meshIds.isEmpty()) {
+        window.linkTest().startTest();
+        return;
+    }
+    window.mesh().setIds(meshIds);
+    QObject::connect(&window.mesh().survey(), &MeshSurvey::finished, &window.linkTest(),
+                     &LinkTestTab::startTest, Qt::SingleShotConnection);
+    window.mesh().startSurvey();
 }
 } // namespace
 
@@ -36,7 +55,32 @@ int main(int argc, char *argv[])
                                            QStringLiteral("UDP port of gateway discovery."), QStringLiteral("port"));
     parser.addOption(discoveryAddress);
     parser.addOption(discoveryPort);
+    // A demo, or an installer's desktop shortcut, opens straight onto a
+    // moving chart.
+    const QCommandLineOption connect(QStringLiteral("connect"),
+                                     QStringLiteral("Open the serial port of the settings at start."));
+    const QCommandLineOption linkQuality(
+        QStringLiteral("link-quality"),
+        QStringLiteral("Open the link-quality window at start and run a link test on radio <id> until stopped."),
+        QStringLiteral("id"));
+    const QCommandLineOption meshIds(
+        QStringLiteral("mesh-ids"),
+        QStringLiteral("With --link-quality: survey these radios (e.g. 0-5) first, then start the test."),
+        QStringLiteral("list"));
+    parser.addOption(connect);
+    parser.addOption(linkQuality);
+    parser.addOption(meshIds);
     parser.process(app);
+
+    std::optional<int> qualityTarget;
+    if (parser.isSet(linkQuality)) {
+        bool ok = false;
+        const int id = parser.value(linkQuality).toInt(&ok);
+        if (!ok || id < 0 || id > 2047)
+            return Refuse(QStringLiteral("--link-quality needs a radio from 0 to 2047, not '%1'")
+                              .arg(parser.value(linkQuality)));
+        qualityTarget = id;
+    }
 
     std::optional<QString> address;
     if (parser.isSet(discoveryAddress)) {
@@ -64,6 +108,10 @@ int main(int argc, char *argv[])
             discovery.port = *port;
         window->discovery().setSettings(discovery);
         window->show();
+        if (parser.isSet(connect))
+            window->connectSerial();
+        if (qualityTarget)
+            StartLinkQuality(window->openLinkQuality(), *qualityTarget, parser.value(meshIds));
     });
     return started ? app.exec() : 1;
 }

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "panels/link_quality_window.h"
 
 #include "session/programming_run.h"
 
@@ -263,4 +264,17 @@ bool MainWindow::watchEchoPaneKeys(QKeyEvent *event)
         hiddenKeyHistory_[1] = c;
     }
     return false;
+}
+
+void MainWindow::connectSerial()
+{
+    conn_->ensureBuilt();
+    if (!serial().isUp())
+        conn_->toggleSerialLink();
+}
+
+LinkQualityWindow &MainWindow::openLinkQuality()
+{
+    test_->openLinkQuality();
+    return *test_->linkQuality();
 }

@@ -29,6 +29,7 @@ class ParadoxPage;
 class GpioPage;
 class TranspPage;
 class MessagePage;
+class LinkQualityWindow;
 
 // The main window: the page control `PG` on the left, the terminal pane `Tx`
 // above the echo pane `Rx` on the right. It owns the pages, the panes, the
@@ -51,6 +52,12 @@ public:
     TerminalPane &tx() { return *tx_; }
     TerminalPane &rx() { return *rx_; }
     const CipherKeys &keys() const;
+
+    // As CONN's `Terminal` does: opens the serial port of the settings
+    // (errors go to the standard error box). Nothing when it is open.
+    void connectSerial();
+    // As TEST's `bEnlace` does: the link-quality window, shown.
+    LinkQualityWindow &openLinkQuality();
 
 private:
     void buildLayout();

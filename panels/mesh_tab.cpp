@@ -117,6 +117,11 @@ bool MeshTab::running() const
     return survey_->running();
 }
 
+void MeshTab::setIds(const QString &ids)
+{
+    ids_->setText(ids);
+}
+
 void MeshTab::startSurvey()
 {
     if (survey_->running() || linkBusy_)

@@ -26,6 +26,8 @@ public:
     MeshSurvey &survey() { return *survey_; }
     MeshMap &map() { return *map_; }
     bool running() const;
+    // The radios `MeshIds` lists.
+    void setIds(const QString &ids);
 
     // The export's file chooser; tests replace the modal dialog here.
     std::function<QString()> chooseMapFile;

@@ -12,7 +12,11 @@
 # VX204_DEMO_DISCOVERY_PORT (default 41202), VX204_DEMO_RADIOS (radios without
 # geography; default: the simulator's built-in demo scenario, gateway and five
 # radios placed on a map), VX204_SIM_ARGS (extra simulator options, e.g.
-# "--reply-delay-ms 80" or "--scenario dev/scenario-demo.json").
+# "--reply-delay-ms 80" or "--scenario dev/scenario-demo.json"),
+# VX204_DEMO_PLAIN=1 (open only the main window, not connected).
+#
+# On the built-in scenario the window opens connected, with the link-quality
+# window surveying radios 0-5 and then following radio 5, the weak one, live.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
@@ -64,4 +68,8 @@ echo "demo: simulator $READY"
 echo "demo: serial port $PORT_LINK (CONN page: type it into Porta, click Terminal);"
 echo "demo: LIST RADIOS finds the simulated gateway on loopback; log in $DEMO_DIR/sim.log"
 
-XDG_CONFIG_HOME="$DEMO_DIR/config" "$TOOL" "$@"
+DEMO_ARGS=()
+if [ -z "${VX204_DEMO_RADIOS:-}" ] && [ -z "${VX204_DEMO_PLAIN:-}" ]; then
+    DEMO_ARGS=(--connect --link-quality 5 --mesh-ids 0-5)
+fi
+XDG_CONFIG_HOME="$DEMO_DIR/config" "$TOOL" "${DEMO_ARGS[@]}" "$@"
