@@ -4,6 +4,8 @@
 // long the run. This executable links no widget library.
 
 #include "core/cipher_keys.h"
+#include "core/session_log.h"
+#include "core/session_log_paths.h"
 #include "core/shared_state.h"
 #include "core/text_sink.h"
 #include "decode/reply_decoder.h"
@@ -12,6 +14,7 @@
 #include "session/link_controller.h"
 #include "session/link_sampler.h"
 #include "session/radio_session.h"
+#include "tests/support/csv_reader.h"
 #include "tests/support/loopback_radio.h"
 #include "tests/support/sample_replies.h"
 #include "tests/support/sim_process.h"
@@ -19,6 +22,7 @@
 #include "tools/radio_mesh.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -127,6 +131,45 @@ private slots:
         QCOMPARE(stats.lossPercent(), 0.0);
         QCOMPARE(stats.signalThere.count(), levels ? qint64(4) : qint64(0));
         QVERIFY(!sampler.running());
+    }
+
+    // Kept out of the panes, a run still goes whole into the session log,
+    // each reply with the text the decoder made of it; afterwards a page's
+    // own request to that radio prints again.
+    void runKeptOutOfThePanesIsStillLogged()
+    {
+        session->setSessionLog(SessionLog::start(SessionLogPaths::folder(), 200 * SessionLog::kBytesPerMB));
+        QVERIFY(session->sessionLog());
+        auto network = simulatedNetwork();
+        const QString printed = terminal.text, echoed = echo.text;
+        LinkSampler sampler(*session);
+        sampler.setShownInPanes(false);
+        QSignalSpy finished(&sampler, &LinkSampler::finished);
+        sampler.start({{LinkTest::Rssi, 3, std::nullopt, 3, 0}});
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(sampler.history(0).statistics().answered, qint64(3));
+        QCOMPARE(terminal.text, printed);
+        QCOMPARE(echo.text, echoed);
+
+        const QString path = session->sessionLog()->filePath();
+        session->setSessionLog(nullptr); // written out and closed
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto rows = ReadCsv(file.readAll());
+        QVERIFY(rows);
+        QStringList directions;
+        for (qsizetype i = 1; i < rows->size(); ++i) {
+            directions << rows->at(i).at(1);
+            if (rows->at(i).at(1) == QLatin1String("rx"))
+                QVERIFY2(!rows->at(i).at(5).isEmpty(), qPrintable(rows->at(i).join('|')));
+        }
+        QCOMPARE(directions, (QStringList{"tx", "rx", "tx", "rx", "tx", "rx"}));
+
+        QSignalSpy replied(&session->decoder(), &ReplyDecoder::replyDecoded);
+        session->ask(3, LinkTestRequest(LinkTest::Rssi));
+        QVERIFY(replied.wait(10000));
+        QVERIFY(echo.text != echoed);
+        QVERIFY(terminal.text != printed);
     }
 
     // A radio that never answers gives a sample per request, each unanswered
