@@ -19,6 +19,7 @@
 #include "widgets/link_chart.h"
 #include "widgets/mesh_map.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -342,6 +343,59 @@ private slots:
             if (l.onRoute)
                 routeEdges << QStringLiteral("%1-%2").arg(std::min(l.from, l.to)).arg(std::max(l.from, l.to));
         QCOMPARE(routeEdges, (QSet<QString>{"0-1", "1-3"}));
+    }
+
+    // The demo's own map: the survey finds its one-way link (radio 3 hears
+    // the gateway, which does not hear it), and a run on radio 5, the weak
+    // one, fills the chart beside a measured noise floor. With
+    // VX204_SCREENSHOT_DIR set, both tabs are saved there as the README
+    // shows them.
+    void demoScenarioShowsItsWeakRadio()
+    {
+        sim = std::make_unique<SimProcess>(QStringList{"--scenario", "demo"});
+        QVERIFY2(sim->ok(), qPrintable(sim->log()));
+        MainWindow &window = fixture.openWindow();
+        QVERIFY(OpenSerialPort(window, sim->serialLink()));
+        quality = &window.openLinkQuality();
+        quality->resize(1100, 640);
+        MeshTab &mesh = quality->mesh();
+        mesh.setIds(QStringLiteral("0-5"));
+        QSignalSpy surveyed(&mesh.survey(), &MeshSurvey::finished);
+        mesh.startSurvey();
+        QVERIFY(surveyed.wait(60000));
+        bool oneWay = false;
+        for (const MeshMap::DrawnLink &l : mesh.map().drawnLinks())
+            oneWay = oneWay || (l.direction == HeardLink::Direction::OneWay && l.from == 0 && l.to == 3);
+        QVERIFY(oneWay);
+        QCOMPARE(mesh.map().drawnRadios().size(), 6);
+        mesh.map().selectRadio(3);
+        QSignalSpy traced(&mesh.survey(), &MeshSurvey::traced);
+        mesh.traceSelected();
+        QVERIFY(traced.wait(30000));
+
+        quality->linkTest().setTarget(5, std::nullopt);
+        QSignalSpy taken(&tab().sampler(), &LinkSampler::sampleTaken);
+        control<QSpinBox>("LinkCount")->setValue(60);
+        control<QSpinBox>("LinkInterval")->setValue(100);
+        control<QCheckBox>("LinkNoise")->setChecked(true);
+        tab().sampler().setTimeoutMs(400);
+        control<QPushButton>("LinkStart")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(taken.count() >= 25, 60000);
+        control<QPushButton>("LinkMark")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!tab().running(), 120000);
+        tab().chart().refresh();
+        QVERIFY(tab().chart().lineSeries(LinkChart::Line::SignalThere)->count() > 0);
+        QVERIFY(tab().chart().lineSeries(LinkChart::Line::Noise)->count() > 0);
+
+        const QString folder = qEnvironmentVariable("VX204_SCREENSHOT_DIR");
+        for (int page = 0; page < 2; ++page) {
+            quality->tabs().setCurrentIndex(page);
+            QApplication::processEvents();
+            const QImage shot = quality->grab().toImage();
+            QVERIFY(!shot.isNull());
+            if (!folder.isEmpty())
+                QVERIFY(shot.save(QStringLiteral("%1/link-quality-%2.png").arg(folder, page ? "mesh" : "chart")));
+        }
     }
 
     // Closing the window stops the run it holds; a survey cannot start
