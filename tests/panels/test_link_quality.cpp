@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScatterSeries>
@@ -306,6 +308,19 @@ private slots:
         QCOMPARE(drawn, expected);
         for (const MeshMap::DrawnRadio &r : quality->mesh().map().drawnRadios())
             QVERIFY2(r.answered, qPrintable(QString::number(r.id)));
+
+        // "Exportar…" writes the map twice: DOT beside PNG, whichever
+        // suffix was chosen.
+        const QString chosen = dir.filePath(QStringLiteral("mesh.png"));
+        quality->mesh().chooseMapFile = [&chosen] { return chosen; };
+        control<QPushButton>("MeshExport")->click();
+        QVERIFY2(fixture.errors.isEmpty(), qPrintable(fixture.errors.join('\n')));
+        QFile dot(dir.filePath(QStringLiteral("mesh.dot")));
+        QVERIFY(dot.open(QIODevice::ReadOnly));
+        const QByteArray dotText = dot.readAll();
+        for (const QString &edge : drawn.keys())
+            QVERIFY2(dotText.contains(edge.section(QRegularExpression("[->]"), 0, 0).toLatin1()), qPrintable(edge));
+        QVERIFY(!QImage(chosen).isNull());
     }
 
     // "Rota" on a radio highlights the route the command line's trace
