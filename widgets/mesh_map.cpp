@@ -538,27 +538,25 @@ void MeshMap::redraw()
             arrow->setToolTip(l.toolTip);
         }
         if (labelLevels) {
-            // The level beside the middle of the line, on the side away from
-            // the line's own direction so a pair's label sits off the stroke.
-            const std::optional<int> weaker = WeakerLevel(l);
-            QString text = l.direction == HeardLink::Direction::TwoWay && l.levelAtTo && l.levelAtFrom &&
-                                   *l.levelAtTo != *l.levelAtFrom
-                               ? QStringLiteral("%1/%2").arg(*l.levelAtTo).arg(*l.levelAtFrom)
-                               : weaker ? QString::number(*weaker)
-                                        : QString();
-            if (!text.isEmpty()) {
-                auto *label = scene.addSimpleText(text, labelFont);
+            // Each level by the radio that heard it, a little way along the
+            // line, its box just clear of the stroke whatever the slope.
+            const QPointF normal(-unit.y(), unit.x());
+            const double along = std::min(34.0, QLineF(start, end).length() / 3);
+            const auto addLevel = [&](const std::optional<int> &level, const QPointF &hearerEdge, const QPointF &towards) {
+                if (!level)
+                    return;
+                auto *label = scene.addSimpleText(QString::number(*level), labelFont);
                 label->setBrush(QColor(0x33, 0x33, 0x33));
                 const QRectF box = label->boundingRect();
-                const QPointF middle = (start + end) / 2;
-                const QPointF normal(-unit.y(), unit.x());
-                // Placed so its box just clears the line, whatever its slope.
-                const double clear = std::abs(normal.x()) * box.width() / 2 + std::abs(normal.y()) * box.height() / 2 + 2;
-                label->setPos(middle + normal * clear - QPointF(box.width() / 2, box.height() / 2));
+                const double clear =
+                    std::abs(normal.x()) * box.width() / 2 + std::abs(normal.y()) * box.height() / 2 + 2;
+                label->setPos(hearerEdge + towards * along + normal * clear - QPointF(box.width() / 2, box.height() / 2));
                 label->setOpacity(opacity);
                 label->setToolTip(l.toolTip);
                 label->setZValue(0.5);
-            }
+            };
+            addLevel(l.levelAtTo, end, -unit);
+            addLevel(l.levelAtFrom, start, unit);
         }
     }
 
@@ -612,6 +610,7 @@ struct LegendRow {
     Qt::PenStyle style = Qt::SolidLine;
     bool arrow = false;
     bool radio = false;
+    bool band = false; // a colour band, drawn wide
 };
 
 QList<LegendRow> LegendRows()
@@ -620,9 +619,9 @@ QList<LegendRow> LegendRows()
     const QList<int> &t = MeshMap::levelThresholds();
     for (int i = 0; i < t.size(); ++i)
         rows.append({i == 0 ? QStringLiteral("≥ %1").arg(t[i]) : QStringLiteral("%1 a %2").arg(t[i]).arg(t[i - 1] - 1),
-                     MeshMap::levelColour(t[i])});
-    rows.append({QStringLiteral("< %1").arg(t.last()), MeshMap::levelColour(t.last() - 1)});
-    rows.append({QStringLiteral("sem nível"), MeshMap::levelColour(std::nullopt)});
+                     MeshMap::levelColour(t[i]), Qt::SolidLine, false, false, true});
+    rows.append({QStringLiteral("< %1").arg(t.last()), MeshMap::levelColour(t.last() - 1), Qt::SolidLine, false, false, true});
+    rows.append({QStringLiteral("sem nível"), MeshMap::levelColour(std::nullopt), Qt::SolidLine, false, false, true});
     rows.append({QStringLiteral("ida e volta"), Qt::darkGray});
     rows.append({QStringLiteral("só ida"), Qt::darkGray, Qt::DashLine, true});
     rows.append({QStringLiteral("volta desconhecida"), Qt::darkGray, Qt::DotLine});
@@ -666,7 +665,7 @@ void PaintLegend(QPainter &p, const QPointF &corner, const QFont &font)
             p.setBrush(kSilentFill);
             p.drawEllipse(QPointF(at.x() + 12, y), 6, 6);
         } else {
-            p.setPen(QPen(row.colour, row.style == Qt::SolidLine && !row.arrow ? 4 : 2, row.style, Qt::FlatCap));
+            p.setPen(QPen(row.colour, row.band ? 4 : 2, row.style, Qt::FlatCap));
             p.drawLine(QPointF(at.x(), y), QPointF(at.x() + (row.arrow ? 18 : 24), y));
             if (row.arrow) {
                 p.setPen(Qt::NoPen);
@@ -731,7 +730,7 @@ QString MeshMap::dotText() const
     QString dot = QStringLiteral("graph mesh {\n"
                                  "  node [shape=circle, fixedsize=true, width=%1, fontsize=10, style=filled, "
                                  "fillcolor=\"%2\", color=\"%3\"];\n"
-                                 "  edge [fontsize=8, penwidth=2];\n")
+                                 "  edge [labelfontsize=8, labeldistance=2.5, penwidth=2];\n")
                       .arg(2 * kRadius / 72, 0, 'f', 3)
                       .arg(kRadioFill.name(), kRadioLine.name());
     for (const DrawnRadio &r : radios) {
@@ -747,11 +746,11 @@ QString MeshMap::dotText() const
         dot += QStringLiteral("  \"%1\" [%2];\n").arg(r.id).arg(attributes);
     }
     for (const DrawnLink &l : drawnLinks()) {
-        QString label = LevelText(l.levelAtTo);
+        // Each level at the end of the radio that heard it, as on the map.
+        QString attributes = QStringLiteral("color=\"%1\", headlabel=%2, tooltip=%3")
+                                 .arg(DotColour(l.colour, l.opacity), DotQuoted(LevelText(l.levelAtTo)), DotQuoted(l.toolTip));
         if (l.direction == HeardLink::Direction::TwoWay)
-            label = QStringLiteral("%1 / %2").arg(LevelText(l.levelAtTo), LevelText(l.levelAtFrom));
-        QString attributes = QStringLiteral("color=\"%1\", label=%2, tooltip=%3")
-                                 .arg(DotColour(l.colour, l.opacity), DotQuoted(label), DotQuoted(l.toolTip));
+            attributes += QStringLiteral(", taillabel=%1").arg(DotQuoted(LevelText(l.levelAtFrom)));
         if (l.style == Qt::DashLine)
             attributes += QStringLiteral(", style=dashed");
         else if (l.style == Qt::DotLine)
