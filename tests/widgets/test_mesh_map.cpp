@@ -1,5 +1,6 @@
 #include "widgets/mesh_map.h"
 
+#include <QGraphicsItem>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -318,6 +319,13 @@ void TestMeshMap::clickSelectsARadio()
     QCOMPARE(selected.first().first().toInt(), 2);
     QCOMPARE(map.selectedRadio(), std::optional(2));
     QVERIFY(Radios(map)[2].selected);
+
+    // Hovering the middle of a line shows that link's tooltip.
+    const MeshMap::DrawnLink weak = *LinkBetween(map, 1, 4);
+    const QPointF middle = (Radios(map)[1].position + Radios(map)[4].position) / 2;
+    QGraphicsItem *under = map.scene()->itemAt(middle, map.transform());
+    QVERIFY(under);
+    QCOMPARE(under->toolTip(), weak.toolTip);
 
     // Chosen by the window: shown, not signalled back.
     map.selectRadio(3);
