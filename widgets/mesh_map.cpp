@@ -418,6 +418,11 @@ void MeshMap::layOut()
     agattr(graph, AGEDGE, const_cast<char *>("len"), const_cast<char *>(QByteArray::number(kLinkLength / 72, 'f', 3).constData()));
 
     QMap<int, Agnode_t *> nodes;
+    // neato keeps the pinned radios' shape but may still shift the picture
+    // as a whole (below): the shift is read off the pinned radios when there
+    // are any, else off those that had a place to start from.
+    const bool anySettled = std::any_of(radios.begin(), radios.end(), [](const State::Radio &r) { return r.settled; });
+    const auto anchors = [anySettled](const State::Radio &r) { return anySettled ? r.settled : r.placed; };
     QPointF hintSum;
     int hints = 0;
     for (auto it = radios.begin(); it != radios.end(); ++it) {
@@ -427,8 +432,8 @@ void MeshMap::layOut()
         std::optional<QPointF> start;
         if (it->placed) {
             start = it->position;
-            hintSum += it->position;
-            ++hints;
+            if (anchors(*it))
+                hintSum += it->position, ++hints;
         } else {
             // Beside the placed radios it is linked to, spread by address
             // so two newcomers next to the same radio do not start as one.
@@ -456,7 +461,7 @@ void MeshMap::layOut()
         for (auto it = nodes.begin(); it != nodes.end(); ++it) {
             const pointf p = ND_coord(it.value());
             placed.insert(it.key(), QPointF(p.x, -p.y));
-            if (radios[it.key()].placed)
+            if (anchors(radios[it.key()]))
                 laidSum += QPointF(p.x, -p.y);
         }
         // neato still shifts the picture as a whole when it packs pieces of
