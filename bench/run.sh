@@ -15,6 +15,7 @@ export QT_QPA_PLATFORM=offscreen
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target bench_startup bench_pane bench_encryptor bench_programmer bench_serial bench_batch \
     bench_program_loss bench_flood bench_station bench_link_test vx204-sim vx204-cli >/dev/null
+cmake --build "$build" -j2 --target bench_mesh_map >/dev/null
 
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
@@ -32,6 +33,8 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_station" 512 "$(( runs < 3 ? runs : 3 ))" 8 3 >>"$out"
 # Eight hours of link-test samples at ten a second; then link-test over TCP.
 "$build/bench/bench_link_test" 300000 20000 "$(( runs < 3 ? runs : 3 ))" >>"$out"
+# A mesh map of 200 radios against one of 20, laid out and painted.
+"$build/bench/bench_mesh_map" "$runs" >>"$out"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 v() { awk -v k="$1" '$1 == k { print $2 }' "$out"; }
@@ -104,4 +107,6 @@ printf '%-44s %10s MiB %10s MiB %8s %-10s %s\n' "  peak memory: at 300k vs at 10
 printf '%-44s %14s %14s %8s %-10s %s\n' "link-test TCP vs bare loop: samples/s" \
     "$(v linktest_samples_per_s)" "$(v bare_loop_samples_per_s)" "$(v linktest_over_bare)" ">= 0.8" \
     "$(verdict "$(v linktest_over_bare)" 0.8 ge)"
+printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "mesh map 200 radios/2000 links vs 20/200" \
+    "$(v meshmap_big_ms)" "$(v meshmap_small_ms)" "$(v meshmap_ratio)" "<= 10" "$(verdict "$(v meshmap_ratio)" 10 le)"
 printf '\nload average before: %s, after: %s (%s cores)\n' "$load_before" "$load_after" "$(nproc)"

@@ -7,6 +7,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QList>
+#include <memory>
 #include <optional>
 
 // Who hears whom: the radios of a mesh survey as nodes, placed by Graphviz's
@@ -78,6 +79,22 @@ public:
     static const QList<int> &levelThresholds();
     static QColor levelColour(const std::optional<int> &levelDbm);
 
+    // The opacity of a link missed by `surveysMissed` surveys in a row.
+    static double fadedOpacity(int surveysMissed);
+
 signals:
     void radioSelected(int id);
+
+protected:
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct State;
+    void layOut();
+    void redraw();
+    void fitWhileUntouched();
+    std::unique_ptr<State> d_;
 };
