@@ -89,7 +89,6 @@ MeshTab::MeshTab(RadioSession &session, QWidget *parent)
     connect(trace_, &QPushButton::clicked, this, &MeshTab::traceSelected);
     connect(export_, &QPushButton::clicked, this, &MeshTab::exportMap);
     connect(ids_, &QLineEdit::returnPressed, this, &MeshTab::startSurvey);
-    connect(map_, &MeshMap::radioSelected, this, [this](int) { setRunning(running()); });
     connect(survey_.get(), &MeshSurvey::asking, this, [this](int index, int count, int id) {
         progress_->setRange(0, count);
         progress_->setValue(index);
@@ -175,8 +174,12 @@ void MeshTab::surveyFinished()
 void MeshTab::traceSelected()
 {
     const std::optional<int> id = map_->selectedRadio();
-    if (!id || survey_->running() || linkBusy_)
+    if (survey_->running() || linkBusy_)
         return;
+    if (!id) {
+        state_->setText(QStringLiteral("Selecione um rádio no mapa (clique nele) para pedir a sua rota."));
+        return;
+    }
     survey_->trace(*id);
     if (survey_->running()) {
         setRunning(true);
@@ -204,7 +207,7 @@ void MeshTab::setRunning(bool running)
 {
     scan_->setEnabled(!running && !linkBusy_);
     stop_->setEnabled(running);
-    trace_->setEnabled(!running && !linkBusy_ && map_->selectedRadio().has_value());
+    trace_->setEnabled(!running && !linkBusy_);
     ids_->setEnabled(!running);
     const QString busy = QStringLiteral("Pare o teste de enlace antes de varrer a malha");
     scan_->setToolTip(linkBusy_ ? busy : QString());
