@@ -14,7 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target bench_startup bench_pane bench_encryptor bench_programmer bench_serial bench_batch \
-    bench_program_loss bench_flood bench_station bench_link_test vx204-sim vx204-cli >/dev/null
+    bench_program_loss bench_flood bench_station bench_link_test bench_link_chart vx204-sim vx204-cli >/dev/null
 
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
@@ -32,6 +32,9 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_station" 512 "$(( runs < 3 ? runs : 3 ))" 8 3 >>"$out"
 # Eight hours of link-test samples at ten a second; then link-test over TCP.
 "$build/bench/bench_link_test" 300000 20000 "$(( runs < 3 ? runs : 3 ))" >>"$out"
+# The link chart over the same eight hours, redrawn and painted ten times a
+# second of the run's time; one run (the memory figure is the process's own).
+"$build/bench/bench_link_chart" 300000 >>"$out"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 v() { awk -v k="$1" '$1 == k { print $2 }' "$out"; }
@@ -104,4 +107,11 @@ printf '%-44s %10s MiB %10s MiB %8s %-10s %s\n' "  peak memory: at 300k vs at 10
 printf '%-44s %14s %14s %8s %-10s %s\n' "link-test TCP vs bare loop: samples/s" \
     "$(v linktest_samples_per_s)" "$(v bare_loop_samples_per_s)" "$(v linktest_over_bare)" ">= 0.8" \
     "$(verdict "$(v linktest_over_bare)" 0.8 ge)"
+printf '%-44s %14s %14s %8s %-10s %s\n' "link chart, 300k samples: last/first 10k" \
+    "$(v chart_last_10k_ms) ms" "$(v chart_first_10k_ms) ms" "$(v chart_last_over_first)" "<= 1.2" \
+    "$(verdict "$(v chart_last_over_first)" 1.2 le)"
+printf '%-44s %14s %14s %8s %-10s %s\n' "    the same in CPU time" "" "" "$(v chart_last_over_first_cpu)" "" ""
+printf '%-44s %10s MiB %10s MiB %8s %-10s %s\n' "  memory: most after 100k vs at 100k (rise)" \
+    "$(v chart_rss_most_after_100k_mib)" "$(v chart_rss_at_100k_mib)" "$(v chart_rss_rise_after_100k_mib)" "<= 30" \
+    "$(verdict "$(v chart_rss_rise_after_100k_mib)" 30 le)"
 printf '\nload average before: %s, after: %s (%s cores)\n' "$load_before" "$load_after" "$(nproc)"

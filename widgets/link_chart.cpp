@@ -108,7 +108,12 @@ struct Extent {
 // still shows) and the series stays as small as the plot is wide.
 class LinePoints {
 public:
-    LinePoints(const Columns &columns, bool thin, Extent *extent) : columns_(columns), thin_(thin), extent_(extent) {}
+    // `lowestOnly`: a column keeps its lowest value alone (the edge of a
+    // margin, which is as wide as the weakest moment leaves it).
+    LinePoints(const Columns &columns, bool thin, Extent *extent, bool lowestOnly = false)
+        : columns_(columns), thin_(thin), lowestOnly_(lowestOnly), extent_(extent)
+    {
+    }
 
     void add(qint64 ms, double value)
     {
@@ -142,7 +147,7 @@ private:
     {
         if (column_ < 0)
             return;
-        if (low_ == high_) {
+        if (low_ == high_ || lowestOnly_) {
             points_.append(low_);
         } else if (low_.x() <= high_.x()) {
             points_.append(low_);
@@ -156,21 +161,23 @@ private:
 
     Columns columns_;
     bool thin_;
+    bool lowestOnly_;
     Extent *extent_;
     QList<QPointF> points_;
     int column_ = -1;
     QPointF low_, high_;
 };
 
-// The times of lost samples: each one while few, one per pixel column past
-// that (a column shows one cross however many were lost in it).
+// The times of lost samples: each one while few; past that, one for every
+// few pixel columns that lost any (crosses closer than half their width
+// would only merge into a bar).
 class LostTimes {
 public:
     LostTimes(const Columns &columns, bool thin) : columns_(columns), thin_(thin) {}
     void add(qint64 ms)
     {
         if (thin_) {
-            const int column = columns_.of(ms);
+            const int column = columns_.of(ms) / 8;
             if (column == lastColumn_)
                 return;
             lastColumn_ = column;
@@ -321,10 +328,7 @@ LinkChart::LinkChart(QWidget *parent) : QWidget(parent), parts_(new Parts)
 
     const auto styleLine = [](QLineSeries *series, const QString &name, const QColor &colour) {
         series->setName(name);
-        QPen pen(colour, 1.5);
-        pen.setCapStyle(Qt::RoundCap);
-        pen.setJoinStyle(Qt::RoundJoin);
-        series->setPen(pen);
+        series->setPen(QPen(colour, 1.0));
     };
     styleLine(p.there, QStringLiteral("Sinal ida"), QColor(0x1f, 0x63, 0xc8));
     styleLine(p.back, QStringLiteral("Sinal volta"), QColor(0xe0, 0x7b, 0x00));
@@ -332,6 +336,9 @@ LinkChart::LinkChart(QWidget *parent) : QWidget(parent), parts_(new Parts)
     p.lost->setName(QStringLiteral("Perdidos"));
     p.lost->setMarkerSize(11);
     p.lost->setLightMarker(LostCross());
+    // The legend shows the series' colour, not its marker image.
+    p.lost->setColor(QColor(0xd0, 0x20, 0x20));
+    p.lost->setBorderColor(QColor(0xd0, 0x20, 0x20));
 
     // Areas first, so the lines and the crosses are drawn over them.
     for (QAbstractSeries *series : std::initializer_list<QAbstractSeries *>{p.noiseBand, p.margin, p.noiseLine, p.there,
@@ -342,7 +349,8 @@ LinkChart::LinkChart(QWidget *parent) : QWidget(parent), parts_(new Parts)
     }
 
     p.view = new LinkChartView(p.chart, this); // the view owns the chart
-    p.view->setRenderHint(QPainter::Antialiasing);
+    // No antialiasing: lines a pixel wide take the painter's fast path, and
+    // a redraw of hours of samples paints in a third of the time.
     p.view->setCursor(Qt::OpenHandCursor);
     p.view->wheel = [this](QWheelEvent *event) { zoomAround(event); };
     p.view->press = [this](QMouseEvent *event) { startDrag(event); };
@@ -527,7 +535,7 @@ void LinkChart::refresh()
     if (p.signal) {
         const qint64 n = VisitRange(*p.signal, p.fromMs, p.toMs, false, [](const LinkSample &) {});
         const bool thin = n > 2 * qint64(columns.count);
-        LinePoints there(columns, thin, &extent), back(columns, thin, &extent), weaker(columns, thin, nullptr);
+        LinePoints there(columns, thin, &extent), back(columns, thin, &extent), weaker(columns, thin, nullptr, true);
         LostTimes lost(columns, thin);
         const qint64 noiseFrom = noisePoints.isEmpty() ? 0 : qint64(noisePoints.first().x());
         const qint64 noiseTo = noisePoints.isEmpty() ? -1 : qint64(noisePoints.last().x());
@@ -564,7 +572,22 @@ void LinkChart::refresh()
         if (high - low < 20)
             low = high - 20;
     }
+    // Every series lays itself out again on each change of its points and of
+    // either axis' range, and a line's layout strokes its whole path (for
+    // hovering): emptied first, the series are laid out once, with their
+    // new points in the new ranges.
+    const QList<QPointF> none;
+    for (QXYSeries *series : {static_cast<QXYSeries *>(p.there), static_cast<QXYSeries *>(p.back),
+                              static_cast<QXYSeries *>(p.noiseLine), static_cast<QXYSeries *>(p.noiseTop),
+                              static_cast<QXYSeries *>(p.noiseBottom), static_cast<QXYSeries *>(p.marginTop),
+                              static_cast<QXYSeries *>(p.marginBottom), static_cast<QXYSeries *>(p.lost)})
+        if (series->count())
+            series->replace(none);
     p.levelAxis->setRange(low, high);
+    // Ten dB a line over a receiver's range; wider (a level far outside it)
+    // the lines space out so their labels stay apart.
+    const double range = high - low;
+    p.levelAxis->setTickInterval(range <= 160 ? 10 : range <= 320 ? 20 : std::pow(10, std::ceil(std::log10(range / 10))));
     p.timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(p.fromMs), QDateTime::fromMSecsSinceEpoch(p.toMs));
     const qint64 shown = p.toMs - p.fromMs;
     p.timeAxis->setFormat(shown <= 2 * 60 * 60 * 1000LL  ? QStringLiteral("HH:mm:ss")
