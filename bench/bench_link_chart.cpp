@@ -67,7 +67,7 @@ int main(int argc, char **argv)
 
     FakeLink link;
     QElapsedTimer clock;
-    double firstMs = 0, lastMs = 0, firstCpu = 0, lastCpu = 0, mark = 0, cpuMark = 0;
+    double firstMs = 0, secondMs = 0, lastMs = 0, firstCpu = 0, lastCpu = 0, mark = 0, cpuMark = 0;
     double rssAt100k = 0, rssMost = 0;
     qint64 repaints = 0;
     qint64 redrawNs = 0, eventsNs = 0, paintNs = 0; // where a repaint's time goes
@@ -121,6 +121,8 @@ int main(int argc, char **argv)
             firstMs = double(clock.nsecsElapsed()) / 1e6 - mark;
             firstCpu = CpuMs() - cpuMark;
         }
+        if (done == 20000)
+            secondMs = double(clock.nsecsElapsed()) / 1e6 - firstMs;
         if (done == samples - 10000) {
             mark = double(clock.nsecsElapsed()) / 1e6;
             cpuMark = CpuMs();
@@ -142,6 +144,10 @@ int main(int argc, char **argv)
     std::printf("chart_first_10k_ms %.1f\nchart_last_10k_ms %.1f\nchart_last_over_first %.3f\n", firstMs, lastMs,
                 lastMs / firstMs);
     std::printf("chart_last_over_first_cpu %.3f\n", lastCpu / firstCpu);
+    // The first 10,000 hold the live view's first five minutes, while the
+    // time shown still fills up: the second 10,000 are the first at full
+    // width, against which the last show any growth alone.
+    std::printf("chart_second_10k_ms %.1f\nchart_last_over_second %.3f\n", secondMs, lastMs / secondMs);
     std::printf("chart_ms_per_repaint %.2f\n", wholeMs / double(std::max<qint64>(1, repaints)));
     const double perRepaint = 1e6 * double(std::max<qint64>(1, repaints));
     std::printf("chart_redraw_ms_per_repaint %.2f\nchart_events_ms_per_repaint %.2f\nchart_paint_ms_per_repaint %.2f\n",
@@ -149,8 +155,9 @@ int main(int argc, char **argv)
     std::printf("chart_rss_at_100k_mib %.1f\nchart_rss_most_after_100k_mib %.1f\nchart_rss_rise_after_100k_mib %.1f\n",
                 rssAt100k, rssMost, std::max(0.0, rssMost - rssAt100k));
     std::fprintf(stderr,
-                 "last 10,000 / first 10,000 samples: %.0f ms / %.0f ms = %.3f (goal <= 1.2)\n"
+                 "last 10,000 / first 10,000 samples: %.0f ms / %.0f ms = %.3f (goal <= 1.2); "
+                 "last / second 10,000: %.3f\n"
                  "resident memory at 100,000: %.1f MiB, most after: %.1f MiB, rise %.1f MiB (goal <= 30)\n",
-                 lastMs, firstMs, lastMs / firstMs, rssAt100k, rssMost, std::max(0.0, rssMost - rssAt100k));
+                 lastMs, firstMs, lastMs / firstMs, lastMs / secondMs, rssAt100k, rssMost, std::max(0.0, rssMost - rssAt100k));
     return 0;
 }

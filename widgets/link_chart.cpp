@@ -574,13 +574,11 @@ void LinkChart::refresh()
     }
     // Every series lays itself out again on each change of its points and of
     // either axis' range, and a line's layout strokes its whole path (for
-    // hovering): emptied first, the series are laid out once, with their
-    // new points in the new ranges.
+    // hovering): emptied first, the lines are laid out once, with their new
+    // points in the new ranges. Not the crosses: each is an item of its own,
+    // moved where it is kept, made anew where it is emptied.
     const QList<QPointF> none;
-    for (QXYSeries *series : {static_cast<QXYSeries *>(p.there), static_cast<QXYSeries *>(p.back),
-                              static_cast<QXYSeries *>(p.noiseLine), static_cast<QXYSeries *>(p.noiseTop),
-                              static_cast<QXYSeries *>(p.noiseBottom), static_cast<QXYSeries *>(p.marginTop),
-                              static_cast<QXYSeries *>(p.marginBottom), static_cast<QXYSeries *>(p.lost)})
+    for (QLineSeries *series : {p.there, p.back, p.noiseLine, p.noiseTop, p.noiseBottom, p.marginTop, p.marginBottom})
         if (series->count())
             series->replace(none);
     p.levelAxis->setRange(low, high);
