@@ -361,7 +361,7 @@ LinkChart::LinkChart(QWidget *parent) : QWidget(parent), parts_(new Parts)
     };
 
     p.scroll = new QScrollBar(Qt::Horizontal, this);
-    p.scroll->setToolTip(QStringLiteral("A corrida inteira"));
+    p.scroll->setToolTip(QStringLiteral("O teste inteiro"));
     // Programmatic moves are made with the bar's signals blocked: whatever
     // arrives here is the user's.
     connect(p.scroll, &QScrollBar::valueChanged, this, [this](int value) {
