@@ -14,7 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target bench_startup bench_pane bench_encryptor bench_programmer bench_serial bench_batch \
-    bench_program_loss bench_flood bench_station bench_link_test vx204-sim vx204-cli >/dev/null
+    bench_program_loss bench_flood bench_station bench_link_test bench_link_chart vx204-sim vx204-cli >/dev/null
 cmake --build "$build" -j2 --target bench_mesh_map >/dev/null
 
 out="$(mktemp)"
@@ -35,6 +35,9 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/bench_link_test" 300000 20000 "$(( runs < 3 ? runs : 3 ))" >>"$out"
 # A mesh map of 200 radios against one of 20, laid out and painted.
 "$build/bench/bench_mesh_map" "$runs" >>"$out"
+# The link chart over the same eight hours, redrawn and painted ten times a
+# second of the run's time; one run (the memory figure is the process's own).
+"$build/bench/bench_link_chart" 300000 >>"$out"
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
 v() { awk -v k="$1" '$1 == k { print $2 }' "$out"; }
@@ -109,4 +112,11 @@ printf '%-44s %14s %14s %8s %-10s %s\n' "link-test TCP vs bare loop: samples/s" 
     "$(verdict "$(v linktest_over_bare)" 0.8 ge)"
 printf '%-44s %11s ms %11s ms %8s %-10s %s\n' "mesh map 200 radios/2000 links vs 20/200" \
     "$(v meshmap_big_ms)" "$(v meshmap_small_ms)" "$(v meshmap_ratio)" "<= 10" "$(verdict "$(v meshmap_ratio)" 10 le)"
+printf '%-44s %14s %14s %8s %-10s %s\n' "link chart, 300k samples: last/first 10k" \
+    "$(v chart_last_10k_ms) ms" "$(v chart_first_10k_ms) ms" "$(v chart_last_over_first)" "<= 1.2" \
+    "$(verdict "$(v chart_last_over_first)" 1.2 le)"
+printf '%-44s %14s %14s %8s %-10s %s\n' "    the same in CPU time" "" "" "$(v chart_last_over_first_cpu)" "" ""
+printf '%-44s %10s MiB %10s MiB %8s %-10s %s\n' "  memory: most after 100k vs at 100k (rise)" \
+    "$(v chart_rss_most_after_100k_mib)" "$(v chart_rss_at_100k_mib)" "$(v chart_rss_rise_after_100k_mib)" "<= 30" \
+    "$(verdict "$(v chart_rss_rise_after_100k_mib)" 30 le)"
 printf '\nload average before: %s, after: %s (%s cores)\n' "$load_before" "$load_after" "$(nproc)"

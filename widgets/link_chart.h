@@ -6,7 +6,9 @@ class LinkSampleHistory;
 class QChart;
 class QChartView;
 class QLineSeries;
+class QMouseEvent;
 class QScatterSeries;
+class QWheelEvent;
 
 // The levels of a link test over time: signal there and back in dBm, noise
 // when a noise test runs beside it, the margin between signal and noise
@@ -49,6 +51,9 @@ public:
     void followLive();
     // Shows [fromMs, toMs] and stops following.
     void showRange(qint64 fromMs, qint64 toMs);
+    // The time shown at the last redraw, ms since the epoch.
+    qint64 shownFromMs() const;
+    qint64 shownToMs() const;
 
     QChart *chart() const;
     // The series drawn for `line` (what the view shows now, decimated when
@@ -57,6 +62,15 @@ public:
     QScatterSeries *lostSeries() const;
 
 private:
+    void findRunBounds();
+    void followRange();
+    void updateScrollBar();
+    void placeMarkers();
+    void zoomAround(QWheelEvent *event);
+    void startDrag(QMouseEvent *event);
+    void drag(QMouseEvent *event);
+    void showClamped(qint64 fromMs, qint64 toMs);
+
     struct Parts;
     Parts *parts_;
 };
