@@ -14,8 +14,8 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j2 --target bench_startup bench_pane bench_encryptor bench_programmer bench_serial bench_batch \
-    bench_program_loss bench_flood bench_station bench_link_test bench_link_chart vx204-sim vx204-cli >/dev/null
-cmake --build "$build" -j2 --target bench_mesh_map >/dev/null
+    bench_program_loss bench_flood bench_station bench_link_test bench_link_chart bench_mesh_map vx204-sim vx204-cli \
+    >/dev/null
 
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT
