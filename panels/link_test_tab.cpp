@@ -128,7 +128,7 @@ LinkTestTab::LinkTestTab(RadioSession &session, QWidget *parent)
                                      QStringLiteral("Perda (%)"), QStringLiteral("Retentativas ida/volta"),
                                      QStringLiteral("Sinal ida (dBm)"), QStringLiteral("Sinal volta (dBm)"),
                                      QStringLiteral("Ruído (dBm)"), QStringLiteral("Resposta (ms)"),
-                                     QStringLiteral("Ida e volta no rádio (ms)")});
+                                     QStringLiteral("Ida e volta, rádio (ms)")});
     stats_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stats_->setSelectionMode(QAbstractItemView::NoSelection);
     stats_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -160,10 +160,15 @@ LinkTestTab::LinkTestTab(RadioSession &session, QWidget *parent)
     controls->addLayout(buttons);
     controls->addWidget(csv_);
     controls->addWidget(state_);
-    controls->addWidget(stats_, 1);
+    stats_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    stats_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    controls->addWidget(stats_);
+    controls->addStretch(1);
     auto *side = new QWidget(this);
     side->setLayout(controls);
-    side->setMinimumWidth(300);
+    // Wide enough for the statistics' four columns of "-120,5" beside
+    // their row names.
+    side->setMinimumWidth(stats_->verticalHeader()->sizeHint().width() + 4 * (fontMetrics().horizontalAdvance(QStringLiteral("-120,5")) + 20) + 30);
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
     splitter->addWidget(side);
