@@ -615,9 +615,13 @@ void LinkChart::refresh()
     // Only the lines this run has appear in the legend.
     const bool hasSignal = p.signal && p.signal->statistics().sent;
     const bool hasNoise = p.noise && p.noise->statistics().sent;
+    bool legendChanged = false;
     const auto showInLegend = [&](QAbstractSeries *series, bool show) {
         for (QLegendMarker *marker : p.chart->legend()->markers(series))
-            marker->setVisible(show);
+            if (marker->isVisible() != show) {
+                marker->setVisible(show);
+                legendChanged = true;
+            }
     };
     showInLegend(p.there, hasSignal);
     showInLegend(p.back, hasSignal);
@@ -625,6 +629,12 @@ void LinkChart::refresh()
     showInLegend(p.noiseBand, hasNoise);
     showInLegend(p.margin, hasSignal && hasNoise);
     showInLegend(p.lost, (p.signal && p.signal->statistics().lost()) || (p.noise && p.noise->statistics().lost()));
+    // A marker shown or hidden does not lay the legend out again by itself:
+    // it would keep the size it had with the markers it had then.
+    if (legendChanged) {
+        p.chart->legend()->hide();
+        p.chart->legend()->show();
+    }
 
     updateScrollBar();
     p.live->setChecked(p.following);
