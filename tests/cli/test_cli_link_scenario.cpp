@@ -4,6 +4,7 @@
 // link that carries a route has margin enough never to lose a frame.
 
 #include "tests/support/cli_process.h"
+#include "tests/support/map_scenario.h"
 #include "tests/support/sim_process.h"
 #include "tests/support/test_env.h"
 
@@ -20,35 +21,8 @@
 
 namespace {
 
-struct MapRadio {
-    int id;
-    double x;
-    double y;
-    double powerDbm;
-};
-
-// Log-distance path loss as the scenario file gives it.
-constexpr double kLossAt1m = 31.7;
-constexpr double kExponent = 3.2;
-constexpr double kSensitivity = -123;
-
-double LevelDbm(const MapRadio &from, const MapRadio &to)
-{
-    const double d = std::max(1.0, std::hypot(from.x - to.x, from.y - to.y));
-    return from.powerDbm - (kLossAt1m + 10 * kExponent * std::log10(d));
-}
-
-QByteArray ScenarioJson(const QList<MapRadio> &radios)
-{
-    QJsonArray list;
-    for (const MapRadio &r : radios)
-        list << QJsonObject{{"id", r.id}, {"x", r.x}, {"y", r.y}, {"power_dbm", r.powerDbm}};
-    const QJsonObject network{{"frequency_mhz", 915},         {"loss_at_1m_db", kLossAt1m},
-                              {"path_loss_exponent", kExponent}, {"shadowing_sigma_db", 0},
-                              {"fading_sigma_db", 0},           {"noise_floor_dbm", -117},
-                              {"sensitivity_dbm", kSensitivity}};
-    return QJsonDocument(QJsonObject{{"format", 1}, {"network", network}, {"radios", list}}).toJson();
-}
+using MapScenario::LevelDbm;
+using MapScenario::kSensitivity;
 
 QString Describe(const CliResult &r)
 {
@@ -86,7 +60,7 @@ class TestCliLinkScenario : public QObject {
     {
         const QString path = dir.filePath(QStringLiteral("map.json"));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(ScenarioJson(radios)) < 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(MapScenario::Json(radios)) < 0)
             return false;
         file.close();
         sim = std::make_unique<SimProcess>(QStringList{"--tcp-port", "0", "--scenario", path}, false);

@@ -11,6 +11,7 @@
 #include "session/link_sample_csv.h"
 #include "session/mesh_survey.h"
 #include "tests/support/cli_process.h"
+#include "tests/support/map_scenario.h"
 #include "tests/support/csv_reader.h"
 #include "tests/support/page_driver.h"
 #include "tests/support/sim_process.h"
@@ -45,34 +46,8 @@
 
 namespace {
 
-struct MapRadio {
-    int id;
-    double x;
-    double y;
-    double powerDbm;
-};
-
-constexpr double kLossAt1m = 31.7;
-constexpr double kExponent = 3.2;
-constexpr double kSensitivity = -123;
-
-double LevelDbm(const MapRadio &from, const MapRadio &to)
-{
-    const double d = std::max(1.0, std::hypot(from.x - to.x, from.y - to.y));
-    return from.powerDbm - (kLossAt1m + 10 * kExponent * std::log10(d));
-}
-
-QByteArray ScenarioJson(const QList<MapRadio> &radios)
-{
-    QJsonArray list;
-    for (const MapRadio &r : radios)
-        list << QJsonObject{{"id", r.id}, {"x", r.x}, {"y", r.y}, {"power_dbm", r.powerDbm}};
-    const QJsonObject network{{"frequency_mhz", 915},         {"loss_at_1m_db", kLossAt1m},
-                              {"path_loss_exponent", kExponent}, {"shadowing_sigma_db", 0},
-                              {"fading_sigma_db", 0},           {"noise_floor_dbm", -117},
-                              {"sensitivity_dbm", kSensitivity}};
-    return QJsonDocument(QJsonObject{{"format", 1}, {"network", network}, {"radios", list}}).toJson();
-}
+using MapScenario::LevelDbm;
+using MapScenario::kSensitivity;
 
 // Gateway 0 and radios 1 and 2 in a line, 0 and 2 out of each other's
 // reach; radio 3, at 0 dBm beside radio 1, is heard by 1 only, but hears 0
@@ -101,7 +76,7 @@ class TestLinkQuality : public QObject {
     {
         const QString path = dir.filePath(QStringLiteral("map.json"));
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(ScenarioJson(radios)) < 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(MapScenario::Json(radios)) < 0)
             return false;
         file.close();
         sim = std::make_unique<SimProcess>(QStringList{"--tcp-port", "0", "--scenario", path});
