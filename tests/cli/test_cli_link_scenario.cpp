@@ -59,10 +59,8 @@ class TestCliLinkScenario : public QObject {
     bool startOn(const QList<MapRadio> &radios)
     {
         const QString path = dir.filePath(QStringLiteral("map.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(MapScenario::Json(radios)) < 0)
+        if (!MapScenario::Write(path, radios))
             return false;
-        file.close();
         sim = std::make_unique<SimProcess>(QStringList{"--tcp-port", "0", "--scenario", path}, false);
         return sim->ok();
     }
@@ -71,13 +69,7 @@ class TestCliLinkScenario : public QObject {
         return {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(sim->tcpPort()), QStringLiteral("--keys"),
                 DevelopmentKeyFile()};
     }
-    // Moves a radio and waits until the simulator has taken the move in.
-    bool move(int id, double x, double y)
-    {
-        const QByteArray line = QStringLiteral("move %1 %2 %3").arg(id).arg(x).arg(y).toLatin1();
-        sim->command(line);
-        return sim->waitForLog(QStringLiteral("situation: ") + QString::fromLatin1(line));
-    }
+    bool move(int id, double x, double y) { return sim->moveRadio(id, x, y); }
     QList<QJsonObject> rssiSamples(int id, int count, int *exitCode)
     {
         const CliResult r = RunCli(QStringList{"link-test", "--id", QString::number(id), "--test", "rssi", "--count",

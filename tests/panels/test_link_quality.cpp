@@ -75,10 +75,8 @@ class TestLinkQuality : public QObject {
     bool startOn(const QList<MapRadio> &radios)
     {
         const QString path = dir.filePath(QStringLiteral("map.json"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(MapScenario::Json(radios)) < 0)
+        if (!MapScenario::Write(path, radios))
             return false;
-        file.close();
         sim = std::make_unique<SimProcess>(QStringList{"--tcp-port", "0", "--scenario", path});
         if (!sim->ok())
             return false;
@@ -91,12 +89,7 @@ class TestLinkQuality : public QObject {
     }
     LinkTestTab &tab() { return quality->linkTest(); }
     template <typename T> T *control(const char *name) { return Control<T>(*quality, name); }
-    bool move(int id, double x, double y)
-    {
-        const QByteArray line = QStringLiteral("move %1 %2 %3").arg(id).arg(x).arg(y).toLatin1();
-        sim->command(line);
-        return sim->waitForLog(QStringLiteral("situation: ") + QString::fromLatin1(line));
-    }
+    bool move(int id, double x, double y) { return sim->moveRadio(id, x, y); }
     // A run of `count` RSSI samples on `target`, every `intervalMs`, waited
     // for to its end.
     bool run(int target, int count, int intervalMs = 0, bool noise = false)

@@ -1,5 +1,6 @@
 #include "tests/support/map_scenario.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,4 +24,10 @@ QByteArray MapScenario::Json(const QList<MapRadio> &radios)
                               {"fading_sigma_db", 0},           {"noise_floor_dbm", -117},
                               {"sensitivity_dbm", kSensitivity}};
     return QJsonDocument(QJsonObject{{"format", 1}, {"network", network}, {"radios", list}}).toJson();
+}
+
+bool MapScenario::Write(const QString &path, const QList<MapRadio> &radios)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(Json(radios)) >= 0 && file.flush();
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 // A simulator scenario for tests: radios at known places, no shadowing and
 // no fading, so every level follows from the path-loss formula alone and a
@@ -24,4 +25,6 @@ double LevelDbm(const MapRadio &from, const MapRadio &to);
 inline bool Hears(const MapRadio &from, const MapRadio &to) { return LevelDbm(from, to) > kSensitivity; }
 // The scenario file of `radios`.
 QByteArray Json(const QList<MapRadio> &radios);
+// Writes it to `path`; false when it could not.
+bool Write(const QString &path, const QList<MapRadio> &radios);
 } // namespace MapScenario

@@ -89,3 +89,10 @@ int SimProcess::stop()
     log_ += process_.readAllStandardError();
     return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
 }
+
+bool SimProcess::moveRadio(int id, double x, double y)
+{
+    const QByteArray line = QStringLiteral("move %1 %2 %3").arg(id).arg(x).arg(y).toLatin1();
+    command(line);
+    return waitForLog(QStringLiteral("situation: ") + QString::fromLatin1(line));
+}

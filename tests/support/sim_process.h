@@ -31,6 +31,8 @@ public:
     // A line on its standard input: unplug, replug, dump, quit, move, power,
     // noise, where.
     void command(const QByteArray &line);
+    // "move ID X Y", waited for until the simulator has taken it in.
+    bool moveRadio(int id, double x, double y);
     // SIGTERM and wait; returns the exit code (-1 when it had to be killed).
     int stop();
     QProcess &process() { return process_; }
