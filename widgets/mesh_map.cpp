@@ -256,10 +256,26 @@ QString MeshMap::State::radioToolTip(int id) const
     return QStringLiteral("Rádio %1\nnão consultado (ouvido por outros)").arg(id);
 }
 
+namespace {
+// One Graphviz context for the whole process, never freed. Graphviz's text
+// layout plugin keeps the last font name it measured in a static variable
+// that points into a context's font table: once a context is freed, the
+// next context's first label reads freed memory (AddressSanitizer showed it
+// with a map made after another was closed). A context lives as long as the
+// program, so its font table does too.
+GVC_t *GraphvizContext()
+{
+    static GVC_t *const context = [] {
+        agseterrf(GraphvizMessage);
+        return gvContext();
+    }();
+    return context;
+}
+} // namespace
+
 MeshMap::MeshMap(QWidget *parent) : QGraphicsView(parent), d_(std::make_unique<State>())
 {
-    agseterrf(GraphvizMessage);
-    d_->graphviz = gvContext();
+    d_->graphviz = GraphvizContext();
     setScene(&d_->scene);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     setDragMode(QGraphicsView::ScrollHandDrag);
@@ -275,8 +291,6 @@ MeshMap::~MeshMap()
 {
     setScene(nullptr);
     d_->scene.clear();
-    if (d_->graphviz)
-        gvFreeContext(d_->graphviz);
 }
 
 void MeshMap::showSurvey(const MeshSurveyResult &result)
