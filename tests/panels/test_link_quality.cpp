@@ -134,7 +134,7 @@ private slots:
         QSignalSpy taken(&tab().sampler(), &LinkSampler::sampleTaken);
         control<QComboBox>("LinkTarget")->setCurrentIndex(1);
         control<QSpinBox>("LinkCount")->setValue(kSamples);
-        control<QSpinBox>("LinkInterval")->setValue(150);
+        control<QSpinBox>("LinkInterval")->setValue(250);
         control<QCheckBox>("LinkNoise")->setChecked(false);
         control<QPushButton>("LinkStart")->click();
         QTRY_VERIFY_WITH_TIMEOUT(taken.count() >= 3, 30000);
