@@ -3,6 +3,7 @@
 #include "core/whole_write.h"
 #include "session/link_sample_csv.h"
 #include "session/link_sampler.h"
+#include "session/radio_session.h"
 #include "widgets/error_box.h"
 #include "widgets/link_chart.h"
 
@@ -162,6 +163,7 @@ LinkTestTab::LinkTestTab(RadioSession &session, QWidget *parent)
     controls->addWidget(state_);
     stats_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     stats_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    stats_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     controls->addWidget(stats_);
     controls->addStretch(1);
     auto *side = new QWidget(this);
@@ -236,6 +238,12 @@ void LinkTestTab::startTest()
 {
     if (running() || surveyBusy_)
         return;
+    // Without a link every request would only time out, and the chart would
+    // read as a dead radio.
+    if (!session_.activeLink()) {
+        ErrorBox::show(QStringLiteral("Nenhuma conexão aberta: conecte a porta serial ou um gateway (página CONN)."));
+        return;
+    }
     const LinkTest test = kinds()[std::max(0, kind_->currentIndex())];
     LinkRequest request;
     request.test = test;

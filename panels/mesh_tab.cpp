@@ -1,6 +1,7 @@
 #include "panels/mesh_tab.h"
 
 #include "session/mesh_survey.h"
+#include "session/radio_session.h"
 #include "widgets/error_box.h"
 #include "widgets/mesh_map.h"
 
@@ -49,7 +50,7 @@ QString RouteText(int id, const QList<int> &hops)
 } // namespace
 
 MeshTab::MeshTab(RadioSession &session, QWidget *parent)
-    : QWidget(parent), survey_(std::make_unique<MeshSurvey>(session))
+    : QWidget(parent), survey_(std::make_unique<MeshSurvey>(session)), session_(session)
 {
     setObjectName(QStringLiteral("MeshTab"));
     ids_ = new QLineEdit(QStringLiteral("0-20"), this);
@@ -121,9 +122,17 @@ void MeshTab::setIds(const QString &ids)
     ids_->setText(ids);
 }
 
+bool MeshTab::linkOpen() const
+{
+    if (session_.activeLink())
+        return true;
+    ErrorBox::show(QStringLiteral("Nenhuma conexão aberta: conecte a porta serial ou um gateway (página CONN)."));
+    return false;
+}
+
 void MeshTab::startSurvey()
 {
-    if (survey_->running() || linkBusy_)
+    if (survey_->running() || linkBusy_ || !linkOpen())
         return;
     const RadioIdList list = ParseRadioIds(ids_->text());
     if (list.fault != RadioIdList::Fault::None) {
@@ -180,6 +189,8 @@ void MeshTab::traceSelected()
         state_->setText(QStringLiteral("Selecione um rádio no mapa (clique nele) para pedir a sua rota."));
         return;
     }
+    if (!linkOpen())
+        return;
     survey_->trace(*id);
     if (survey_->running()) {
         setRunning(true);

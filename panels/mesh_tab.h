@@ -62,5 +62,9 @@ private:
     QProgressBar *progress_;
     QLabel *state_;
     MeshMap *map_;
+    // False (and says so) when no link is open.
+    bool linkOpen() const;
+
+    RadioSession &session_;
     bool linkBusy_ = false;
 };

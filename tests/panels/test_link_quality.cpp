@@ -381,6 +381,22 @@ private slots:
         }
     }
 
+    // With no link open a run would only time out and read as a dead
+    // radio: both tabs say what is missing instead, and nothing starts.
+    void withoutALinkNothingStarts()
+    {
+        MainWindow &window = fixture.openWindow();
+        quality = &window.openLinkQuality();
+        const qsizetype before = fixture.errors.size();
+        control<QPushButton>("LinkStart")->click();
+        QVERIFY(!tab().running());
+        control<QPushButton>("MeshScan")->click();
+        QVERIFY(!quality->mesh().running());
+        QCOMPARE(fixture.errors.size(), before + 2);
+        for (qsizetype i = before; i < fixture.errors.size(); ++i)
+            QVERIFY2(fixture.errors[i].startsWith(QStringLiteral("Nenhuma conexão aberta")), qPrintable(fixture.errors[i]));
+    }
+
     // Closing the window stops the run it holds; a survey cannot start
     // while a test runs (both would share the link).
     void closingStopsTheRun()
