@@ -36,11 +36,6 @@ struct LinkTestOptions {
     std::string csv;
 };
 
-QString TestName(LinkTest test)
-{
-    return LinkCsv::testName(test);
-}
-
 QString Field(const std::optional<int> &value)
 {
     return value ? QString::number(*value) : QString();
@@ -162,7 +157,7 @@ public:
                     levelsJson.insert(QLatin1String(name), LevelJson(*level));
             QJsonObject summary{{QStringLiteral("event"), QStringLiteral("summary")},
                                 {QStringLiteral("target"), r.target},
-                                {QStringLiteral("test"), TestName(r.test)},
+                                {QStringLiteral("test"), LinkCsv::testName(r.test)},
                                 {QStringLiteral("sent"), s.sent},
                                 {QStringLiteral("answered"), s.answered},
                                 {QStringLiteral("lost"), s.lost()},
@@ -185,7 +180,7 @@ public:
         }
         QString text = QStringLiteral("radio %1, %2: %3 sent, %4 answered, %5 lost (%6 %)\n")
                            .arg(r.target)
-                           .arg(TestName(r.test))
+                           .arg(LinkCsv::testName(r.test))
                            .arg(s.sent)
                            .arg(s.answered)
                            .arg(s.lost())
@@ -281,7 +276,7 @@ private:
                       {QStringLiteral("sequence"), sample.sequence},
                       {QStringLiteral("time"), SessionLog::isoTime(sample.localTime())},
                       {QStringLiteral("target"), r.target},
-                      {QStringLiteral("test"), TestName(r.test)},
+                      {QStringLiteral("test"), LinkCsv::testName(r.test)},
                       {QStringLiteral("answered"), sample.answered},
                       {QStringLiteral("waited_ms"), sample.waitedMs}};
         const LinkMeasurement &m = sample.measurement;

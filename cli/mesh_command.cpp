@@ -42,11 +42,6 @@ QList<int> ParseIds(const QString &text)
     return list.ids;
 }
 
-QList<HeardLink> LinksOf(const MeshJob &job)
-{
-    return HeardLinks(job.answers());
-}
-
 QString Level(const std::optional<int> &dbm)
 {
     return dbm ? QStringLiteral("%1 dBm").arg(*dbm) : QStringLiteral("?");
@@ -128,7 +123,7 @@ int mesh(MeshOptions &options, bool json)
     if (job.result() == MeshJob::Result::LinkError)
         return job.reportFailure();
 
-    const QList<HeardLink> links = LinksOf(job);
+    const QList<HeardLink> links = HeardLinks(job.answers());
     const int status = job.exitStatus();
     if (json) {
         QJsonObject report = MeshJson(job, links, status);

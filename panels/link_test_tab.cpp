@@ -1,9 +1,11 @@
 #include "panels/link_test_tab.h"
 
+#include "core/session_log.h"
 #include "core/whole_write.h"
 #include "session/link_sample_csv.h"
 #include "session/link_sampler.h"
 #include "session/radio_session.h"
+#include "panels/named_widget.h"
 #include "widgets/error_box.h"
 #include "widgets/link_chart.h"
 
@@ -33,17 +35,9 @@ enum StatsRow { Sent, Answered, Loss, Retries, SignalThere, SignalBack, Noise, R
 
 QComboBox *NamedCombo(const QString &name, const QStringList &items, QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
-    box->setObjectName(name);
+    auto *box = Named<QComboBox>(name, parent);
     box->addItems(items);
     return box;
-}
-
-QPushButton *NamedButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
 }
 
 QStringList Addresses(bool withNone)
@@ -91,38 +85,31 @@ LinkTestTab::LinkTestTab(RadioSession &session, QWidget *parent)
                        {QStringLiteral("RSSI"), QStringLiteral("RETRY+RSSI"), QStringLiteral("RSSI REMOTO"),
                         QStringLiteral("RUÍDO")},
                        this);
-    interval_ = new QSpinBox(this);
-    interval_->setObjectName(QStringLiteral("LinkInterval"));
+    interval_ = Named<QSpinBox>(QStringLiteral("LinkInterval"), this);
     interval_->setRange(0, 3600000);
     interval_->setSingleStep(100);
     interval_->setValue(1000);
     interval_->setSuffix(QStringLiteral(" ms"));
-    count_ = new QSpinBox(this);
-    count_->setObjectName(QStringLiteral("LinkCount"));
+    count_ = Named<QSpinBox>(QStringLiteral("LinkCount"), this);
     count_->setRange(0, 100000000);
     count_->setValue(0);
     count_->setSpecialValueText(QStringLiteral("0 (até parar)"));
-    noise_ = new QCheckBox(QStringLiteral("Medir ruído"), this);
-    noise_->setObjectName(QStringLiteral("LinkNoise"));
+    noise_ = Named<QCheckBox>(QStringLiteral("LinkNoise"), QStringLiteral("Medir ruído"), this);
     noise_->setChecked(true);
     noise_->setToolTip(QStringLiteral("Pede o ruído ao rádio a cada %1 medidas, para mostrar a margem").arg(kNoiseEvery));
-    echo_ = new QCheckBox(QStringLiteral("Mostrar no terminal"), this);
-    echo_->setObjectName(QStringLiteral("LinkEcho"));
+    echo_ = Named<QCheckBox>(QStringLiteral("LinkEcho"), QStringLiteral("Mostrar no terminal"), this);
     echo_->setChecked(true);
 
-    start_ = NamedButton(QStringLiteral("LinkStart"), QStringLiteral("Iniciar"), this);
-    stop_ = NamedButton(QStringLiteral("LinkStop"), QStringLiteral("Parar"), this);
-    mark_ = NamedButton(QStringLiteral("LinkMark"), QStringLiteral("Marcar"), this);
+    start_ = Named<QPushButton>(QStringLiteral("LinkStart"), QStringLiteral("Iniciar"), this);
+    stop_ = Named<QPushButton>(QStringLiteral("LinkStop"), QStringLiteral("Parar"), this);
+    mark_ = Named<QPushButton>(QStringLiteral("LinkMark"), QStringLiteral("Marcar"), this);
     mark_->setToolTip(QStringLiteral("Marca este instante no gráfico e no CSV"));
-    csv_ = NamedButton(QStringLiteral("LinkCsv"), QStringLiteral("Exportar CSV…"), this);
-    state_ = new QLabel(this);
-    state_->setObjectName(QStringLiteral("LinkState"));
+    csv_ = Named<QPushButton>(QStringLiteral("LinkCsv"), QStringLiteral("Exportar CSV…"), this);
+    state_ = Named<QLabel>(QStringLiteral("LinkState"), this);
 
-    chart_ = new LinkChart(this);
-    chart_->setObjectName(QStringLiteral("LinkChart"));
+    chart_ = Named<LinkChart>(QStringLiteral("LinkChart"), this);
 
-    stats_ = new QTableWidget(RowCount, 4, this);
-    stats_->setObjectName(QStringLiteral("LinkStats"));
+    stats_ = Named<QTableWidget>(QStringLiteral("LinkStats"), RowCount, 4, this);
     stats_->setHorizontalHeaderLabels(
         {QStringLiteral("mín"), QStringLiteral("méd"), QStringLiteral("máx"), QStringLiteral("desvio")});
     stats_->setVerticalHeaderLabels({QStringLiteral("Enviados"), QStringLiteral("Respondidos"),
@@ -378,11 +365,8 @@ bool LinkTestTab::writeCsv(const QString &path, QString *error) const
     // Markers set after the last sample: a row of their own.
     while (nextMarker < markers_.size()) {
         const Marker &m = markers_[nextMarker];
-        LinkSample at;
-        at.sentMs = m.ms;
-        at.utcOffsetSeconds = QDateTime::fromMSecsSinceEpoch(m.ms).offsetFromUtc();
         QStringList fields(columns.size());
-        fields[1] = LinkCsv::fields(at, 0, LinkTest::Rssi)[1];
+        fields[1] = SessionLog::isoTime(QDateTime::fromMSecsSinceEpoch(m.ms));
         fields.last() = markersUpTo(m.ms);
         text += LinkCsv::row(fields);
     }

@@ -2,6 +2,7 @@
 
 #include "session/mesh_survey.h"
 #include "session/radio_session.h"
+#include "panels/named_widget.h"
 #include "widgets/error_box.h"
 #include "widgets/mesh_map.h"
 
@@ -16,13 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *NamedButton(const QString &name, const QString &caption, QWidget *parent)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
-}
-
 QString IdsFault(const RadioIdList &list)
 {
     using Fault = RadioIdList::Fault;
@@ -53,24 +47,20 @@ MeshTab::MeshTab(RadioSession &session, QWidget *parent)
     : QWidget(parent), survey_(std::make_unique<MeshSurvey>(session)), session_(session)
 {
     setObjectName(QStringLiteral("MeshTab"));
-    ids_ = new QLineEdit(QStringLiteral("0-20"), this);
-    ids_->setObjectName(QStringLiteral("MeshIds"));
+    ids_ = Named<QLineEdit>(QStringLiteral("MeshIds"), QStringLiteral("0-20"), this);
     ids_->setToolTip(QStringLiteral("Endereços e faixas, por exemplo 0-20,31"));
-    scan_ = NamedButton(QStringLiteral("MeshScan"), QStringLiteral("Varrer"), this);
-    stop_ = NamedButton(QStringLiteral("MeshStop"), QStringLiteral("Parar"), this);
-    trace_ = NamedButton(QStringLiteral("MeshTrace"), QStringLiteral("Rota"), this);
+    scan_ = Named<QPushButton>(QStringLiteral("MeshScan"), QStringLiteral("Varrer"), this);
+    stop_ = Named<QPushButton>(QStringLiteral("MeshStop"), QStringLiteral("Parar"), this);
+    trace_ = Named<QPushButton>(QStringLiteral("MeshTrace"), QStringLiteral("Rota"), this);
     trace_->setToolTip(QStringLiteral("Pede ao rádio selecionado a sua rota (210)"));
-    export_ = NamedButton(QStringLiteral("MeshExport"), QStringLiteral("Exportar…"), this);
+    export_ = Named<QPushButton>(QStringLiteral("MeshExport"), QStringLiteral("Exportar…"), this);
     export_->setToolTip(QStringLiteral("Grava o mapa em DOT e em PNG"));
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("MeshProgress"));
+    progress_ = Named<QProgressBar>(QStringLiteral("MeshProgress"), this);
     progress_->setRange(0, 1);
     progress_->setValue(0);
-    state_ = new QLabel(this);
-    state_->setObjectName(QStringLiteral("MeshState"));
+    state_ = Named<QLabel>(QStringLiteral("MeshState"), this);
     state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    map_ = new MeshMap(this);
-    map_->setObjectName(QStringLiteral("MeshMap"));
+    map_ = Named<MeshMap>(QStringLiteral("MeshMap"), this);
 
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Rádios"), this));

@@ -124,8 +124,7 @@ void MeshSurvey::trace(int id)
 {
     stop();
     mode_ = Mode::Trace;
-    if (!send(id, TraceRequest()))
-        return;
+    send(id, TraceRequest());
 }
 
 void MeshSurvey::stop()
@@ -155,7 +154,7 @@ void MeshSurvey::askNext()
     send(id, NeighbourListRequest());
 }
 
-bool MeshSurvey::send(int id, const QByteArray &request)
+void MeshSurvey::send(int id, const QByteArray &request)
 {
     inFlight_ = id;
     awaitedCommand_ = uint8_t(request.at(0));
@@ -179,12 +178,11 @@ bool MeshSurvey::send(int id, const QByteArray &request)
         if (mode == Mode::Trace)
             emit traceFailed(id, e.message());
         emit sendFailed(e.message());
-        return false;
+        return;
     }
     pending.setTimeoutMs(pageTimeoutMs);
     targets.setRelay(relay);
     timeout_.start(std::max(1, timeoutMs_));
-    return true;
 }
 
 void MeshSurvey::replyDecoded(const RadioReply &reply)

@@ -102,7 +102,7 @@ signals:
 private:
     enum class Mode { Idle, Survey, Trace };
     void askNext();
-    bool send(int id, const QByteArray &request);
+    void send(int id, const QByteArray &request);
     void replyDecoded(const RadioReply &reply);
     void timedOut();
     void done(bool answered, const QByteArray &reply);
