@@ -3,6 +3,7 @@
 #include "firmware/hex_record_reader.h"
 
 #include <QFile>
+#include <QSaveFile>
 
 FlashImage::FlashImage(std::optional<Tea16FixedWords> fixedWords, std::optional<uint32_t> keyWord,
                        Encoding encoding)
@@ -166,9 +167,11 @@ QByteArray FlashImage::contiguous(uint32_t *base) const
 
 bool FlashImage::writeTo(const QString &path) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written aside and renamed into place: a test (or a person) watching for the
+    // file must never read it half written.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = contiguous();
-    return file.write(bytes) == bytes.size();
+    return file.write(bytes) == bytes.size() && file.commit();
 }
