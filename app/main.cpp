@@ -1,5 +1,6 @@
 #include "app/application_identity.h"
 #include "widgets/error_box.h"
+#include "widgets/language_switch.h"
 #include "app/main_window.h"
 #include "link/gateway_discovery.h"
 #include "panels/link_quality_window.h"
@@ -40,6 +41,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     SetApplicationIdentity();
     QCoreApplication::setApplicationVersion(QStringLiteral(VX204_VERSION));
+    // Before any window is made, so every text is made in the chosen
+    // language. Only here: a test that builds the window itself gets the
+    // texts as written in the code (Portuguese), whatever its locale.
+    if (!LanguageSwitch::switchTo(LanguageSwitch::resolve(SettingsFile::loadLanguage())))
+        std::fprintf(stderr, "vx204: the English translation could not be loaded; the window stays in Portuguese\n");
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

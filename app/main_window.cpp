@@ -32,6 +32,7 @@
 #include "panels/transp_page.h"
 #include "session/radio_session.h"
 #include "widgets/error_box.h"
+#include "widgets/translated_text.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -113,6 +114,16 @@ MainWindow::~MainWindow()
     hide();
     delete pg_;
     pg_ = nullptr;
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    // Qt sends the event to every window, and each widget passes it on to
+    // its children; one walk from here covers the pages and the dialogs
+    // they own. A page not made yet takes the language as it is made.
+    if (event->type() == QEvent::LanguageChange)
+        TranslatedText::retranslate(this);
+    QMainWindow::changeEvent(event);
 }
 
 SharedState &MainWindow::state() { return session_->state(); }

@@ -59,6 +59,11 @@ public:
     // As TEST's `bEnlace` does: the link-quality window, shown.
     LinkQualityWindow &openLinkQuality();
 
+protected:
+    // A change of language (LanguageSwitch) shows every recorded text of the
+    // window, its pages and its dialogs again in the new language.
+    void changeEvent(QEvent *event) override;
+
 private:
     void buildLayout();
     void greetAndShowFirstPage();

@@ -220,3 +220,26 @@ SessionLogSettings SettingsFile::loadSessionLog()
         log.maxTotalMB = megabytes;
     return log;
 }
+
+LanguageChoice SettingsFile::loadLanguage()
+{
+    if (!QFileInfo::exists(path()))
+        return LanguageChoice::System;
+    QSettings ini(path(), QSettings::IniFormat);
+    const QString value = ini.value(QStringLiteral("Interface/Language")).toString().trimmed().toLower();
+    if (value == QLatin1String("pt"))
+        return LanguageChoice::Portuguese;
+    if (value == QLatin1String("en"))
+        return LanguageChoice::English;
+    return LanguageChoice::System;
+}
+
+bool SettingsFile::storeLanguage(LanguageChoice choice)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    QSettings ini(path(), QSettings::IniFormat);
+    const char *value = choice == LanguageChoice::Portuguese ? "pt" : choice == LanguageChoice::English ? "en" : "system";
+    ini.setValue(QStringLiteral("Interface/Language"), QLatin1String(value));
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}

@@ -44,6 +44,11 @@ struct SessionLogSettings {
     std::optional<QString> unreadableEnabled;
 };
 
+// The interface language (section Interface, key Language): "system" (or
+// unset, or any other value) follows the system's language, Portuguese when
+// it is Portuguese and English otherwise; "pt" and "en" choose.
+enum class LanguageChoice { System, Portuguese, English };
+
 // The settings file TKM640_L.ini in <config>/vx204/. Read once at start;
 // the serial section is written on every successful open. A missing or
 // garbled file keeps the built-in values; a value that cannot be parsed is
@@ -74,4 +79,7 @@ public:
     static constexpr int DefaultScrollbackLines = 100000;
     // Section Log; a value that is not one of the above keeps its default.
     static SessionLogSettings loadSessionLog();
+    static LanguageChoice loadLanguage();
+    // False when the file could not be written.
+    static bool storeLanguage(LanguageChoice choice);
 };

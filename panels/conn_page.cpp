@@ -9,12 +9,16 @@
 #include "session/link_controller.h"
 #include "session/radio_session.h"
 #include "panels/port_list_box.h"
+#include "widgets/language_switch.h"
+#include "widgets/translated_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,9 +29,10 @@
 ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("Serial"), context, parent)
 {
     auto *page = new QVBoxLayout(this);
+    // "Comm Port", "Port" and "Baud" are English in either language.
     QGroupBox *comm = makeGroup(QStringLiteral("GroupBox1"), QStringLiteral("Comm Port"));
     auto *grid = new QGridLayout(comm);
-    terminal_ = makeButton(QStringLiteral("Terminal"), QStringLiteral("Conectar"), comm);
+    terminal_ = makeButton(QStringLiteral("Terminal"), QT_TR_NOOP("Conectar"), comm);
     porta_ = new PortListBox(comm);
     porta_->setObjectName(QStringLiteral("Porta"));
     // Besides the listed ports, any device path can be typed (a pty,
@@ -36,11 +41,11 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     porta_->setInsertPolicy(QComboBox::NoInsert);
     porta_->installEventFilter(this);
     baudRate_ = makeCombo(QStringLiteral("BaudRate"), SerialSettings::baudRateNames(), comm);
-    QCheckBox *hexa = makeCheck(QStringLiteral("Hexa"), QStringLiteral("Num/Asc-II"), true, comm);
-    QCheckBox *decimal = makeCheck(QStringLiteral("Decimal"), QStringLiteral("Hexa/Dec"), true, comm);
+    QCheckBox *hexa = makeCheck(QStringLiteral("Hexa"), QT_TR_NOOP("Num/Asc-II"), true, comm);
+    QCheckBox *decimal = makeCheck(QStringLiteral("Decimal"), QT_TR_NOOP("Hexa/Dec"), true, comm);
     bindOption(hexa, DisplayOptions::NumbersNotText);
     bindOption(decimal, DisplayOptions::DecimalNumbers);
-    QCheckBox *id16 = makeCheck(QStringLiteral("ID16"), QStringLiteral("16 bits Adresses"), false, comm);
+    QCheckBox *id16 = makeCheck(QStringLiteral("ID16"), QT_TR_NOOP("16 bits Adresses"), false, comm);
     bindOption(id16, DisplayOptions::SixteenBitAddresses);
     grid->addWidget(new QLabel(QStringLiteral("Port"), comm), 0, 0);
     grid->addWidget(porta_, 0, 1);
@@ -52,6 +57,22 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     grid->addWidget(id16, 4, 0, 1, 2);
     page->addWidget(comm);
 
+    // The language list names each language in its own words, which no
+    // translation changes, so a user lost in the other language finds his.
+    auto *languageRow = new QHBoxLayout;
+    auto *languageLabel = new QLabel(this);
+    setCaption(languageLabel, QT_TR_NOOP("Idioma"));
+    language_ = new QComboBox(this);
+    language_->setObjectName(QStringLiteral("Idioma"));
+    language_->addItem(QStringLiteral("Português"), QVariant::fromValue(int(InterfaceLanguage::Portuguese)));
+    language_->addItem(QStringLiteral("English"), QVariant::fromValue(int(InterfaceLanguage::English)));
+    languageLabel->setBuddy(language_);
+    languageRow->addWidget(languageLabel);
+    languageRow->addWidget(language_);
+    languageRow->addStretch(1);
+    page->addLayout(languageRow);
+    showLanguage();
+
     gateways_ = new GatewayPanel(context, this);
     page->addWidget(gateways_);
     page->addStretch(1);
@@ -61,14 +82,15 @@ ConnPage::ConnPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
     connect(porta_, &QComboBox::activated, this, &ConnPage::takeTypedPort);
     connect(porta_->lineEdit(), &QLineEdit::editingFinished, this, &ConnPage::takeTypedPort);
     connect(baudRate_, &QComboBox::activated, this, &ConnPage::changeBaudRate);
+    connect(language_, &QComboBox::activated, this, &ConnPage::changeLanguage);
     // A TCP connection has closed the serial link at once.
     connect(gateways_, &GatewayPanel::serialLinkClosed, this,
-            [this] { terminal_->setText(QStringLiteral("&Terminal")); });
+            [this] { setCaption(terminal_, QT_TR_NOOP("&Terminal")); });
     LinkController &links = ctx.session.links();
     connect(&links, &LinkController::linkClosed, this, [this](RadioLink *link, const LinkEnd &why) {
         if (link->transport() != RadioLink::Transport::Serial || why.cause == LinkEnd::Cause::Closed)
             return;
-        terminal_->setText(QStringLiteral("Conectar"));
+        setCaption(terminal_, QT_TR_NOOP("Conectar"));
         ErrorBox::show(why.detail);
     });
     connect(&links, &LinkController::linkError, this, [](RadioLink *link, const LinkError &error) {
@@ -136,9 +158,9 @@ void ConnPage::openSerial(TerminalText terminalText)
     window()->setWindowTitle(settings_.port);
     if (terminalText == TerminalText::Clear)
         ctx.terminal.clearText();
-    terminal_->setText(QStringLiteral("Desconectar"));
+    setCaption(terminal_, QT_TR_NOOP("Desconectar"));
     if (!SettingsFile::storeSerial(settings_))
-        ErrorBox::show(QStringLiteral("Failed to store settings"));
+        ErrorBox::show(tr("Failed to store settings"));
 }
 
 void ConnPage::toggleSerialLink()
@@ -146,7 +168,7 @@ void ConnPage::toggleSerialLink()
     Guarded([&] {
         if (ctx.serial.isUp()) {
             ctx.serial.close();
-            terminal_->setText(QStringLiteral("Conectar"));
+            setCaption(terminal_, QT_TR_NOOP("Conectar"));
             return;
         }
         // Opening closes the gateway connection first.
@@ -184,10 +206,36 @@ void ConnPage::enterPortList()
             // Should the new port fail to open, the link stays closed and
             // the button offers to connect.
             ctx.serial.close();
-            terminal_->setText(QStringLiteral("Conectar"));
+            setCaption(terminal_, QT_TR_NOOP("Conectar"));
             openSerial(TerminalText::Keep);
         }
     });
+}
+
+void ConnPage::showLanguage()
+{
+    language_->setCurrentIndex(language_->findData(int(LanguageSwitch::current())));
+}
+
+void ConnPage::changeLanguage()
+{
+    Guarded([&] {
+        const auto language = InterfaceLanguage(language_->currentData().toInt());
+        if (!LanguageSwitch::switchTo(language)) {
+            showLanguage();
+            throw HandlerError(tr("A tradução para o inglês não pôde ser carregada"));
+        }
+        if (!SettingsFile::storeLanguage(LanguageSwitch::choiceFor(language)))
+            ErrorBox::show(tr("Failed to store settings"));
+    });
+}
+
+void ConnPage::changeEvent(QEvent *event)
+{
+    // The language may change from elsewhere too (another window's list).
+    if (event->type() == QEvent::LanguageChange)
+        showLanguage();
+    Page::changeEvent(event);
 }
 
 bool ConnPage::eventFilter(QObject *watched, QEvent *event)

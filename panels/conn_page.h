@@ -30,9 +30,11 @@ public slots:
     void takeTypedPort();    // a port chosen or typed in `Porta`
     void changeBaudRate();   // `BaudRate`
     void enterPortList();    // the user enters `Porta`
+    void changeLanguage();   // a language chosen in `Idioma`: shown at once and stored
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Opening with `Terminal` starts a fresh session in the terminal pane;
@@ -42,10 +44,13 @@ private:
     void fillPortList();
     void showSettings();
     void openSerial(TerminalText terminalText);
+    // `Idioma` shows the language the window is in.
+    void showLanguage();
 
     SerialSettings settings_;
     QPushButton *terminal_;
     PortListBox *porta_;
     QComboBox *baudRate_;
+    QComboBox *language_;
     GatewayPanel *gateways_;
 };

@@ -1,6 +1,7 @@
 #include "panels/page.h"
 
 #include "core/shared_state.h"
+#include "widgets/translated_text.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -63,15 +64,17 @@ int Page::addressListIndex(int index) const
 
 QPushButton *Page::makeButton(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *b = new QPushButton(caption, parent ? parent : this);
+    auto *b = new QPushButton(parent ? parent : this);
     b->setObjectName(name);
+    setCaption(b, caption);
     return b;
 }
 
 QCheckBox *Page::makeCheck(const QString &name, const QString &caption, bool checked, QWidget *parent)
 {
-    auto *c = new QCheckBox(caption, parent ? parent : this);
+    auto *c = new QCheckBox(parent ? parent : this);
     c->setObjectName(name);
+    setCaption(c, caption);
     c->setChecked(checked);
     return c;
 }
@@ -80,7 +83,7 @@ QComboBox *Page::makeCombo(const QString &name, const QStringList &items, QWidge
 {
     auto *c = new QComboBox(parent ? parent : this);
     c->setObjectName(name);
-    c->addItems(items);
+    TranslatedText::setItems(c, translationContext(), items);
     c->setCurrentIndex(-1);
     return c;
 }
@@ -116,16 +119,33 @@ QLineEdit *Page::makeEdit(const QString &name, const QString &text, QWidget *par
 
 QLabel *Page::makeLabel(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *l = new QLabel(caption, parent ? parent : this);
+    auto *l = new QLabel(parent ? parent : this);
     l->setObjectName(name);
+    setCaption(l, caption);
     return l;
 }
 
 QGroupBox *Page::makeGroup(const QString &name, const QString &caption, QWidget *parent)
 {
-    auto *g = new QGroupBox(caption, parent ? parent : this);
+    auto *g = new QGroupBox(parent ? parent : this);
     g->setObjectName(name);
+    setCaption(g, caption);
     return g;
+}
+
+void Page::setCaption(QWidget *control, const QString &source) const
+{
+    TranslatedText::setText(control, translationContext(), source);
+}
+
+void Page::setTip(QWidget *control, const QString &source) const
+{
+    TranslatedText::setToolTip(control, translationContext(), source);
+}
+
+void Page::setPlaceholder(QWidget *control, const QString &source) const
+{
+    TranslatedText::setPlaceholder(control, translationContext(), source);
 }
 
 void Page::bindOption(QCheckBox *box, int option)

@@ -17,6 +17,13 @@ class QPushButton;
 // Base of the pages of `PG`: holds the context and small factories that give
 // every control its objectName, so tests and the window find it by name.
 //
+// The factories' captions and items are source texts: the control shows
+// their translation and follows a change of language (TranslatedText), with
+// the page's class as the translation context. A call site marks a caption
+// that is a word with QT_TR_NOOP, so lupdate files it under that class; a
+// caption that is a name (a radio command, an option known by its name) goes
+// unmarked and shows as written in every language.
+//
 // Making every page's controls at start was most of the window's start-up,
 // so a page makes them once, on first need: as the page control first shows
 // it, or as something that it shows arrives before that (a reply, a step of
@@ -51,6 +58,13 @@ protected:
     QLineEdit *makeEdit(const QString &name, const QString &text = {}, QWidget *parent = nullptr);
     QLabel *makeLabel(const QString &name, const QString &caption, QWidget *parent = nullptr);
     QGroupBox *makeGroup(const QString &name, const QString &caption, QWidget *parent = nullptr);
+    // A caption, tool tip or placeholder set after the control was made, or
+    // on a control the factories do not make; it follows the language too.
+    void setCaption(QWidget *control, const QString &source) const;
+    void setTip(QWidget *control, const QString &source) const;
+    void setPlaceholder(QWidget *control, const QString &source) const;
+    // The context lupdate gives the page's QT_TR_NOOP texts: its class name.
+    const char *translationContext() const { return metaObject()->className(); }
     // Binds a check box two-way to a shared display option (DisplayOptions::Option).
     void bindOption(QCheckBox *box, int option);
     // Items "first".."last" as decimal texts.

@@ -71,44 +71,49 @@ void TestPage::buildControls()
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(3);
+    // The items, by index, are the commands of TestCommandRequest. Those
+    // that the radios' own documentation names (PING, RSSI, TRACEROUTE,
+    // N-BYTES, Tab_Rep, PIMA, RESET, XTAL CPU, INTELBRAS-228, the command
+    // numbers) are names and stay as written in every language; the ones
+    // that describe what they do in Portuguese are translated.
     commandList_ = makeCombo(QStringLiteral("Comando"), {
         QStringLiteral("PING"),
         QStringLiteral("RSSI"),
         QStringLiteral("RETRY+RSSI"),
-        QStringLiteral("RUÍDO"),
-        QStringLiteral("RUÍDO LOCAL"),
-        QStringLiteral("RSSI REMOTO (Produção)"),
-        QStringLiteral("ESPECTRO"),
+        QT_TR_NOOP("RUÍDO"),
+        QT_TR_NOOP("RUÍDO LOCAL"),
+        QT_TR_NOOP("RSSI REMOTO (Produção)"),
+        QT_TR_NOOP("ESPECTRO"),
         QStringLiteral("TRACEROUTE"),
         QStringLiteral("N-BYTES (ECHO 160)"),
-        QStringLiteral("Teste Gerador (PRODUÇÃO)"),
-        QStringLiteral("Temperatura"),
+        QT_TR_NOOP("Teste Gerador (PRODUÇÃO)"),
+        QT_TR_NOOP("Temperatura"),
         QStringLiteral("Tab_Rep"),
-        QStringLiteral("Limpa Tabela Repeticao(190)"),
+        QT_TR_NOOP("Limpa Tabela Repeticao(190)"),
         QStringLiteral("PIMA"),
-        QStringLiteral("ALARME N-BYTES (01)"),
-        QStringLiteral("ANALISE-SINCRONISMO"),
-        QStringLiteral("HISTOGRAMA"),
-        QStringLiteral("PULSA RLY"),
+        QT_TR_NOOP("ALARME N-BYTES (01)"),
+        QT_TR_NOOP("ANALISE-SINCRONISMO"),
+        QT_TR_NOOP("HISTOGRAMA"),
+        QT_TR_NOOP("PULSA RLY"),
         QStringLiteral("N-BYTES CMD 50"),
-        QStringLiteral("DESLIGA SS   [136-2]"),
-        QStringLiteral("LIGA SS          [136-3]"),
+        QT_TR_NOOP("DESLIGA SS   [136-2]"),
+        QT_TR_NOOP("LIGA SS          [136-3]"),
         QStringLiteral("RESET            [136-4]"),
-        QStringLiteral("PERDE SYNC [136-5]"),
-        QStringLiteral("LIGA PTO-PTO [136-6]"),
-        QStringLiteral("DES PTO-PTO [136-7]"),
+        QT_TR_NOOP("PERDE SYNC [136-5]"),
+        QT_TR_NOOP("LIGA PTO-PTO [136-6]"),
+        QT_TR_NOOP("DES PTO-PTO [136-7]"),
         QStringLiteral("XTAL CPU       [209-8]"),
         QStringLiteral("INTELBRAS-228"),
-        QStringLiteral("Tab Gateway"),
-        QStringLiteral("LIGA REP TLI [136-10]"),
-        QStringLiteral("DES REP TLI  [136-11]"),
-        QStringLiteral("50 CANAIS      [136-12]"),
-        QStringLiteral("35 CANAIS      [136-13]"),
-        QStringLiteral("EVENTO_SENSOR [10]"),
+        QT_TR_NOOP("Tab Gateway"),
+        QT_TR_NOOP("LIGA REP TLI [136-10]"),
+        QT_TR_NOOP("DES REP TLI  [136-11]"),
+        QT_TR_NOOP("50 CANAIS      [136-12]"),
+        QT_TR_NOOP("35 CANAIS      [136-13]"),
+        QT_TR_NOOP("EVENTO_SENSOR [10]"),
         QStringLiteral("10 RSSI (161)"),
-        QStringLiteral("RÁDIO_BARRAMENTO")});
+        QT_TR_NOOP("RÁDIO_BARRAMENTO")});
     commandList_->setCurrentIndex(1);
-    QPushButton *envia = makeButton(QStringLiteral("EnviaComando"), QStringLiteral("SEND"));
+    QPushButton *envia = makeButton(QStringLiteral("EnviaComando"), QStringLiteral("SEND")); // English in either language
     grid->addWidget(commandList_, 0, 0, 1, 2);
     grid->addWidget(envia, 0, 2);
 
@@ -120,13 +125,14 @@ void TestPage::buildControls()
     grid->addWidget(relayCheck_, 1, 1);
     grid->addWidget(relayList_, 1, 2);
 
-    repeatCheck_ = makeCheck(QStringLiteral("Repete"), QStringLiteral("Repete"));
+    repeatCheck_ = makeCheck(QStringLiteral("Repete"), QT_TR_NOOP("Repete"));
     repeatIntervalList_ = makeCombo(QStringLiteral("TRepete"),
-                         {QStringLiteral("0,1s"), QStringLiteral("0,2s"), QStringLiteral("0,3s"),
-                          QStringLiteral("0,4s"), QStringLiteral("0,5s"), QStringLiteral("0,6s"),
-                          QStringLiteral("0,7s"), QStringLiteral("0,8s"), QStringLiteral("0,9s"),
-                          QStringLiteral("1s"), QStringLiteral("1,5s"), QStringLiteral("2s"),
+                         {QT_TR_NOOP("0,1s"), QT_TR_NOOP("0,2s"), QT_TR_NOOP("0,3s"),
+                          QT_TR_NOOP("0,4s"), QT_TR_NOOP("0,5s"), QT_TR_NOOP("0,6s"),
+                          QT_TR_NOOP("0,7s"), QT_TR_NOOP("0,8s"), QT_TR_NOOP("0,9s"),
+                          QStringLiteral("1s"), QT_TR_NOOP("1,5s"), QStringLiteral("2s"),
                           QStringLiteral("3s"), QStringLiteral("5s"), QStringLiteral("10s")});
+    // The decimal comma is Portuguese; whole seconds read the same in English.
     repeatIntervalList_->setPlaceholderText(QStringLiteral("1s"));
     byteCountEdit_ = makeEdit(QStringLiteral("TNumBytes"), QStringLiteral("0"));
     digitsOnly(byteCountEdit_, 3);
@@ -143,9 +149,9 @@ void TestPage::buildControls()
     repeatTimer_->setObjectName(QStringLiteral("Timer1"));
     repeatTimer_->setInterval(2000);
 
-    QCheckBox *cabecalho = makeCheck(QStringLiteral("Cabecalho"), QStringLiteral("Cabecalho"));
-    QCheckBox *resposta = makeCheck(QStringLiteral("Resposta200"), QStringLiteral("Resposta Auto"));
-    QCheckBox *repeteResposta = makeCheck(QStringLiteral("RepeteResposta"), QStringLiteral("Repete apos Resposta"));
+    QCheckBox *cabecalho = makeCheck(QStringLiteral("Cabecalho"), QT_TR_NOOP("Cabecalho"));
+    QCheckBox *resposta = makeCheck(QStringLiteral("Resposta200"), QT_TR_NOOP("Resposta Auto"));
+    QCheckBox *repeteResposta = makeCheck(QStringLiteral("RepeteResposta"), QT_TR_NOOP("Repete apos Resposta"));
     bindOption(cabecalho, DisplayOptions::ColumnHeaders);
     bindOption(resposta, DisplayOptions::AutoResend);
     bindOption(repeteResposta, DisplayOptions::ResendOnceMore);
@@ -153,10 +159,10 @@ void TestPage::buildControls()
     grid->addWidget(resposta, 3, 1);
     grid->addWidget(repeteResposta, 3, 2);
 
-    QGroupBox *comms = makeGroup(QStringLiteral("GroupBoxTesteComunicacao"), QStringLiteral("Teste de Comunicação"));
+    QGroupBox *comms = makeGroup(QStringLiteral("GroupBoxTesteComunicacao"), QT_TR_NOOP("Teste de Comunicação"));
     auto *commsLayout = new QGridLayout(comms);
     QCheckBox *alarme = makeCheck(QStringLiteral("Alarme"), QStringLiteral("QPLEX"), false, comms);
-    QCheckBox *m39 = makeCheck(QStringLiteral("m39"), QStringLiteral("Mostra 39"), false, comms);
+    QCheckBox *m39 = makeCheck(QStringLiteral("m39"), QT_TR_NOOP("Mostra 39"), false, comms);
     QCheckBox *ackSurgard = makeCheck(QStringLiteral("AckSurgard"), QStringLiteral("ACK SURGARD"), false, comms);
     QCheckBox *surgard = makeCheck(QStringLiteral("Surgard"), QStringLiteral("Surgard"), false, comms);
     bindOption(alarme, DisplayOptions::AlarmRecords);
@@ -189,14 +195,14 @@ void TestPage::buildControls()
     grid->addWidget(meshFactorButton_, 6, 0);
     grid->addWidget(fm_, 6, 1);
     grid->addWidget(attenuatorCheck_, 6, 2);
-    QLabel *outboundLabel = makeLabel(QStringLiteral("Label32"), QStringLiteral("IDA"));
-    QLabel *returnLabel = makeLabel(QStringLiteral("Label41"), QStringLiteral("VOLTA"));
+    QLabel *outboundLabel = makeLabel(QStringLiteral("Label32"), QT_TR_NOOP("IDA"));
+    QLabel *returnLabel = makeLabel(QStringLiteral("Label41"), QT_TR_NOOP("VOLTA"));
     grid->addWidget(outboundLabel, 7, 0);
     grid->addWidget(mmi_, 7, 1);
     grid->addWidget(returnLabel, 8, 0);
     grid->addWidget(mmv_, 8, 1);
 
-    QGroupBox *evento = makeGroup(QStringLiteral("EVENTO"), QStringLiteral("EVENTO"));
+    QGroupBox *evento = makeGroup(QStringLiteral("EVENTO"), QT_TR_NOOP("EVENTO"));
     auto *eventGrid = new QGridLayout(evento);
     evn_ = makeEdit(QStringLiteral("evn"), QStringLiteral("0"), evento);
     digitsOnly(evn_, 4);
@@ -204,8 +210,8 @@ void TestPage::buildControls()
     // carry it up to 9999, and the field shows the whole value.
     zona_ = makeEdit(QStringLiteral("zona"), QStringLiteral("0"), evento);
     digitsOnly(zona_, 4);
-    sequentialCheck_ = makeCheck(QStringLiteral("zseq"), QStringLiteral("Sequencial"), false, evento);
-    QPushButton *geraEvento = makeButton(QStringLiteral("Button31"), QStringLiteral("GERA EVENTO"), evento);
+    sequentialCheck_ = makeCheck(QStringLiteral("zseq"), QT_TR_NOOP("Sequencial"), false, evento);
+    QPushButton *geraEvento = makeButton(QStringLiteral("Button31"), QT_TR_NOOP("GERA EVENTO"), evento);
     new LeaveHook(evn_, [this] { commitEventCode(); });
     new LeaveHook(zona_, [this] { commitEventZone(); });
     eventGrid->addWidget(evn_, 0, 0);
@@ -214,7 +220,7 @@ void TestPage::buildControls()
     eventGrid->addWidget(geraEvento, 1, 1);
     grid->addWidget(evento, 9, 0, 1, 2);
 
-    QGroupBox *producao = makeGroup(QStringLiteral("GroupBox4"), QStringLiteral("Produção"));
+    QGroupBox *producao = makeGroup(QStringLiteral("GroupBox4"), QT_TR_NOOP("Produção"));
     auto *prodGrid = new QGridLayout(producao);
     productionNumberEdit_ = makeEdit(QStringLiteral("NUMPROD"), QString(), producao);
     digitsOnly(productionNumberEdit_, 5);
@@ -225,8 +231,8 @@ void TestPage::buildControls()
     prodGrid->addWidget(wrNumProd, 1, 0);
     prodGrid->addWidget(rdNumProd, 2, 0);
     grid->addWidget(producao, 9, 2);
-    QPushButton *enlace = makeButton(QStringLiteral("bEnlace"), QStringLiteral("ENLACE…"));
-    enlace->setToolTip(QStringLiteral("Qualidade do enlace: gráfico ao vivo e mapa da malha"));
+    QPushButton *enlace = makeButton(QStringLiteral("bEnlace"), QT_TR_NOOP("ENLACE…"));
+    setTip(enlace, QT_TR_NOOP("Qualidade do enlace: gráfico ao vivo e mapa da malha"));
     grid->addWidget(enlace, 10, 0);
     grid->setRowStretch(11, 1);
 

@@ -14,6 +14,7 @@ packages=(
     fontconfig fonts-dejavu-core  # a font for the panes (also offscreen)
     clang libclang-rt-14-dev  # fuzz targets (libFuzzer) and sanitizers
     hyperfine          # benchmarks
+    qt6-tools-dev qt6-l10n-tools  # lupdate/lrelease and qt_add_translations: the English interface
     libcli11-dev tmux  # command-line parser of vx204-cli; tmux to watch its progress line
     graphviz           # dot: the tests draw the graph of vx204-cli mesh --dot
     g++-mingw-w64-x86-64-posix  # scripts/check-windows.sh: the Windows cross compiler (syntax only)

@@ -1,0 +1,234 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="pt_BR">
+<context>
+    <name>ConnPage</name>
+    <message>
+        <source>Conectar</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Num/Asc-II</source>
+        <translation>Num/ASCII</translation>
+    </message>
+    <message>
+        <source>Hexa/Dec</source>
+        <translation>Hex/Dec</translation>
+    </message>
+    <message>
+        <source>16 bits Adresses</source>
+        <translation>16-bit addresses</translation>
+    </message>
+    <message>
+        <source>Idioma</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>&amp;Terminal</source>
+        <translation>&amp;Terminal</translation>
+    </message>
+    <message>
+        <source>Desconectar</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Failed to store settings</source>
+        <translation>Failed to store settings</translation>
+    </message>
+    <message>
+        <source>A tradução para o inglês não pôde ser carregada</source>
+        <translation>The English translation could not be loaded</translation>
+    </message>
+</context>
+<context>
+    <name>TestPage</name>
+    <message>
+        <source>RUÍDO</source>
+        <translation>NOISE</translation>
+    </message>
+    <message>
+        <source>RUÍDO LOCAL</source>
+        <translation>LOCAL NOISE</translation>
+    </message>
+    <message>
+        <source>RSSI REMOTO (Produção)</source>
+        <translation>REMOTE RSSI (Production)</translation>
+    </message>
+    <message>
+        <source>ESPECTRO</source>
+        <translation>SPECTRUM</translation>
+    </message>
+    <message>
+        <source>Teste Gerador (PRODUÇÃO)</source>
+        <translation>Generator Test (PRODUCTION)</translation>
+    </message>
+    <message>
+        <source>Temperatura</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>Limpa Tabela Repeticao(190)</source>
+        <translation>Clear Repeater Table(190)</translation>
+    </message>
+    <message>
+        <source>ALARME N-BYTES (01)</source>
+        <translation>ALARM N-BYTES (01)</translation>
+    </message>
+    <message>
+        <source>ANALISE-SINCRONISMO</source>
+        <translation>SYNC-ANALYSIS</translation>
+    </message>
+    <message>
+        <source>HISTOGRAMA</source>
+        <translation>HISTOGRAM</translation>
+    </message>
+    <message>
+        <source>PULSA RLY</source>
+        <translation>PULSE RLY</translation>
+    </message>
+    <message>
+        <source>DESLIGA SS   [136-2]</source>
+        <translation>SS OFF        [136-2]</translation>
+    </message>
+    <message>
+        <source>LIGA SS          [136-3]</source>
+        <translation>SS ON          [136-3]</translation>
+    </message>
+    <message>
+        <source>PERDE SYNC [136-5]</source>
+        <translation>DROP SYNC [136-5]</translation>
+    </message>
+    <message>
+        <source>LIGA PTO-PTO [136-6]</source>
+        <translation>PT-PT ON   [136-6]</translation>
+    </message>
+    <message>
+        <source>DES PTO-PTO [136-7]</source>
+        <translation>PT-PT OFF  [136-7]</translation>
+    </message>
+    <message>
+        <source>Tab Gateway</source>
+        <translation>Gateway Table</translation>
+    </message>
+    <message>
+        <source>LIGA REP TLI [136-10]</source>
+        <translation>TLI REP ON  [136-10]</translation>
+    </message>
+    <message>
+        <source>DES REP TLI  [136-11]</source>
+        <translation>TLI REP OFF [136-11]</translation>
+    </message>
+    <message>
+        <source>50 CANAIS      [136-12]</source>
+        <translation>50 CHANNELS [136-12]</translation>
+    </message>
+    <message>
+        <source>35 CANAIS      [136-13]</source>
+        <translation>35 CHANNELS [136-13]</translation>
+    </message>
+    <message>
+        <source>EVENTO_SENSOR [10]</source>
+        <translation>SENSOR_EVENT [10]</translation>
+    </message>
+    <message>
+        <source>RÁDIO_BARRAMENTO</source>
+        <translation>BUS_RADIO</translation>
+    </message>
+    <message>
+        <source>Repete</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>0,1s</source>
+        <translation>0.1s</translation>
+    </message>
+    <message>
+        <source>0,2s</source>
+        <translation>0.2s</translation>
+    </message>
+    <message>
+        <source>0,3s</source>
+        <translation>0.3s</translation>
+    </message>
+    <message>
+        <source>0,4s</source>
+        <translation>0.4s</translation>
+    </message>
+    <message>
+        <source>0,5s</source>
+        <translation>0.5s</translation>
+    </message>
+    <message>
+        <source>0,6s</source>
+        <translation>0.6s</translation>
+    </message>
+    <message>
+        <source>0,7s</source>
+        <translation>0.7s</translation>
+    </message>
+    <message>
+        <source>0,8s</source>
+        <translation>0.8s</translation>
+    </message>
+    <message>
+        <source>0,9s</source>
+        <translation>0.9s</translation>
+    </message>
+    <message>
+        <source>1,5s</source>
+        <translation>1.5s</translation>
+    </message>
+    <message>
+        <source>Cabecalho</source>
+        <translation>Header</translation>
+    </message>
+    <message>
+        <source>Resposta Auto</source>
+        <translation>Auto Reply</translation>
+    </message>
+    <message>
+        <source>Repete apos Resposta</source>
+        <translation>Repeat after Reply</translation>
+    </message>
+    <message>
+        <source>Teste de Comunicação</source>
+        <translation>Communication Test</translation>
+    </message>
+    <message>
+        <source>Mostra 39</source>
+        <translation>Show 39</translation>
+    </message>
+    <message>
+        <source>IDA</source>
+        <translation>OUT</translation>
+    </message>
+    <message>
+        <source>VOLTA</source>
+        <translation>BACK</translation>
+    </message>
+    <message>
+        <source>EVENTO</source>
+        <translation>EVENT</translation>
+    </message>
+    <message>
+        <source>Sequencial</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>GERA EVENTO</source>
+        <translation>MAKE EVENT</translation>
+    </message>
+    <message>
+        <source>Produção</source>
+        <translation>Production</translation>
+    </message>
+    <message>
+        <source>ENLACE…</source>
+        <translation>LINK…</translation>
+    </message>
+    <message>
+        <source>Qualidade do enlace: gráfico ao vivo e mapa da malha</source>
+        <translation>Link quality: live chart and mesh map</translation>
+    </message>
+</context>
+</TS>
