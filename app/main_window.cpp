@@ -188,7 +188,9 @@ void MainWindow::buildLayout()
     pg_->addTab(paradox_, QStringLiteral("PARADOX"));
     pg_->addTab(gpio_, QStringLiteral("GPIO"));
     pg_->addTab(transp_, QStringLiteral("TRANSP"));
-    pg_->addTab(message_, QStringLiteral("Mensagem"));
+    // The other captions are the pages' names; this one is a word.
+    pg_->addTab(message_, QString());
+    TranslatedText::setTabText(pg_, pg_->indexOf(message_), "MainWindow", QT_TR_NOOP("Mensagem"));
     row->addWidget(pgHolder);
 
     auto *panes = new QVBoxLayout;

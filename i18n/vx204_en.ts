@@ -41,6 +41,13 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
     <name>TestPage</name>
     <message>
         <source>RUÍDO</source>

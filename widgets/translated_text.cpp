@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QVariant>
 
 namespace {
@@ -19,6 +20,8 @@ constexpr Slot kToolTip{"vx204_tr_tip", "vx204_tr_tip_shown"};
 constexpr Slot kPlaceholder{"vx204_tr_placeholder", "vx204_tr_placeholder_shown"};
 constexpr Slot kWindowTitle{"vx204_tr_title", "vx204_tr_title_shown"};
 constexpr Slot kItems{"vx204_tr_items", "vx204_tr_items_shown"};
+// By tab index; an empty source: a tab whose caption is not recorded.
+constexpr Slot kTabs{"vx204_tr_tabs", "vx204_tr_tabs_shown"};
 constexpr const char *kContext = "vx204_tr_context";
 
 QString translated(const QByteArray &context, const QString &source)
@@ -112,6 +115,17 @@ void retranslateOne(QWidget *w)
         w->setProperty(slot->shown, text);
         show(w, *slot, text);
     }
+    if (auto *tabs = qobject_cast<QTabWidget *>(w)) {
+        const QStringList sources = w->property(kTabs.source).toStringList();
+        QStringList shown = w->property(kTabs.shown).toStringList();
+        for (int i = 0; i < sources.size() && i < tabs->count(); ++i) {
+            if (sources[i].isEmpty() || tabs->tabText(i) != shown[i])
+                continue;
+            shown[i] = translated(context, sources[i]);
+            tabs->setTabText(i, shown[i]);
+        }
+        w->setProperty(kTabs.shown, shown);
+    }
     auto *box = qobject_cast<QComboBox *>(w);
     const QStringList sources = w->property(kItems.source).toStringList();
     if (!box || sources.isEmpty())
@@ -159,6 +173,22 @@ void setItems(QComboBox *box, const char *context, const QStringList &sources)
     box->setProperty(kItems.source, sources);
     box->setProperty(kItems.shown, shown);
     box->addItems(shown);
+}
+
+void setTabText(QTabWidget *tabs, int index, const char *context, const QString &source)
+{
+    QStringList sources = tabs->property(kTabs.source).toStringList();
+    QStringList shown = tabs->property(kTabs.shown).toStringList();
+    while (sources.size() <= index) {
+        sources << QString();
+        shown << QString();
+    }
+    sources[index] = source;
+    shown[index] = translated(context, source);
+    tabs->setProperty(kContext, QByteArray(context));
+    tabs->setProperty(kTabs.source, sources);
+    tabs->setProperty(kTabs.shown, shown);
+    tabs->setTabText(index, shown[index]);
 }
 
 QString sourceText(const QWidget *control)

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QTabWidget;
 class QWidget;
 
 // Texts that follow the interface language while the window is open.
@@ -20,6 +21,7 @@ class QWidget;
 // goes through setText() here, so the new source is what follows the
 // language. A source that no translation file holds shows as it is, which is
 // how names (radio command names, objectNames as captions) stay untouched.
+// A control has one context, the one given last.
 namespace TranslatedText {
 
 // The text of a button, check box, label or group box (its title).
@@ -31,6 +33,8 @@ void setWindowTitle(QWidget *window, const char *context, const QString &source)
 // Every item of `box`, by index: retranslating uses setItemText, so the
 // items keep their index, their data and the current choice.
 void setItems(QComboBox *box, const char *context, const QStringList &sources);
+// The caption of the tab at `index` (a page's name that is a word).
+void setTabText(QTabWidget *tabs, int index, const char *context, const QString &source);
 
 // The source recorded for the control's text, or an empty string.
 QString sourceText(const QWidget *control);

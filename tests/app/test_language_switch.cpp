@@ -39,6 +39,9 @@ QStringList visibleTexts(QWidget *window)
             texts << name + QStringLiteral(": ") + caption;
         if (!w->toolTip().isEmpty())
             texts << name + QStringLiteral(" tip: ") + w->toolTip();
+        if (auto *t = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < t->count(); ++i)
+                texts << name + QStringLiteral(" tab %1: ").arg(i) + t->tabText(i);
         if (auto *c = qobject_cast<QComboBox *>(w)) {
             if (!c->placeholderText().isEmpty())
                 texts << name + QStringLiteral(" placeholder: ") + c->placeholderText();
@@ -167,6 +170,9 @@ private slots:
         QCOMPARE(commands->itemData(3).toInt(), 1234);
         QCOMPARE(Control<QComboBox>(&w, "TRepete")->currentText(), QStringLiteral("1.5s"));
         QCOMPARE(Control<QComboBox>(&w, "Idioma")->currentIndex(), 1);
+        auto *pg = Control<QTabWidget>(&w, "PG");
+        QCOMPARE(pg->tabText(pg->count() - 1), QStringLiteral("Message"));
+        QCOMPARE(pg->tabText(0), QStringLiteral("CONN"));
         QVERIFY(visibleTexts(&w) != portuguese);
 
         choose(w, InterfaceLanguage::Portuguese);
