@@ -10,13 +10,12 @@
 #include "session/radio_session.h"
 #include "panels/port_list_box.h"
 #include "widgets/language_switch.h"
-#include "widgets/translated_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
