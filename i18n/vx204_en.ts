@@ -2,6 +2,206 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>ConfigDiffDialog</name>
+    <message>
+        <source>rádio %1</source>
+        <translation>radio %1</translation>
+    </message>
+    <message>
+        <source>rádio</source>
+        <translation>radio</translation>
+    </message>
+    <message>
+        <source>Comparação: %1 × %2</source>
+        <translation>Comparison: %1 × %2</translation>
+    </message>
+    <message>
+        <source>Campo</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>Arquivo</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Rádio</source>
+        <translation>Radio</translation>
+    </message>
+    <message>
+        <source>(não informado)</source>
+        <translation>(not reported)</translation>
+    </message>
+    <message>
+        <source>(ausente na resposta)</source>
+        <translation>(not in the reply)</translation>
+    </message>
+    <message>
+        <source>Iguais</source>
+        <translation>No differences</translation>
+    </message>
+    <message>
+        <source>1 campo diferente</source>
+        <translation>1 field differs</translation>
+    </message>
+    <message>
+        <source>%1 campos diferentes</source>
+        <translation>%1 fields differ</translation>
+    </message>
+    <message>
+        <source>Fechar</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigFileActions</name>
+    <message>
+        <source>Configuração (*.json);;Todos (*)</source>
+        <translation>Configuration (*.json);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Arquivo não pôde ser lido: %1</source>
+        <translation>File could not be read: %1</translation>
+    </message>
+    <message>
+        <source>Arquivo %1 recusado: %2</source>
+        <translation>File %1 refused: %2</translation>
+    </message>
+    <message>
+        <source>Nenhuma configuração lida do rádio: leia-a com LOCAL READ ou REMOTE READ antes de salvar</source>
+        <translation>No configuration read from the radio: read it with LOCAL READ or REMOTE READ before saving</translation>
+    </message>
+    <message>
+        <source>Salvar configuração</source>
+        <translation>Save configuration</translation>
+    </message>
+    <message>
+        <source>Arquivo %1 não pôde ser gravado: %2</source>
+        <translation>File %1 could not be written: %2</translation>
+    </message>
+    <message>
+        <source>Configuração salva em %1</source>
+        <translation>Configuration saved to %1</translation>
+    </message>
+    <message>
+        <source>Abrir configuração</source>
+        <translation>Open configuration</translation>
+    </message>
+    <message>
+        <source>Arquivo %1 carregado nos campos, nada enviado: WRITE CONFIG grava no rádio</source>
+        <translation>File %1 loaded into the fields, nothing sent: WRITE CONFIG writes them to the radio</translation>
+    </message>
+    <message>
+        <source>Sem item na página, campos mantidos: %1</source>
+        <translation>No item on the page, fields kept: %1</translation>
+    </message>
+    <message>
+        <source>Comparar com arquivo</source>
+        <translation>Compare with file</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigPage</name>
+    <message>
+        <source>36v (Mestre)</source>
+        <translation>36V (Master)</translation>
+    </message>
+    <message>
+        <source>Salvar…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>Abrir…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>Comparar…</source>
+        <translation>Compare…</translation>
+    </message>
+    <message>
+        <source>Salva em arquivo a última configuração lida do rádio</source>
+        <translation>Saves the configuration last read from the radio to a file</translation>
+    </message>
+    <message>
+        <source>Traz um arquivo para os campos gravados por WRITE CONFIG; nada é enviado</source>
+        <translation>Loads a file into the fields WRITE CONFIG writes; nothing is sent</translation>
+    </message>
+    <message>
+        <source>Lê o rádio de ID e compara com um arquivo</source>
+        <translation>Reads the radio chosen in ID and compares it with a file</translation>
+    </message>
+    <message>
+        <source>SURGARD com ACK</source>
+        <translation>SURGARD with ACK</translation>
+    </message>
+    <message>
+        <source>SURGARD sem ACK</source>
+        <translation>SURGARD without ACK</translation>
+    </message>
+    <message>
+        <source>ZENTRAVIS com ACK</source>
+        <translation>ZENTRAVIS with ACK</translation>
+    </message>
+    <message>
+        <source>ZENTRAVIS sem ACK</source>
+        <translation>ZENTRAVIS without ACK</translation>
+    </message>
+    <message>
+        <source>Protocolo</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>Velocidade</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>Senha de no mínimo 4 caracteres</source>
+        <translation>Password of at least 4 digits</translation>
+    </message>
+    <message>
+        <source>SENHA</source>
+        <translation>PASSWORD</translation>
+    </message>
+    <message>
+        <source>GRAVA SENHA</source>
+        <translation>WRITE PASSWORD</translation>
+    </message>
+    <message>
+        <source>SENHA VIA RF</source>
+        <translation>PASSWORD VIA RF</translation>
+    </message>
+    <message>
+        <source>BARRAMENTO</source>
+        <translation>BUS</translation>
+    </message>
+    <message>
+        <source>Versão HW</source>
+        <translation>HW Version</translation>
+    </message>
+    <message>
+        <source>Cod Cliente</source>
+        <translation>Customer Code</translation>
+    </message>
+    <message>
+        <source>Gravar  Flash</source>
+        <translation>Write Flash</translation>
+    </message>
+    <message>
+        <source>RadioPasswordKey ausente no arquivo de chaves: senha não enviada</source>
+        <translation>RadioPasswordKey missing from the key file: password not sent</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigReplyDisplay</name>
+    <message>
+        <source>GW geral</source>
+        <translation>General GW</translation>
+    </message>
+    <message>
+        <source>Teste Per</source>
+        <translation>Per. Test</translation>
+    </message>
+</context>
+<context>
     <name>ConnPage</name>
     <message>
         <source>Conectar</source>

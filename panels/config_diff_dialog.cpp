@@ -1,6 +1,7 @@
 #include "panels/config_diff_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -12,35 +13,25 @@ namespace {
 const QColor kDifferentBackground(255, 214, 153);
 
 using Comparison = ConfigDocument::Comparison;
-
-QString radioCell(const Comparison &row)
-{
-    if (row.outcome == Comparison::NotReported)
-        return QStringLiteral("(não informado)");
-    if (row.radioText.isEmpty())
-        return QStringLiteral("(ausente na resposta)");
-    return row.radioText;
-}
 } // namespace
 
-ConfigDiffDialog::ConfigDiffDialog(const QList<Comparison> &rows, const QString &fileName, const QString &radioName,
-                                   QWidget *parent)
-    : QDialog(parent)
+ConfigDiffDialog::ConfigDiffDialog(const QList<Comparison> &rows, const QString &fileName,
+                                   std::optional<int> radioAddress, QWidget *parent)
+    : QDialog(parent), rows_(rows), fileName_(fileName), radioAddress_(radioAddress)
 {
     setObjectName(QStringLiteral("ConfigDiff"));
-    setWindowTitle(QStringLiteral("Comparação: %1 × %2").arg(fileName, radioName));
     setAttribute(Qt::WA_DeleteOnClose);
 
     table_ = new QTableWidget(int(rows.size()), 3, this);
     table_->setObjectName(QStringLiteral("ConfigDiffTable"));
-    table_->setHorizontalHeaderLabels({QStringLiteral("Campo"), QStringLiteral("Arquivo"), QStringLiteral("Rádio")});
     table_->verticalHeader()->setVisible(false);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     for (int r = 0; r < rows.size(); ++r) {
         const Comparison &row = rows[r];
-        const QString texts[] = {ConfigDocument::key(row.field), row.fileText, radioCell(row)};
+        // The radio column's notes are set with the other words below.
+        const QString texts[] = {ConfigDocument::key(row.field), row.fileText, row.radioText};
         for (int column = 0; column < 3; ++column) {
             auto *item = new QTableWidgetItem(texts[column]);
             QFont font = item->font();
@@ -57,38 +48,68 @@ ConfigDiffDialog::ConfigDiffDialog(const QList<Comparison> &rows, const QString 
         if (row.outcome == Comparison::Different)
             ++differences_;
     }
-    table_->resizeColumnsToContents();
-    table_->resizeRowsToContents();
     table_->horizontalHeader()->setStretchLastSection(true);
     // Nothing picked out but the rows that differ.
     table_->setCurrentCell(-1, -1);
 
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("ConfigDiffSummary"));
-    if (differences_ == 0)
-        summary_->setText(QStringLiteral("Iguais"));
-    else if (differences_ == 1)
-        summary_->setText(QStringLiteral("1 campo diferente"));
-    else
-        summary_->setText(QStringLiteral("%1 campos diferentes").arg(differences_));
     QFont summaryFont = summary_->font();
     summaryFont.setBold(true);
     summary_->setFont(summaryFont);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *close = buttons->addButton(QStringLiteral("Fechar"), QDialogButtonBox::RejectRole);
-    close->setDefault(true);
+    close_ = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+    close_->setObjectName(QStringLiteral("ConfigDiffClose"));
+    close_->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    showTexts();
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(summary_);
     layout->addWidget(table_);
     layout->addWidget(buttons);
+}
 
-    // Every row in sight without scrolling, as far as a screen allows.
-    const int tableWidth = table_->horizontalHeader()->length() + 2 * table_->frameWidth()
-        + table_->verticalScrollBar()->sizeHint().width();
+void ConfigDiffDialog::showTexts()
+{
+    const QString radio = radioAddress_ ? tr("rádio %1").arg(*radioAddress_) : tr("rádio");
+    setWindowTitle(tr("Comparação: %1 × %2").arg(fileName_, radio));
+    table_->setHorizontalHeaderLabels({tr("Campo"), tr("Arquivo"), tr("Rádio")});
+    for (int r = 0; r < rows_.size(); ++r) {
+        const Comparison &row = rows_[r];
+        if (row.outcome == Comparison::NotReported)
+            table_->item(r, 2)->setText(tr("(não informado)"));
+        else if (row.radioText.isEmpty())
+            table_->item(r, 2)->setText(tr("(ausente na resposta)"));
+    }
+    if (differences_ == 0)
+        summary_->setText(tr("Iguais"));
+    else if (differences_ == 1)
+        summary_->setText(tr("1 campo diferente"));
+    else
+        summary_->setText(tr("%1 campos diferentes").arg(differences_));
+    close_->setText(tr("Fechar"));
+    table_->resizeColumnsToContents();
+    table_->resizeRowsToContents();
+
+    // Every row in sight without scrolling, as far as a screen allows. The
+    // columns' own widths, not the header's length: the stretched last
+    // column would make the dialog grow at every change of language.
+    const QAbstractItemView *view = table_;
+    int columnsWidth = 0;
+    for (int column = 0; column < table_->columnCount(); ++column)
+        columnsWidth += std::max(view->sizeHintForColumn(column),
+                                 table_->horizontalHeader()->sectionSizeHint(column));
+    const int tableWidth = columnsWidth + 2 * table_->frameWidth() + table_->verticalScrollBar()->sizeHint().width();
     const int tableHeight = table_->horizontalHeader()->sizeHint().height() + table_->verticalHeader()->length()
         + 2 * table_->frameWidth();
     table_->setMinimumSize(std::max(tableWidth, 320), std::min(tableHeight, 600));
+}
+
+void ConfigDiffDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        showTexts();
+    QDialog::changeEvent(event);
 }

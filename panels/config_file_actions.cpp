@@ -67,7 +67,7 @@ void ConfigFileActions::setPathProvider(PathProvider provider)
 
 QString ConfigFileActions::askForFile(FileDialogRequest request)
 {
-    request.filter = QStringLiteral("Configuração (*.json);;Todos (*)");
+    request.filter = tr("Configuração (*.json);;Todos (*)");
     request.defaultSuffix = QStringLiteral("json");
     const QString path = pathProvider_ ? pathProvider_(request) : QString();
     if (!path.isEmpty())
@@ -83,9 +83,9 @@ ConfigDocument ConfigFileActions::readFile(const QString &path) const
         break;
     case ConfigFile::Refusal::Missing:
     case ConfigFile::Refusal::Unreadable:
-        throw HandlerError(QStringLiteral("Arquivo não pôde ser lido: %1").arg(file.reason));
+        throw HandlerError(tr("Arquivo não pôde ser lido: %1").arg(file.reason));
     case ConfigFile::Refusal::Invalid:
-        throw HandlerError(QStringLiteral("Arquivo %1 recusado: %2").arg(QFileInfo(path).fileName(), file.reason));
+        throw HandlerError(tr("Arquivo %1 recusado: %2").arg(QFileInfo(path).fileName(), file.reason));
     }
     return std::move(*file.document);
 }
@@ -93,30 +93,31 @@ ConfigDocument ConfigFileActions::readFile(const QString &path) const
 void ConfigFileActions::save(const std::optional<ConfigReply> &lastReply)
 {
     if (!lastReply)
-        throw HandlerError(QStringLiteral("Nenhuma configuração lida do rádio: "
-                                          "leia-a com LOCAL READ ou REMOTE READ antes de salvar"));
+        throw HandlerError(tr("Nenhuma configuração lida do rádio: "
+                              "leia-a com LOCAL READ ou REMOTE READ antes de salvar"));
     const ConfigReply reply = *lastReply;
+    // The proposed name is a file name: the same in every language.
     const QString radio = reply.address ? QStringLiteral("radio%1").arg(*reply.address) : QStringLiteral("radio");
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString proposed = QDir(fileFolder_).filePath(QStringLiteral("%1-%2.json").arg(radio, stamp));
     const QString path = askForFile(
-        {QStringLiteral("SalvaConfigArq"), QStringLiteral("Salvar configuração"), {}, {}, proposed, false});
+        {QStringLiteral("SalvaConfigArq"), tr("Salvar configuração"), {}, {}, proposed, false});
     if (path.isEmpty())
         return;
     // A file is either the old one or the whole new one, never half.
     QSaveFile file(path);
     const QByteArray text = ConfigDocument::fromReply(reply).toJsonText();
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw HandlerError(QStringLiteral("Arquivo %1 não pôde ser gravado: %2")
+        throw HandlerError(tr("Arquivo %1 não pôde ser gravado: %2")
                                .arg(QFileInfo(path).fileName(), file.errorString()));
-    ctx.terminal.addLine(QStringLiteral("Configuração salva em ") + QDir::toNativeSeparators(path));
+    ctx.terminal.addLine(tr("Configuração salva em %1").arg(QDir::toNativeSeparators(path)));
     ctx.terminal.scrollToEnd();
 }
 
 bool ConfigFileActions::open(ConfigWriteFields &fields)
 {
     const QString path =
-        askForFile({QStringLiteral("AbreConfigArq"), QStringLiteral("Abrir configuração"), {}, {}, {}, true});
+        askForFile({QStringLiteral("AbreConfigArq"), tr("Abrir configuração"), {}, {}, {}, true});
     if (path.isEmpty())
         return false;
     const ConfigDocument document = readFile(path);
@@ -128,10 +129,9 @@ bool ConfigFileActions::open(ConfigWriteFields &fields)
         if (document.has(field) && ConfigDocument::writable(field) && !document.canWrite(field))
             kept << QStringLiteral("%1 %2").arg(ConfigDocument::key(field), document.text(field));
     ctx.terminal.addLine(
-        QStringLiteral("Arquivo %1 carregado nos campos, nada enviado: WRITE CONFIG grava no rádio").arg(name));
+        tr("Arquivo %1 carregado nos campos, nada enviado: WRITE CONFIG grava no rádio").arg(name));
     if (!kept.isEmpty())
-        ctx.terminal.addLine(QStringLiteral("Sem item na página, campos mantidos: ")
-                                 + kept.join(QStringLiteral(", ")));
+        ctx.terminal.addLine(tr("Sem item na página, campos mantidos: %1").arg(kept.join(QStringLiteral(", "))));
     ctx.terminal.scrollToEnd();
     return true;
 }
@@ -139,7 +139,7 @@ bool ConfigFileActions::open(ConfigWriteFields &fields)
 std::optional<ConfigFileActions::Comparison> ConfigFileActions::chooseComparison()
 {
     const QString path =
-        askForFile({QStringLiteral("ComparaConfigArq"), QStringLiteral("Comparar com arquivo"), {}, {}, {}, true});
+        askForFile({QStringLiteral("ComparaConfigArq"), tr("Comparar com arquivo"), {}, {}, {}, true});
     if (path.isEmpty())
         return std::nullopt;
     return Comparison{readFile(path), path};
@@ -158,7 +158,7 @@ void ConfigFileActions::finishComparison(const ConfigReply &reply)
     comparison_.reset();
     if (diffDialog_)
         diffDialog_->close();
-    const QString radio = reply.address ? QStringLiteral("rádio %1").arg(*reply.address) : QStringLiteral("rádio");
+    const std::optional<int> radio = reply.address ? std::optional<int>(*reply.address) : std::nullopt;
     diffDialog_ =
         new ConfigDiffDialog(comparison.file.compare(reply), QFileInfo(comparison.path).fileName(), radio, page_);
     diffDialog_->show();

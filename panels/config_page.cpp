@@ -32,6 +32,13 @@ void digitsOnly(QLineEdit *edit, int digits)
     edit->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), edit));
 }
+
+// The option boxes' captions live in the core's table with the bits; the
+// ones that are words are marked here, under this page, for the translation.
+// VBAT, SUSPIRO(E) and CMD01 (M) are the radio's own names for its options.
+[[maybe_unused]] constexpr const char *kOptionCaptionsToTranslate[] = {
+    QT_TRANSLATE_NOOP("ConfigPage", "36v (Mestre)"),
+};
 } // namespace
 
 ConfigPage::ConfigPage(PageContext &context, QWidget *parent) : Page(QStringLiteral("Rede"), context, parent)
@@ -81,22 +88,24 @@ void ConfigPage::buildControls()
     grid->addWidget(remoteRead, 3, 2, 1, 2);
     grid->addWidget(write, 4, 0, 1, 4);
 
-    QPushButton *saveFile = makeButton(QStringLiteral("SalvarConfig"), QStringLiteral("Salvar…"));
-    QPushButton *openFile = makeButton(QStringLiteral("AbrirConfig"), QStringLiteral("Abrir…"));
-    QPushButton *compareFile = makeButton(QStringLiteral("CompararConfig"), QStringLiteral("Comparar…"));
-    saveFile->setToolTip(QStringLiteral("Salva em arquivo a última configuração lida do rádio"));
-    openFile->setToolTip(QStringLiteral("Traz um arquivo para os campos gravados por WRITE CONFIG; nada é enviado"));
-    compareFile->setToolTip(QStringLiteral("Lê o rádio de ID e compara com um arquivo"));
+    QPushButton *saveFile = makeButton(QStringLiteral("SalvarConfig"), QT_TR_NOOP("Salvar…"));
+    QPushButton *openFile = makeButton(QStringLiteral("AbrirConfig"), QT_TR_NOOP("Abrir…"));
+    QPushButton *compareFile = makeButton(QStringLiteral("CompararConfig"), QT_TR_NOOP("Comparar…"));
+    setTip(saveFile, QT_TR_NOOP("Salva em arquivo a última configuração lida do rádio"));
+    setTip(openFile, QT_TR_NOOP("Traz um arquivo para os campos gravados por WRITE CONFIG; nada é enviado"));
+    setTip(compareFile, QT_TR_NOOP("Lê o rádio de ID e compara com um arquivo"));
     auto *fileRow = new QHBoxLayout;
     fileRow->setSpacing(4);
     for (QPushButton *b : {saveFile, openFile, compareFile})
         fileRow->addWidget(b);
     grid->addLayout(fileRow, 5, 0, 1, 4);
 
+    // SURGARD and ZENTRAVIS are the receivers' protocols, named as they are;
+    // the speeds and rates below are names in every language.
     controls_.protocol = makeCombo(QStringLiteral("Protocolo"),
-                           {QStringLiteral("SURGARD com ACK"), QStringLiteral("SURGARD sem ACK"),
-                            QStringLiteral("ZENTRAVIS com ACK"), QStringLiteral("ZENTRAVIS sem ACK")});
-    controls_.protocol->setPlaceholderText(QStringLiteral("SURGARD com ACK"));
+                           {QT_TR_NOOP("SURGARD com ACK"), QT_TR_NOOP("SURGARD sem ACK"),
+                            QT_TR_NOOP("ZENTRAVIS com ACK"), QT_TR_NOOP("ZENTRAVIS sem ACK")});
+    setPlaceholder(controls_.protocol, QT_TR_NOOP("SURGARD com ACK"));
     controls_.speed = makeCombo(QStringLiteral("Velocidade"),
                             {QStringLiteral("19k (4gfsk)"), QStringLiteral("38k (4gfsk)"),
                              QStringLiteral("50k (2gfsk)"), QStringLiteral("72k (4gfsk)")});
@@ -105,8 +114,8 @@ void ConfigPage::buildControls()
                             {QStringLiteral("9600 bps"), QStringLiteral("38400 bps"), QStringLiteral("57600 bps"),
                              QStringLiteral("115200 bps")});
     controls_.serialRate->setPlaceholderText(QStringLiteral("9600 bps"));
-    QLabel *protocolLabel = makeLabel(QStringLiteral("Label6"), QStringLiteral("Protocolo"));
-    QLabel *speedLabel = makeLabel(QStringLiteral("Label33"), QStringLiteral("Velocidade"));
+    QLabel *protocolLabel = makeLabel(QStringLiteral("Label6"), QT_TR_NOOP("Protocolo"));
+    QLabel *speedLabel = makeLabel(QStringLiteral("Label33"), QT_TR_NOOP("Velocidade"));
     grid->addWidget(protocolLabel, 6, 0);
     grid->addWidget(controls_.protocol, 6, 1);
     grid->addWidget(speedLabel, 6, 2);
@@ -116,12 +125,14 @@ void ConfigPage::buildControls()
 
     passwordEdit_ = makeEdit(QStringLiteral("TSenha"), QStringLiteral("0"));
     digitsOnly(passwordEdit_, 9);
-    passwordEdit_->setToolTip(QStringLiteral("Senha de no mínimo 4 caracteres"));
+    setTip(passwordEdit_, QT_TR_NOOP("Senha de no mínimo 4 caracteres"));
     new LeaveHook(passwordEdit_, [this] { commitPasswordText(); });
-    grid->addWidget(new QLabel(QStringLiteral("SENHA"), this), 8, 0);
+    auto *passwordLabel = new QLabel(this);
+    setCaption(passwordLabel, QT_TR_NOOP("SENHA"));
+    grid->addWidget(passwordLabel, 8, 0);
     grid->addWidget(passwordEdit_, 8, 1);
-    QPushButton *gravaSenha = makeButton(QStringLiteral("Button66"), QStringLiteral("GRAVA SENHA"));
-    QPushButton *senhaRf = makeButton(QStringLiteral("Button39"), QStringLiteral("SENHA VIA RF"));
+    QPushButton *gravaSenha = makeButton(QStringLiteral("Button66"), QT_TR_NOOP("GRAVA SENHA"));
+    QPushButton *senhaRf = makeButton(QStringLiteral("Button39"), QT_TR_NOOP("SENHA VIA RF"));
     grid->addWidget(gravaSenha, 8, 2);
     grid->addWidget(senhaRf, 8, 3);
 
@@ -134,7 +145,7 @@ void ConfigPage::buildControls()
             makeCheck(QLatin1String(option.control), QString::fromUtf8(option.caption), false, bin);
         binGrid->addWidget(controls_.optionBits[i], int(i) / 3, int(i) % 3);
     }
-    controls_.bus = makeCheck(QStringLiteral("CB_Barramento"), QStringLiteral("BARRAMENTO"), false, bin);
+    controls_.bus = makeCheck(QStringLiteral("CB_Barramento"), QT_TR_NOOP("BARRAMENTO"), false, bin);
     binGrid->addWidget(controls_.bus, 1, 1);
     grid->addWidget(bin, 9, 0, 1, 4);
 
@@ -144,11 +155,15 @@ void ConfigPage::buildControls()
         const char *name;
         const char *caption;
     };
+    // The captions in English already (and the radio's own names) show as
+    // written in every language; the Portuguese words are translated.
     const Display displays[] = {
-        {controls_.hardware, "xHW", "Versão HW"},        {controls_.protocolCode, "xSquelch", "Protocolo"},
+        {controls_.hardware, "xHW", QT_TR_NOOP("Versão HW")},
+        {controls_.protocolCode, "xSquelch", QT_TR_NOOP("Protocolo")},
         {controls_.version, "xVersao", "FW VERSION"}, {controls_.revision, "xRevision", "FW Revision"},
         {controls_.channel, "xCanal", "CHANNEL"},     {controls_.radioSpeed, "xSS", "SS"},
-        {controls_.targetAddress, "xDI", "TARGET ID"},         {controls_.client, "xCliente", "Cod Cliente"},
+        {controls_.targetAddress, "xDI", "TARGET ID"},
+        {controls_.client, "xCliente", QT_TR_NOOP("Cod Cliente")},
         {controls_.memorySlot, "BM", "MEM SLOT"},            {controls_.syncLevel, "xNivelSync", "SYNC LEVEL"},
         {controls_.serialRateShown, "xFM", "BaudRate"},          {controls_.xtalTune, "xXtalTune", "XtalTune"},
         {controls_.fwl, "FWL", "FWL"},
@@ -157,7 +172,9 @@ void ConfigPage::buildControls()
     int column = 0;
     for (const Display &d : displays) {
         d.field = makeDisplay(QLatin1String(d.name));
-        grid->addWidget(new QLabel(QString::fromUtf8(d.caption), this), row, column);
+        auto *label = new QLabel(this);
+        setCaption(label, QString::fromUtf8(d.caption));
+        grid->addWidget(label, row, column);
         grid->addWidget(d.field, row, column + 1);
         column = column ? 0 : 2;
         row += column ? 0 : 1;
@@ -175,7 +192,7 @@ void ConfigPage::buildControls()
     grid->addWidget(controls_.meshMaskHigh, row, 2);
     ++row;
 
-    QLabel *flashLabel = makeLabel(QStringLiteral("Label12"), QStringLiteral("Gravar  Flash"));
+    QLabel *flashLabel = makeLabel(QStringLiteral("Label12"), QT_TR_NOOP("Gravar  Flash"));
     grid->addWidget(flashLabel, row++, 0, 1, 2);
     grid->setRowStretch(row++, 1);
     auto *status = new QStatusBar(this);
@@ -357,8 +374,7 @@ void ConfigPage::writePasswordViaRf()
     Guarded([&] {
         const uint32_t password = commitPassword();
         if (!ctx.keys.radioPasswordKey) {
-            ctx.terminal.addLine(
-                QStringLiteral("RadioPasswordKey ausente no arquivo de chaves: senha não enviada"));
+            ctx.terminal.addLine(tr("RadioPasswordKey ausente no arquivo de chaves: senha não enviada"));
             ctx.terminal.scrollToEnd();
             return;
         }

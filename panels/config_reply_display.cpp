@@ -1,6 +1,7 @@
 #include "panels/config_reply_display.h"
 
 #include "core/config_document.h"
+#include "widgets/translated_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,6 +10,7 @@
 
 namespace {
 constexpr int kLastAddress = 2047;
+constexpr const char *kContext = "ConfigReplyDisplay";
 
 int addressIndex(int address)
 {
@@ -52,7 +54,7 @@ void ConfigReplyDisplay::show(const ConfigReply &reply)
         const int hw = *reply.hardware;
         c_.hardware->setText(number(hw) + HardwareSuffix(hw));
         if (reply.meshMask) {
-            c_.meshMaskLabel->setText(QStringLiteral("GW geral"));
+            TranslatedText::setText(c_.meshMaskLabel, kContext, QT_TR_NOOP("GW geral"));
             if (hw >= 18) {
                 c_.meshMaskLow->setText(number(*reply.meshMask));
             } else {
@@ -99,7 +101,7 @@ void ConfigReplyDisplay::show(const ConfigReply &reply)
             c_.serialRate->setCurrentIndex(SerialRateListIndex(9600));
             if (reply.periodicTestTime) {
                 c_.timeOutTx->setText(number(*reply.periodicTestTime));
-                c_.timeOutTxLabel->setText(QStringLiteral("Teste Per"));
+                TranslatedText::setText(c_.timeOutTxLabel, kContext, QT_TR_NOOP("Teste Per"));
             }
         } else if (reply.serialRateFlag) {
             // The box shows the rate the text names.
@@ -111,7 +113,8 @@ void ConfigReplyDisplay::show(const ConfigReply &reply)
         c_.serialRate->setCurrentIndex(SerialRateListIndex(9600));
         if (reply.meshMask) {
             c_.timeOutTx->setText(number(*reply.meshMask));
-            c_.timeOutTxLabel->setText(QStringLiteral("Gateway"));
+            // A name, the same in every language.
+            TranslatedText::setText(c_.timeOutTxLabel, kContext, QStringLiteral("Gateway"));
         }
     }
 

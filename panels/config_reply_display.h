@@ -3,10 +3,16 @@
 #include "panels/config_controls.h"
 #include "protocol/config_reply.h"
 
+#include <QCoreApplication>
+
 // Shows a configuration reply in the CONFIG page's controls, and blanks
 // them before a read. It only fills controls: what a reply changes beyond
 // them (the target lists, the CAL page's trim) is the page's business.
+//
+// The captions it gives the labels whose meaning a reply changes follow the
+// interface language, under this class's name.
 class ConfigReplyDisplay {
+    Q_DECLARE_TR_FUNCTIONS(ConfigReplyDisplay)
 public:
     explicit ConfigReplyDisplay(const ConfigControls &controls) : c_(controls) {}
 
