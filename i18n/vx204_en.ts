@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
 <context>
+    <name>CalPage</name>
+    <message>
+        <source>PTT ON - FREQ.CENTRAL</source>
+        <translation>PTT ON - CENTER FREQ.</translation>
+    </message>
+    <message>
+        <source>PTT-ON-1 PREAMBULO</source>
+        <translation>PTT-ON-1 PREAMBLE</translation>
+    </message>
+    <message>
+        <source>PTT Desvio - PN9</source>
+        <translation>PTT Deviation - PN9</translation>
+    </message>
+    <message>
+        <source>PTT TOOGLE</source>
+        <translation>PTT TOGGLE</translation>
+    </message>
+    <message>
+        <source>Varre Frequencia</source>
+        <translation>Scan Frequency</translation>
+    </message>
+    <message>
+        <source>Varre Canais</source>
+        <translation>Scan Channels</translation>
+    </message>
+    <message>
+        <source>LE TOM</source>
+        <translation>READ TONE</translation>
+    </message>
+    <message>
+        <source>DESLIGA TOM</source>
+        <translation>TONE OFF</translation>
+    </message>
+    <message>
+        <source>TOM</source>
+        <translation>TONE</translation>
+    </message>
+</context>
+<context>
     <name>ConnPage</name>
     <message>
         <source>Conectar</source>
@@ -38,6 +77,245 @@
     <message>
         <source>A tradução para o inglês não pôde ser carregada</source>
         <translation>The English translation could not be loaded</translation>
+    </message>
+</context>
+<context>
+    <name>EncryptionPanel</name>
+    <message>
+        <source>Critografia</source>
+        <translation>Encryption</translation>
+    </message>
+    <message>
+        <source>Abre Hex</source>
+        <translation>Open Hex</translation>
+    </message>
+    <message>
+        <source>Criptografa</source>
+        <translation>Encrypt</translation>
+    </message>
+    <message>
+        <source>13 - SENVIX v6 (sem relé)</source>
+        <translation>13 - SENVIX v6 (no relay)</translation>
+    </message>
+    <message>
+        <source>14 - SENVIX v8 (com relé e duas seriais)</source>
+        <translation>14 - SENVIX v8 (relay and two serial ports)</translation>
+    </message>
+    <message>
+        <source>24 - VEXORIAN v4 - 18dB e 1W</source>
+        <translation>24 - VEXORIAN v4 - 18dB and 1W</translation>
+    </message>
+    <message>
+        <source>MESTRE</source>
+        <translation>MASTER</translation>
+    </message>
+    <message>
+        <source>BANCO B</source>
+        <translation>BANK B</translation>
+    </message>
+    <message>
+        <source>Abre arquivo HEX</source>
+        <translation>Open HEX file</translation>
+    </message>
+    <message>
+        <source>Arquivo Criptografado</source>
+        <translation>Encrypted file</translation>
+    </message>
+    <message>
+        <source>Arquivo Criptografado</source>
+        <comment>the pane&apos;s line: the file was written</comment>
+        <translation>File encrypted</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareEncryptor</name>
+    <message>
+        <source>%1 bytes abaixo de 0x08001000 deixados de fora (CPU STM32L0xx os mantém)</source>
+        <translation>%1 bytes below 0x08001000 left out (CPU STM32L0xx keeps them)</translation>
+    </message>
+    <message>
+        <source>Nenhum dado acima de 0x08001000 (%1 bytes abaixo deixados de fora; CPU STM32L0xx os mantém): nada foi gravado</source>
+        <translation>No data above 0x08001000 (%1 bytes below left out; CPU STM32L0xx keeps them): nothing was written</translation>
+    </message>
+    <message>
+        <source>Chave de criptografia ausente no arquivo de chaves: nada foi gravado</source>
+        <translation>Encryption key missing from the key file: nothing was written</translation>
+    </message>
+    <message>
+        <source>O arquivo de saída é o próprio arquivo de entrada: nada foi gravado</source>
+        <translation>The output file is the input file itself: nothing was written</translation>
+    </message>
+    <message>
+        <source>[%1] não é um arquivo comum: nada foi gravado</source>
+        <translation>[%1] is not a regular file: nothing was written</translation>
+    </message>
+    <message>
+        <source>[%1] não foi gravado: %2</source>
+        <translation>[%1] was not written: %2</translation>
+    </message>
+</context>
+<context>
+    <name>FwPage</name>
+    <message>
+        <source>le flash</source>
+        <translation>read flash</translation>
+    </message>
+    <message>
+        <source>le flash 251</source>
+        <translation>read flash 251</translation>
+    </message>
+    <message>
+        <source>FLASH_PAGE126_OLD-Fixa</source>
+        <translation>FLASH_PAGE126_OLD-Fixed</translation>
+    </message>
+    <message>
+        <source>FLASH_PAGE127_OLD-Copia Fixa</source>
+        <translation>FLASH_PAGE127_OLD-Fixed Copy</translation>
+    </message>
+    <message>
+        <source>Muda Canal</source>
+        <translation>Change Channel</translation>
+    </message>
+    <message>
+        <source>ID COMANDO</source>
+        <translation>COMMAND ID</translation>
+    </message>
+    <message>
+        <source>ID DESTINO</source>
+        <translation>DESTINATION ID</translation>
+    </message>
+    <message>
+        <source>CANAL</source>
+        <translation>CHANNEL</translation>
+    </message>
+    <message>
+        <source>VOLTE PARA</source>
+        <translation>RETURN TO</translation>
+    </message>
+    <message>
+        <source>TEMPO (s)</source>
+        <translation>TIME (s)</translation>
+    </message>
+    <message>
+        <source>218 Muda Canal Temporizado</source>
+        <translation>218 Timed Channel Change</translation>
+    </message>
+    <message>
+        <source>Muda Canal 219</source>
+        <translation>Change Channel 219</translation>
+    </message>
+    <message>
+        <source>240 Mudança de canal via MESTRE</source>
+        <translation>240 Channel change via MASTER</translation>
+    </message>
+    <message>
+        <source>Atualiz.Viral</source>
+        <translation>Viral Update</translation>
+    </message>
+    <message>
+        <source>Consulta A.Viral</source>
+        <translation>Query Viral Upd.</translation>
+    </message>
+    <message>
+        <source>Cancela A.Viral</source>
+        <translation>Cancel Viral Upd.</translation>
+    </message>
+    <message>
+        <source>Consulta CRC FW</source>
+        <translation>Query FW CRC</translation>
+    </message>
+</context>
+<context>
+    <name>HexFault</name>
+    <message>
+        <source>Linha %1: Não começa com &apos;:&apos;</source>
+        <translation>Line %1: does not start with &apos;:&apos;</translation>
+    </message>
+    <message>
+        <source>Linha %1: registro incompleto</source>
+        <translation>Line %1: incomplete record</translation>
+    </message>
+    <message>
+        <source>Linha %1: caracteres após o checksum</source>
+        <translation>Line %1: characters after the checksum</translation>
+    </message>
+    <message>
+        <source>Checksum inválido na linha %1</source>
+        <translation>Invalid checksum on line %1</translation>
+    </message>
+    <message>
+        <source>Source file out of spec (linha %1, tipo %2)</source>
+        <translation>Source file out of spec (line %1, type %2)</translation>
+    </message>
+    <message>
+        <source>Arquivo sem registros Intel HEX</source>
+        <translation>File has no Intel HEX records</translation>
+    </message>
+    <message>
+        <source>Arquivo sem registro de fim</source>
+        <translation>File has no end record</translation>
+    </message>
+    <message>
+        <source>Arquivo sem dados para gravar</source>
+        <translation>File has no data to program</translation>
+    </message>
+</context>
+<context>
+    <name>HexPreScan</name>
+    <message>
+        <source>Linha de CRC</source>
+        <translation>CRC line</translation>
+    </message>
+</context>
+<context>
+    <name>LoaderPage</name>
+    <message>
+        <source>CANCELA</source>
+        <translation>CANCEL</translation>
+    </message>
+    <message>
+        <source>Ack rápido</source>
+        <translation>Fast ack</translation>
+    </message>
+    <message>
+        <source>Estação de produção</source>
+        <translation>Production station</translation>
+    </message>
+    <message>
+        <source>Slots e Upgrade</source>
+        <translation>Slots and Upgrade</translation>
+    </message>
+    <message>
+        <source>Apaga Banco</source>
+        <translation>Erase Bank</translation>
+    </message>
+    <message>
+        <source>Le Status UPG FW</source>
+        <translation>Read FW UPG Status</translation>
+    </message>
+    <message>
+        <source>Força releitura radios</source>
+        <translation>Force radio re-read</translation>
+    </message>
+    <message>
+        <source>Desabilita UPG FW Auto</source>
+        <translation>Disable Auto FW UPG</translation>
+    </message>
+    <message>
+        <source>Libera UPG FW Auto</source>
+        <translation>Enable Auto FW UPG</translation>
+    </message>
+    <message>
+        <source>Abre arquivo ZVX</source>
+        <translation>Open ZVX file</translation>
+    </message>
+    <message>
+        <source>Arquivo Pronto para ser enviado</source>
+        <translation>File ready to be sent</translation>
+    </message>
+    <message>
+        <source>Registros %1 de %2   Decorrido %3   Restante %4</source>
+        <translation>Records %1 of %2   Elapsed %3   Left %4</translation>
     </message>
 </context>
 <context>
