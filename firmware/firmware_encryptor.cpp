@@ -6,6 +6,7 @@
 #include "core/whole_write.h"
 #include "firmware/hex_image_check.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -70,15 +71,20 @@ bool IsSameFile(const QString &a, const QString &b)
 
 } // namespace
 
+// The pane's lines are in the interface's language (the command line quotes
+// them too); the file names and the system's reasons in them are not.
 QString LowBytesLeftOutMessage(uint32_t bytes)
 {
-    return QStringLiteral("%1 bytes abaixo de 0x08001000 deixados de fora (CPU STM32L0xx os mantém)").arg(bytes);
+    return QCoreApplication::translate("FirmwareEncryptor",
+                                       "%1 bytes abaixo de 0x08001000 deixados de fora (CPU STM32L0xx os mantém)")
+        .arg(bytes);
 }
 
 QString NothingKeptMessage(uint32_t lowBytes)
 {
-    return QStringLiteral("Nenhum dado acima de 0x08001000 (%1 bytes abaixo deixados de fora; CPU STM32L0xx os "
-                          "mantém): nada foi gravado")
+    return QCoreApplication::translate("FirmwareEncryptor",
+                                       "Nenhum dado acima de 0x08001000 (%1 bytes abaixo deixados de fora; "
+                                       "CPU STM32L0xx os mantém): nada foi gravado")
         .arg(lowBytes);
 }
 
@@ -148,8 +154,8 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
 {
     EncryptResult result;
     if ((options.cript || options.decrypt) && !key) {
-        tx.addLine(QStringLiteral(
-            "Chave de criptografia ausente no arquivo de chaves: nada foi gravado"));
+        tx.addLine(QCoreApplication::translate("FirmwareEncryptor",
+                                               "Chave de criptografia ausente no arquivo de chaves: nada foi gravado"));
         return result;
     }
 
@@ -157,8 +163,8 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
     // symbolic or hard link, "./" or "..", another case on a case-blind
     // disk): the finished output would replace the build it came from.
     if (IsSameFile(outputPath, inputPath)) {
-        tx.addLine(QStringLiteral(
-            "O arquivo de saída é o próprio arquivo de entrada: nada foi gravado"));
+        tx.addLine(QCoreApplication::translate("FirmwareEncryptor",
+                                               "O arquivo de saída é o próprio arquivo de entrada: nada foi gravado"));
         return result;
     }
 
@@ -167,7 +173,8 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
     // node itself for everybody, with root's rights.
     const QFileInfo outputInfo(outputPath);
     if (outputInfo.exists() && !outputInfo.isFile()) {
-        tx.addLine(QStringLiteral("[%1] não é um arquivo comum: nada foi gravado").arg(outputPath));
+        tx.addLine(QCoreApplication::translate("FirmwareEncryptor", "[%1] não é um arquivo comum: nada foi gravado")
+                       .arg(outputPath));
         result.outputFailed = true;
         return result;
     }
@@ -286,7 +293,8 @@ EncryptResult EncryptHexFile(const QString &outputPath, const QString &inputPath
         tx.addLine(LowBytesLeftOutMessage(result.lowBytesLeftOut));
     if (!WriteWhole(output, out) || !output.commit()) {
         // The system's reason: a full disk says so.
-        tx.addLine(QStringLiteral("[%1] não foi gravado: %2").arg(outputPath, output.errorString()));
+        tx.addLine(QCoreApplication::translate("FirmwareEncryptor", "[%1] não foi gravado: %2")
+                       .arg(outputPath, output.errorString()));
         result.outputFailed = true;
         return result;
     }

@@ -1,26 +1,30 @@
 #include "firmware/hex_image_check.h"
 
+#include <QCoreApplication>
+
 QString HexFault::message() const
 {
+    // In the interface's language: the window's pane and the command line
+    // both quote it.
     switch (kind) {
     case Kind::NoColon:
-        return QStringLiteral("Linha %1: Não começa com ':'").arg(line);
+        return QCoreApplication::translate("HexFault", "Linha %1: Não começa com ':'").arg(line);
     case Kind::CutShort:
-        return QStringLiteral("Linha %1: registro incompleto").arg(line);
+        return QCoreApplication::translate("HexFault", "Linha %1: registro incompleto").arg(line);
     case Kind::TrailingText:
-        return QStringLiteral("Linha %1: caracteres após o checksum").arg(line);
+        return QCoreApplication::translate("HexFault", "Linha %1: caracteres após o checksum").arg(line);
     case Kind::BadChecksum:
-        return QStringLiteral("Checksum inválido na linha %1").arg(line);
+        return QCoreApplication::translate("HexFault", "Checksum inválido na linha %1").arg(line);
     case Kind::OutOfSpec:
-        return QStringLiteral("Source file out of spec (linha %1, tipo %2)")
+        return QCoreApplication::translate("HexFault", "Source file out of spec (linha %1, tipo %2)")
             .arg(line)
             .arg(QStringLiteral("%1").arg(type, 2, 16, QLatin1Char('0')).toUpper());
     case Kind::NoRecords:
-        return QStringLiteral("Arquivo sem registros Intel HEX");
+        return QCoreApplication::translate("HexFault", "Arquivo sem registros Intel HEX");
     case Kind::NoEndRecord:
-        return QStringLiteral("Arquivo sem registro de fim");
+        return QCoreApplication::translate("HexFault", "Arquivo sem registro de fim");
     case Kind::NothingToProgram:
-        return QStringLiteral("Arquivo sem dados para gravar");
+        return QCoreApplication::translate("HexFault", "Arquivo sem dados para gravar");
     }
     return {};
 }

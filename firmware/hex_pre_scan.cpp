@@ -4,6 +4,7 @@
 #include "core/text_sink.h"
 #include "firmware/hex_image_check.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace {
@@ -58,7 +59,7 @@ HexPreScanResult HexPreScan(const QString &path, TextSink &tx, bool cpuL0xx)
             return result;
         }
         if (r.type == 0x90 && outcome == HexRecordReader::Outcome::Record)
-            tx.addLine(QStringLiteral("Linha de CRC"));
+            tx.addLine(QCoreApplication::translate("HexPreScan", "Linha de CRC"));
         if (verdict == HexImageJudge::Verdict::Skip)
             continue;
         // A bank-B file ends in type 11, which the programmer sends as a

@@ -1,441 +1,719 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
-<context>
-    <name>ConfigDiffDialog</name>
-    <message>
-        <source>rádio %1</source>
-        <translation>radio %1</translation>
-    </message>
-    <message>
-        <source>rádio</source>
-        <translation>radio</translation>
-    </message>
-    <message>
-        <source>Comparação: %1 × %2</source>
-        <translation>Comparison: %1 × %2</translation>
-    </message>
-    <message>
-        <source>Campo</source>
-        <translation>Field</translation>
-    </message>
-    <message>
-        <source>Arquivo</source>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>Rádio</source>
-        <translation>Radio</translation>
-    </message>
-    <message>
-        <source>(não informado)</source>
-        <translation>(not reported)</translation>
-    </message>
-    <message>
-        <source>(ausente na resposta)</source>
-        <translation>(not in the reply)</translation>
-    </message>
-    <message>
-        <source>Iguais</source>
-        <translation>No differences</translation>
-    </message>
-    <message>
-        <source>1 campo diferente</source>
-        <translation>1 field differs</translation>
-    </message>
-    <message>
-        <source>%1 campos diferentes</source>
-        <translation>%1 fields differ</translation>
-    </message>
-    <message>
-        <source>Fechar</source>
-        <translation>Close</translation>
-    </message>
-</context>
-<context>
-    <name>ConfigFileActions</name>
-    <message>
-        <source>Configuração (*.json);;Todos (*)</source>
-        <translation>Configuration (*.json);;All files (*)</translation>
-    </message>
-    <message>
-        <source>Arquivo não pôde ser lido: %1</source>
-        <translation>File could not be read: %1</translation>
-    </message>
-    <message>
-        <source>Arquivo %1 recusado: %2</source>
-        <translation>File %1 refused: %2</translation>
-    </message>
-    <message>
-        <source>Nenhuma configuração lida do rádio: leia-a com LOCAL READ ou REMOTE READ antes de salvar</source>
-        <translation>No configuration read from the radio: read it with LOCAL READ or REMOTE READ before saving</translation>
-    </message>
-    <message>
-        <source>Salvar configuração</source>
-        <translation>Save configuration</translation>
-    </message>
-    <message>
-        <source>Arquivo %1 não pôde ser gravado: %2</source>
-        <translation>File %1 could not be written: %2</translation>
-    </message>
-    <message>
-        <source>Configuração salva em %1</source>
-        <translation>Configuration saved to %1</translation>
-    </message>
-    <message>
-        <source>Abrir configuração</source>
-        <translation>Open configuration</translation>
-    </message>
-    <message>
-        <source>Arquivo %1 carregado nos campos, nada enviado: WRITE CONFIG grava no rádio</source>
-        <translation>File %1 loaded into the fields, nothing sent: WRITE CONFIG writes them to the radio</translation>
-    </message>
-    <message>
-        <source>Sem item na página, campos mantidos: %1</source>
-        <translation>No item on the page, fields kept: %1</translation>
-    </message>
-    <message>
-        <source>Comparar com arquivo</source>
-        <translation>Compare with file</translation>
-    </message>
-</context>
-<context>
-    <name>ConfigPage</name>
-    <message>
-        <source>36v (Mestre)</source>
-        <translation>36V (Master)</translation>
-    </message>
-    <message>
-        <source>Salvar…</source>
-        <translation>Save…</translation>
-    </message>
-    <message>
-        <source>Abrir…</source>
-        <translation>Open…</translation>
-    </message>
-    <message>
-        <source>Comparar…</source>
-        <translation>Compare…</translation>
-    </message>
-    <message>
-        <source>Salva em arquivo a última configuração lida do rádio</source>
-        <translation>Saves the configuration last read from the radio to a file</translation>
-    </message>
-    <message>
-        <source>Traz um arquivo para os campos gravados por WRITE CONFIG; nada é enviado</source>
-        <translation>Loads a file into the fields WRITE CONFIG writes; nothing is sent</translation>
-    </message>
-    <message>
-        <source>Lê o rádio de ID e compara com um arquivo</source>
-        <translation>Reads the radio chosen in ID and compares it with a file</translation>
-    </message>
-    <message>
-        <source>SURGARD com ACK</source>
-        <translation>SURGARD with ACK</translation>
-    </message>
-    <message>
-        <source>SURGARD sem ACK</source>
-        <translation>SURGARD without ACK</translation>
-    </message>
-    <message>
-        <source>ZENTRAVIS com ACK</source>
-        <translation>ZENTRAVIS with ACK</translation>
-    </message>
-    <message>
-        <source>ZENTRAVIS sem ACK</source>
-        <translation>ZENTRAVIS without ACK</translation>
-    </message>
-    <message>
-        <source>Protocolo</source>
-        <translation>Protocol</translation>
-    </message>
-    <message>
-        <source>Velocidade</source>
-        <translation>Speed</translation>
-    </message>
-    <message>
-        <source>Senha de no mínimo 4 caracteres</source>
-        <translation>Password of at least 4 digits</translation>
-    </message>
-    <message>
-        <source>SENHA</source>
-        <translation>PASSWORD</translation>
-    </message>
-    <message>
-        <source>GRAVA SENHA</source>
-        <translation>WRITE PASSWORD</translation>
-    </message>
-    <message>
-        <source>SENHA VIA RF</source>
-        <translation>PASSWORD VIA RF</translation>
-    </message>
-    <message>
-        <source>BARRAMENTO</source>
-        <translation>BUS</translation>
-    </message>
-    <message>
-        <source>Versão HW</source>
-        <translation>HW Version</translation>
-    </message>
-    <message>
-        <source>Cod Cliente</source>
-        <translation>Customer Code</translation>
-    </message>
-    <message>
-        <source>Gravar  Flash</source>
-        <translation>Write Flash</translation>
-    </message>
-    <message>
-        <source>RadioPasswordKey ausente no arquivo de chaves: senha não enviada</source>
-        <translation>RadioPasswordKey missing from the key file: password not sent</translation>
-    </message>
-</context>
-<context>
-    <name>ConfigReplyDisplay</name>
-    <message>
-        <source>GW geral</source>
-        <translation>General GW</translation>
-    </message>
-    <message>
-        <source>Teste Per</source>
-        <translation>Per. Test</translation>
-    </message>
-</context>
-<context>
-    <name>ConnPage</name>
-    <message>
-        <source>Conectar</source>
-        <translation>Connect</translation>
-    </message>
-    <message>
-        <source>Num/Asc-II</source>
-        <translation>Num/ASCII</translation>
-    </message>
-    <message>
-        <source>Hexa/Dec</source>
-        <translation>Hex/Dec</translation>
-    </message>
-    <message>
-        <source>16 bits Adresses</source>
-        <translation>16-bit addresses</translation>
-    </message>
-    <message>
-        <source>Idioma</source>
-        <translation>Language</translation>
-    </message>
-    <message>
-        <source>&amp;Terminal</source>
-        <translation>&amp;Terminal</translation>
-    </message>
-    <message>
-        <source>Desconectar</source>
-        <translation>Disconnect</translation>
-    </message>
-    <message>
-        <source>Failed to store settings</source>
-        <translation>Failed to store settings</translation>
-    </message>
-    <message>
-        <source>A tradução para o inglês não pôde ser carregada</source>
-        <translation>The English translation could not be loaded</translation>
-    </message>
-</context>
-<context>
-    <name>MainWindow</name>
-    <message>
-        <source>Mensagem</source>
-        <translation>Message</translation>
-    </message>
-</context>
-<context>
-    <name>TestPage</name>
-    <message>
-        <source>RUÍDO</source>
-        <translation>NOISE</translation>
-    </message>
-    <message>
-        <source>RUÍDO LOCAL</source>
-        <translation>LOCAL NOISE</translation>
-    </message>
-    <message>
-        <source>RSSI REMOTO (Produção)</source>
-        <translation>REMOTE RSSI (Production)</translation>
-    </message>
-    <message>
-        <source>ESPECTRO</source>
-        <translation>SPECTRUM</translation>
-    </message>
-    <message>
-        <source>Teste Gerador (PRODUÇÃO)</source>
-        <translation>Generator Test (PRODUCTION)</translation>
-    </message>
-    <message>
-        <source>Temperatura</source>
-        <translation>Temperature</translation>
-    </message>
-    <message>
-        <source>Limpa Tabela Repeticao(190)</source>
-        <translation>Clear Repeater Table(190)</translation>
-    </message>
-    <message>
-        <source>ALARME N-BYTES (01)</source>
-        <translation>ALARM N-BYTES (01)</translation>
-    </message>
-    <message>
-        <source>ANALISE-SINCRONISMO</source>
-        <translation>SYNC-ANALYSIS</translation>
-    </message>
-    <message>
-        <source>HISTOGRAMA</source>
-        <translation>HISTOGRAM</translation>
-    </message>
-    <message>
-        <source>PULSA RLY</source>
-        <translation>PULSE RLY</translation>
-    </message>
-    <message>
-        <source>DESLIGA SS   [136-2]</source>
-        <translation>SS OFF        [136-2]</translation>
-    </message>
-    <message>
-        <source>LIGA SS          [136-3]</source>
-        <translation>SS ON          [136-3]</translation>
-    </message>
-    <message>
-        <source>PERDE SYNC [136-5]</source>
-        <translation>DROP SYNC [136-5]</translation>
-    </message>
-    <message>
-        <source>LIGA PTO-PTO [136-6]</source>
-        <translation>PT-PT ON   [136-6]</translation>
-    </message>
-    <message>
-        <source>DES PTO-PTO [136-7]</source>
-        <translation>PT-PT OFF  [136-7]</translation>
-    </message>
-    <message>
-        <source>Tab Gateway</source>
-        <translation>Gateway Table</translation>
-    </message>
-    <message>
-        <source>LIGA REP TLI [136-10]</source>
-        <translation>TLI REP ON  [136-10]</translation>
-    </message>
-    <message>
-        <source>DES REP TLI  [136-11]</source>
-        <translation>TLI REP OFF [136-11]</translation>
-    </message>
-    <message>
-        <source>50 CANAIS      [136-12]</source>
-        <translation>50 CHANNELS [136-12]</translation>
-    </message>
-    <message>
-        <source>35 CANAIS      [136-13]</source>
-        <translation>35 CHANNELS [136-13]</translation>
-    </message>
-    <message>
-        <source>EVENTO_SENSOR [10]</source>
-        <translation>SENSOR_EVENT [10]</translation>
-    </message>
-    <message>
-        <source>RÁDIO_BARRAMENTO</source>
-        <translation>BUS_RADIO</translation>
-    </message>
-    <message>
-        <source>Repete</source>
-        <translation>Repeat</translation>
-    </message>
-    <message>
-        <source>0,1s</source>
-        <translation>0.1s</translation>
-    </message>
-    <message>
-        <source>0,2s</source>
-        <translation>0.2s</translation>
-    </message>
-    <message>
-        <source>0,3s</source>
-        <translation>0.3s</translation>
-    </message>
-    <message>
-        <source>0,4s</source>
-        <translation>0.4s</translation>
-    </message>
-    <message>
-        <source>0,5s</source>
-        <translation>0.5s</translation>
-    </message>
-    <message>
-        <source>0,6s</source>
-        <translation>0.6s</translation>
-    </message>
-    <message>
-        <source>0,7s</source>
-        <translation>0.7s</translation>
-    </message>
-    <message>
-        <source>0,8s</source>
-        <translation>0.8s</translation>
-    </message>
-    <message>
-        <source>0,9s</source>
-        <translation>0.9s</translation>
-    </message>
-    <message>
-        <source>1,5s</source>
-        <translation>1.5s</translation>
-    </message>
-    <message>
-        <source>Cabecalho</source>
-        <translation>Header</translation>
-    </message>
-    <message>
-        <source>Resposta Auto</source>
-        <translation>Auto Reply</translation>
-    </message>
-    <message>
-        <source>Repete apos Resposta</source>
-        <translation>Repeat after Reply</translation>
-    </message>
-    <message>
-        <source>Teste de Comunicação</source>
-        <translation>Communication Test</translation>
-    </message>
-    <message>
-        <source>Mostra 39</source>
-        <translation>Show 39</translation>
-    </message>
-    <message>
-        <source>IDA</source>
-        <translation>OUT</translation>
-    </message>
-    <message>
-        <source>VOLTA</source>
-        <translation>BACK</translation>
-    </message>
-    <message>
-        <source>EVENTO</source>
-        <translation>EVENT</translation>
-    </message>
-    <message>
-        <source>Sequencial</source>
-        <translation>Sequential</translation>
-    </message>
-    <message>
-        <source>GERA EVENTO</source>
-        <translation>MAKE EVENT</translation>
-    </message>
-    <message>
-        <source>Produção</source>
-        <translation>Production</translation>
-    </message>
-    <message>
-        <source>ENLACE…</source>
-        <translation>LINK…</translation>
-    </message>
-    <message>
-        <source>Qualidade do enlace: gráfico ao vivo e mapa da malha</source>
-        <translation>Link quality: live chart and mesh map</translation>
-    </message>
-</context>
+    <context>
+        <name>CalPage</name>
+        <message>
+            <source>PTT ON - FREQ.CENTRAL</source>
+            <translation>PTT ON - CENTER FREQ.</translation>
+        </message>
+        <message>
+            <source>PTT-ON-1 PREAMBULO</source>
+            <translation>PTT-ON-1 PREAMBLE</translation>
+        </message>
+        <message>
+            <source>PTT Desvio - PN9</source>
+            <translation>PTT Deviation - PN9</translation>
+        </message>
+        <message>
+            <source>PTT TOOGLE</source>
+            <translation>PTT TOGGLE</translation>
+        </message>
+        <message>
+            <source>Varre Frequencia</source>
+            <translation>Scan Frequency</translation>
+        </message>
+        <message>
+            <source>Varre Canais</source>
+            <translation>Scan Channels</translation>
+        </message>
+        <message>
+            <source>LE TOM</source>
+            <translation>READ TONE</translation>
+        </message>
+        <message>
+            <source>DESLIGA TOM</source>
+            <translation>TONE OFF</translation>
+        </message>
+        <message>
+            <source>TOM</source>
+            <translation>TONE</translation>
+        </message>
+    </context>
+    <context>
+        <name>ConfigDiffDialog</name>
+        <message>
+            <source>rádio %1</source>
+            <translation>radio %1</translation>
+        </message>
+        <message>
+            <source>rádio</source>
+            <translation>radio</translation>
+        </message>
+        <message>
+            <source>Comparação: %1 × %2</source>
+            <translation>Comparison: %1 × %2</translation>
+        </message>
+        <message>
+            <source>Campo</source>
+            <translation>Field</translation>
+        </message>
+        <message>
+            <source>Arquivo</source>
+            <translation>File</translation>
+        </message>
+        <message>
+            <source>Rádio</source>
+            <translation>Radio</translation>
+        </message>
+        <message>
+            <source>(não informado)</source>
+            <translation>(not reported)</translation>
+        </message>
+        <message>
+            <source>(ausente na resposta)</source>
+            <translation>(not in the reply)</translation>
+        </message>
+        <message>
+            <source>Iguais</source>
+            <translation>No differences</translation>
+        </message>
+        <message>
+            <source>1 campo diferente</source>
+            <translation>1 field differs</translation>
+        </message>
+        <message>
+            <source>%1 campos diferentes</source>
+            <translation>%1 fields differ</translation>
+        </message>
+        <message>
+            <source>Fechar</source>
+            <translation>Close</translation>
+        </message>
+    </context>
+    <context>
+        <name>ConfigFileActions</name>
+        <message>
+            <source>Configuração (*.json);;Todos (*)</source>
+            <translation>Configuration (*.json);;All files (*)</translation>
+        </message>
+        <message>
+            <source>Arquivo não pôde ser lido: %1</source>
+            <translation>File could not be read: %1</translation>
+        </message>
+        <message>
+            <source>Arquivo %1 recusado: %2</source>
+            <translation>File %1 refused: %2</translation>
+        </message>
+        <message>
+            <source>Nenhuma configuração lida do rádio: leia-a com LOCAL READ ou REMOTE READ antes de salvar</source>
+            <translation>No configuration read from the radio: read it with LOCAL READ or REMOTE READ before saving</translation>
+        </message>
+        <message>
+            <source>Salvar configuração</source>
+            <translation>Save configuration</translation>
+        </message>
+        <message>
+            <source>Arquivo %1 não pôde ser gravado: %2</source>
+            <translation>File %1 could not be written: %2</translation>
+        </message>
+        <message>
+            <source>Configuração salva em %1</source>
+            <translation>Configuration saved to %1</translation>
+        </message>
+        <message>
+            <source>Abrir configuração</source>
+            <translation>Open configuration</translation>
+        </message>
+        <message>
+            <source>Arquivo %1 carregado nos campos, nada enviado: WRITE CONFIG grava no rádio</source>
+            <translation>File %1 loaded into the fields, nothing sent: WRITE CONFIG writes them to the radio</translation>
+        </message>
+        <message>
+            <source>Sem item na página, campos mantidos: %1</source>
+            <translation>No item on the page, fields kept: %1</translation>
+        </message>
+        <message>
+            <source>Comparar com arquivo</source>
+            <translation>Compare with file</translation>
+        </message>
+    </context>
+    <context>
+        <name>ConfigPage</name>
+        <message>
+            <source>36v (Mestre)</source>
+            <translation>36V (Master)</translation>
+        </message>
+        <message>
+            <source>Salvar…</source>
+            <translation>Save…</translation>
+        </message>
+        <message>
+            <source>Abrir…</source>
+            <translation>Open…</translation>
+        </message>
+        <message>
+            <source>Comparar…</source>
+            <translation>Compare…</translation>
+        </message>
+        <message>
+            <source>Salva em arquivo a última configuração lida do rádio</source>
+            <translation>Saves the configuration last read from the radio to a file</translation>
+        </message>
+        <message>
+            <source>Traz um arquivo para os campos gravados por WRITE CONFIG; nada é enviado</source>
+            <translation>Loads a file into the fields WRITE CONFIG writes; nothing is sent</translation>
+        </message>
+        <message>
+            <source>Lê o rádio de ID e compara com um arquivo</source>
+            <translation>Reads the radio chosen in ID and compares it with a file</translation>
+        </message>
+        <message>
+            <source>SURGARD com ACK</source>
+            <translation>SURGARD with ACK</translation>
+        </message>
+        <message>
+            <source>SURGARD sem ACK</source>
+            <translation>SURGARD without ACK</translation>
+        </message>
+        <message>
+            <source>ZENTRAVIS com ACK</source>
+            <translation>ZENTRAVIS with ACK</translation>
+        </message>
+        <message>
+            <source>ZENTRAVIS sem ACK</source>
+            <translation>ZENTRAVIS without ACK</translation>
+        </message>
+        <message>
+            <source>Protocolo</source>
+            <translation>Protocol</translation>
+        </message>
+        <message>
+            <source>Velocidade</source>
+            <translation>Speed</translation>
+        </message>
+        <message>
+            <source>Senha de no mínimo 4 caracteres</source>
+            <translation>Password of at least 4 digits</translation>
+        </message>
+        <message>
+            <source>SENHA</source>
+            <translation>PASSWORD</translation>
+        </message>
+        <message>
+            <source>GRAVA SENHA</source>
+            <translation>WRITE PASSWORD</translation>
+        </message>
+        <message>
+            <source>SENHA VIA RF</source>
+            <translation>PASSWORD VIA RF</translation>
+        </message>
+        <message>
+            <source>BARRAMENTO</source>
+            <translation>BUS</translation>
+        </message>
+        <message>
+            <source>Versão HW</source>
+            <translation>HW Version</translation>
+        </message>
+        <message>
+            <source>Cod Cliente</source>
+            <translation>Customer Code</translation>
+        </message>
+        <message>
+            <source>Gravar  Flash</source>
+            <translation>Write Flash</translation>
+        </message>
+        <message>
+            <source>RadioPasswordKey ausente no arquivo de chaves: senha não enviada</source>
+            <translation>RadioPasswordKey missing from the key file: password not sent</translation>
+        </message>
+    </context>
+    <context>
+        <name>ConfigReplyDisplay</name>
+        <message>
+            <source>GW geral</source>
+            <translation>General GW</translation>
+        </message>
+        <message>
+            <source>Teste Per</source>
+            <translation>Per. Test</translation>
+        </message>
+    </context>
+    <context>
+        <name>ConnPage</name>
+        <message>
+            <source>Conectar</source>
+            <translation>Connect</translation>
+        </message>
+        <message>
+            <source>Num/Asc-II</source>
+            <translation>Num/ASCII</translation>
+        </message>
+        <message>
+            <source>Hexa/Dec</source>
+            <translation>Hex/Dec</translation>
+        </message>
+        <message>
+            <source>16 bits Adresses</source>
+            <translation>16-bit addresses</translation>
+        </message>
+        <message>
+            <source>Idioma</source>
+            <translation>Language</translation>
+        </message>
+        <message>
+            <source>&amp;Terminal</source>
+            <translation>&amp;Terminal</translation>
+        </message>
+        <message>
+            <source>Desconectar</source>
+            <translation>Disconnect</translation>
+        </message>
+        <message>
+            <source>Failed to store settings</source>
+            <translation>Failed to store settings</translation>
+        </message>
+        <message>
+            <source>A tradução para o inglês não pôde ser carregada</source>
+            <translation>The English translation could not be loaded</translation>
+        </message>
+    </context>
+    <context>
+        <name>EncryptionPanel</name>
+        <message>
+            <source>Critografia</source>
+            <translation>Encryption</translation>
+        </message>
+        <message>
+            <source>Abre Hex</source>
+            <translation>Open Hex</translation>
+        </message>
+        <message>
+            <source>Criptografa</source>
+            <translation>Encrypt</translation>
+        </message>
+        <message>
+            <source>13 - SENVIX v6 (sem relé)</source>
+            <translation>13 - SENVIX v6 (no relay)</translation>
+        </message>
+        <message>
+            <source>14 - SENVIX v8 (com relé e duas seriais)</source>
+            <translation>14 - SENVIX v8 (relay and two serial ports)</translation>
+        </message>
+        <message>
+            <source>24 - VEXORIAN v4 - 18dB e 1W</source>
+            <translation>24 - VEXORIAN v4 - 18dB and 1W</translation>
+        </message>
+        <message>
+            <source>MESTRE</source>
+            <translation>MASTER</translation>
+        </message>
+        <message>
+            <source>BANCO B</source>
+            <translation>BANK B</translation>
+        </message>
+        <message>
+            <source>Abre arquivo HEX</source>
+            <translation>Open HEX file</translation>
+        </message>
+        <message>
+            <source>Arquivo Criptografado</source>
+            <translation>Encrypted file</translation>
+        </message>
+        <message>
+            <source>Arquivo Criptografado</source>
+            <comment>the pane's line: the file was written</comment>
+            <translation>File encrypted</translation>
+        </message>
+    </context>
+    <context>
+        <name>FirmwareEncryptor</name>
+        <message>
+            <source>%1 bytes abaixo de 0x08001000 deixados de fora (CPU STM32L0xx os mantém)</source>
+            <translation>%1 bytes below 0x08001000 left out (CPU STM32L0xx keeps them)</translation>
+        </message>
+        <message>
+            <source>Nenhum dado acima de 0x08001000 (%1 bytes abaixo deixados de fora; CPU STM32L0xx os mantém): nada foi gravado</source>
+            <translation>No data above 0x08001000 (%1 bytes below left out; CPU STM32L0xx keeps them): nothing was written</translation>
+        </message>
+        <message>
+            <source>Chave de criptografia ausente no arquivo de chaves: nada foi gravado</source>
+            <translation>Encryption key missing from the key file: nothing was written</translation>
+        </message>
+        <message>
+            <source>O arquivo de saída é o próprio arquivo de entrada: nada foi gravado</source>
+            <translation>The output file is the input file itself: nothing was written</translation>
+        </message>
+        <message>
+            <source>[%1] não é um arquivo comum: nada foi gravado</source>
+            <translation>[%1] is not a regular file: nothing was written</translation>
+        </message>
+        <message>
+            <source>[%1] não foi gravado: %2</source>
+            <translation>[%1] was not written: %2</translation>
+        </message>
+    </context>
+    <context>
+        <name>FwPage</name>
+        <message>
+            <source>le flash</source>
+            <translation>read flash</translation>
+        </message>
+        <message>
+            <source>le flash 251</source>
+            <translation>read flash 251</translation>
+        </message>
+        <message>
+            <source>FLASH_PAGE126_OLD-Fixa</source>
+            <translation>FLASH_PAGE126_OLD-Fixed</translation>
+        </message>
+        <message>
+            <source>FLASH_PAGE127_OLD-Copia Fixa</source>
+            <translation>FLASH_PAGE127_OLD-Fixed Copy</translation>
+        </message>
+        <message>
+            <source>Muda Canal</source>
+            <translation>Change Channel</translation>
+        </message>
+        <message>
+            <source>ID COMANDO</source>
+            <translation>COMMAND ID</translation>
+        </message>
+        <message>
+            <source>ID DESTINO</source>
+            <translation>DESTINATION ID</translation>
+        </message>
+        <message>
+            <source>CANAL</source>
+            <translation>CHANNEL</translation>
+        </message>
+        <message>
+            <source>VOLTE PARA</source>
+            <translation>RETURN TO</translation>
+        </message>
+        <message>
+            <source>TEMPO (s)</source>
+            <translation>TIME (s)</translation>
+        </message>
+        <message>
+            <source>218 Muda Canal Temporizado</source>
+            <translation>218 Timed Channel Change</translation>
+        </message>
+        <message>
+            <source>Muda Canal 219</source>
+            <translation>Change Channel 219</translation>
+        </message>
+        <message>
+            <source>240 Mudança de canal via MESTRE</source>
+            <translation>240 Channel change via MASTER</translation>
+        </message>
+        <message>
+            <source>Atualiz.Viral</source>
+            <translation>Viral Update</translation>
+        </message>
+        <message>
+            <source>Consulta A.Viral</source>
+            <translation>Query Viral Upd.</translation>
+        </message>
+        <message>
+            <source>Cancela A.Viral</source>
+            <translation>Cancel Viral Upd.</translation>
+        </message>
+        <message>
+            <source>Consulta CRC FW</source>
+            <translation>Query FW CRC</translation>
+        </message>
+    </context>
+    <context>
+        <name>HexFault</name>
+        <message>
+            <source>Linha %1: Não começa com ':'</source>
+            <translation>Line %1: does not start with ':'</translation>
+        </message>
+        <message>
+            <source>Linha %1: registro incompleto</source>
+            <translation>Line %1: incomplete record</translation>
+        </message>
+        <message>
+            <source>Linha %1: caracteres após o checksum</source>
+            <translation>Line %1: characters after the checksum</translation>
+        </message>
+        <message>
+            <source>Checksum inválido na linha %1</source>
+            <translation>Invalid checksum on line %1</translation>
+        </message>
+        <message>
+            <source>Source file out of spec (linha %1, tipo %2)</source>
+            <translation>Source file out of spec (line %1, type %2)</translation>
+        </message>
+        <message>
+            <source>Arquivo sem registros Intel HEX</source>
+            <translation>File has no Intel HEX records</translation>
+        </message>
+        <message>
+            <source>Arquivo sem registro de fim</source>
+            <translation>File has no end record</translation>
+        </message>
+        <message>
+            <source>Arquivo sem dados para gravar</source>
+            <translation>File has no data to program</translation>
+        </message>
+    </context>
+    <context>
+        <name>HexPreScan</name>
+        <message>
+            <source>Linha de CRC</source>
+            <translation>CRC line</translation>
+        </message>
+    </context>
+    <context>
+        <name>LoaderPage</name>
+        <message>
+            <source>CANCELA</source>
+            <translation>CANCEL</translation>
+        </message>
+        <message>
+            <source>Ack rápido</source>
+            <translation>Fast ack</translation>
+        </message>
+        <message>
+            <source>Estação de produção</source>
+            <translation>Production station</translation>
+        </message>
+        <message>
+            <source>Slots e Upgrade</source>
+            <translation>Slots and Upgrade</translation>
+        </message>
+        <message>
+            <source>Apaga Banco</source>
+            <translation>Erase Bank</translation>
+        </message>
+        <message>
+            <source>Le Status UPG FW</source>
+            <translation>Read FW UPG Status</translation>
+        </message>
+        <message>
+            <source>Força releitura radios</source>
+            <translation>Force radio re-read</translation>
+        </message>
+        <message>
+            <source>Desabilita UPG FW Auto</source>
+            <translation>Disable Auto FW UPG</translation>
+        </message>
+        <message>
+            <source>Libera UPG FW Auto</source>
+            <translation>Enable Auto FW UPG</translation>
+        </message>
+        <message>
+            <source>Abre arquivo ZVX</source>
+            <translation>Open ZVX file</translation>
+        </message>
+        <message>
+            <source>Arquivo Pronto para ser enviado</source>
+            <translation>File ready to be sent</translation>
+        </message>
+        <message>
+            <source>Registros %1 de %2   Decorrido %3   Restante %4</source>
+            <translation>Records %1 of %2   Elapsed %3   Left %4</translation>
+        </message>
+    </context>
+    <context>
+        <name>MainWindow</name>
+        <message>
+            <source>Mensagem</source>
+            <translation>Message</translation>
+        </message>
+    </context>
+    <context>
+        <name>TestPage</name>
+        <message>
+            <source>RUÍDO</source>
+            <translation>NOISE</translation>
+        </message>
+        <message>
+            <source>RUÍDO LOCAL</source>
+            <translation>LOCAL NOISE</translation>
+        </message>
+        <message>
+            <source>RSSI REMOTO (Produção)</source>
+            <translation>REMOTE RSSI (Production)</translation>
+        </message>
+        <message>
+            <source>ESPECTRO</source>
+            <translation>SPECTRUM</translation>
+        </message>
+        <message>
+            <source>Teste Gerador (PRODUÇÃO)</source>
+            <translation>Generator Test (PRODUCTION)</translation>
+        </message>
+        <message>
+            <source>Temperatura</source>
+            <translation>Temperature</translation>
+        </message>
+        <message>
+            <source>Limpa Tabela Repeticao(190)</source>
+            <translation>Clear Repeater Table(190)</translation>
+        </message>
+        <message>
+            <source>ALARME N-BYTES (01)</source>
+            <translation>ALARM N-BYTES (01)</translation>
+        </message>
+        <message>
+            <source>ANALISE-SINCRONISMO</source>
+            <translation>SYNC-ANALYSIS</translation>
+        </message>
+        <message>
+            <source>HISTOGRAMA</source>
+            <translation>HISTOGRAM</translation>
+        </message>
+        <message>
+            <source>PULSA RLY</source>
+            <translation>PULSE RLY</translation>
+        </message>
+        <message>
+            <source>DESLIGA SS   [136-2]</source>
+            <translation>SS OFF        [136-2]</translation>
+        </message>
+        <message>
+            <source>LIGA SS          [136-3]</source>
+            <translation>SS ON          [136-3]</translation>
+        </message>
+        <message>
+            <source>PERDE SYNC [136-5]</source>
+            <translation>DROP SYNC [136-5]</translation>
+        </message>
+        <message>
+            <source>LIGA PTO-PTO [136-6]</source>
+            <translation>PT-PT ON   [136-6]</translation>
+        </message>
+        <message>
+            <source>DES PTO-PTO [136-7]</source>
+            <translation>PT-PT OFF  [136-7]</translation>
+        </message>
+        <message>
+            <source>Tab Gateway</source>
+            <translation>Gateway Table</translation>
+        </message>
+        <message>
+            <source>LIGA REP TLI [136-10]</source>
+            <translation>TLI REP ON  [136-10]</translation>
+        </message>
+        <message>
+            <source>DES REP TLI  [136-11]</source>
+            <translation>TLI REP OFF [136-11]</translation>
+        </message>
+        <message>
+            <source>50 CANAIS      [136-12]</source>
+            <translation>50 CHANNELS [136-12]</translation>
+        </message>
+        <message>
+            <source>35 CANAIS      [136-13]</source>
+            <translation>35 CHANNELS [136-13]</translation>
+        </message>
+        <message>
+            <source>EVENTO_SENSOR [10]</source>
+            <translation>SENSOR_EVENT [10]</translation>
+        </message>
+        <message>
+            <source>RÁDIO_BARRAMENTO</source>
+            <translation>BUS_RADIO</translation>
+        </message>
+        <message>
+            <source>Repete</source>
+            <translation>Repeat</translation>
+        </message>
+        <message>
+            <source>0,1s</source>
+            <translation>0.1s</translation>
+        </message>
+        <message>
+            <source>0,2s</source>
+            <translation>0.2s</translation>
+        </message>
+        <message>
+            <source>0,3s</source>
+            <translation>0.3s</translation>
+        </message>
+        <message>
+            <source>0,4s</source>
+            <translation>0.4s</translation>
+        </message>
+        <message>
+            <source>0,5s</source>
+            <translation>0.5s</translation>
+        </message>
+        <message>
+            <source>0,6s</source>
+            <translation>0.6s</translation>
+        </message>
+        <message>
+            <source>0,7s</source>
+            <translation>0.7s</translation>
+        </message>
+        <message>
+            <source>0,8s</source>
+            <translation>0.8s</translation>
+        </message>
+        <message>
+            <source>0,9s</source>
+            <translation>0.9s</translation>
+        </message>
+        <message>
+            <source>1,5s</source>
+            <translation>1.5s</translation>
+        </message>
+        <message>
+            <source>Cabecalho</source>
+            <translation>Header</translation>
+        </message>
+        <message>
+            <source>Resposta Auto</source>
+            <translation>Auto Reply</translation>
+        </message>
+        <message>
+            <source>Repete apos Resposta</source>
+            <translation>Repeat after Reply</translation>
+        </message>
+        <message>
+            <source>Teste de Comunicação</source>
+            <translation>Communication Test</translation>
+        </message>
+        <message>
+            <source>Mostra 39</source>
+            <translation>Show 39</translation>
+        </message>
+        <message>
+            <source>IDA</source>
+            <translation>OUT</translation>
+        </message>
+        <message>
+            <source>VOLTA</source>
+            <translation>BACK</translation>
+        </message>
+        <message>
+            <source>EVENTO</source>
+            <translation>EVENT</translation>
+        </message>
+        <message>
+            <source>Sequencial</source>
+            <translation>Sequential</translation>
+        </message>
+        <message>
+            <source>GERA EVENTO</source>
+            <translation>MAKE EVENT</translation>
+        </message>
+        <message>
+            <source>Produção</source>
+            <translation>Production</translation>
+        </message>
+        <message>
+            <source>ENLACE…</source>
+            <translation>LINK…</translation>
+        </message>
+        <message>
+            <source>Qualidade do enlace: gráfico ao vivo e mapa da malha</source>
+            <translation>Link quality: live chart and mesh map</translation>
+        </message>
+    </context>
 </TS>

@@ -33,12 +33,12 @@ void CalPage::buildControls()
 
     QGroupBox *carrierBox = makeGroup(QStringLiteral("GroupBoxPtt"), QStringLiteral("PTT"));
     auto *carrierGrid = new QGridLayout(carrierBox);
-    QPushButton *pttOn = makeButton(QStringLiteral("PTT_ON"), QStringLiteral("PTT ON - FREQ.CENTRAL"), carrierBox);
+    QPushButton *pttOn = makeButton(QStringLiteral("PTT_ON"), QT_TR_NOOP("PTT ON - FREQ.CENTRAL"), carrierBox);
     QPushButton *pttOn0 = makeButton(QStringLiteral("Button33"), QStringLiteral("PTT ON-0"), carrierBox);
     QPushButton *pttOff = makeButton(QStringLiteral("PTT_OFF"), QStringLiteral("PTT OFF"), carrierBox);
-    QPushButton *preamble = makeButton(QStringLiteral("Button21"), QStringLiteral("PTT-ON-1 PREAMBULO"), carrierBox);
-    QPushButton *pn9 = makeButton(QStringLiteral("Button24"), QStringLiteral("PTT Desvio - PN9"), carrierBox);
-    pttToggleButton_ = makeButton(QStringLiteral("pttrepete"), QStringLiteral("PTT TOOGLE"), carrierBox);
+    QPushButton *preamble = makeButton(QStringLiteral("Button21"), QT_TR_NOOP("PTT-ON-1 PREAMBULO"), carrierBox);
+    QPushButton *pn9 = makeButton(QStringLiteral("Button24"), QT_TR_NOOP("PTT Desvio - PN9"), carrierBox);
+    pttToggleButton_ = makeButton(QStringLiteral("pttrepete"), QT_TR_NOOP("PTT TOOGLE"), carrierBox);
     carrierGrid->addWidget(pttOn, 0, 0);
     carrierGrid->addWidget(pttOn0, 0, 1);
     carrierGrid->addWidget(preamble, 1, 0);
@@ -75,16 +75,16 @@ void CalPage::buildControls()
     offsetGrid->addWidget(flashOffset, 1, 2);
     grid->addWidget(offsetBox, 3, 0, 1, 2);
 
-    QPushButton *sweepFrequency = makeButton(QStringLiteral("Button1"), QStringLiteral("Varre Frequencia"));
-    QPushButton *sweepChannels = makeButton(QStringLiteral("Button2"), QStringLiteral("Varre Canais"));
+    QPushButton *sweepFrequency = makeButton(QStringLiteral("Button1"), QT_TR_NOOP("Varre Frequencia"));
+    QPushButton *sweepChannels = makeButton(QStringLiteral("Button2"), QT_TR_NOOP("Varre Canais"));
     grid->addWidget(sweepFrequency, 4, 0);
     grid->addWidget(sweepChannels, 4, 1);
 
-    QPushButton *readTone = makeButton(QStringLiteral("Button6"), QStringLiteral("LE TOM"));
+    QPushButton *readTone = makeButton(QStringLiteral("Button6"), QT_TR_NOOP("LE TOM"));
     QPushButton *tone697 = makeButton(QStringLiteral("Button7"), QStringLiteral("697"));
     QPushButton *tone1209 = makeButton(QStringLiteral("Button13"), QStringLiteral("1209"));
     QPushButton *tone1633 = makeButton(QStringLiteral("Button15"), QStringLiteral("1633"));
-    QPushButton *toneOff = makeButton(QStringLiteral("Button12"), QStringLiteral("DESLIGA TOM"));
+    QPushButton *toneOff = makeButton(QStringLiteral("Button12"), QT_TR_NOOP("DESLIGA TOM"));
     auto *toneRow = new QGridLayout;
     toneRow->addWidget(readTone, 0, 0);
     toneRow->addWidget(tone697, 0, 1);
@@ -93,14 +93,14 @@ void CalPage::buildControls()
     toneRow->addWidget(toneOff, 1, 0, 1, 2);
     grid->addLayout(toneRow, 5, 0, 1, 2);
 
-    QGroupBox *toneBox = makeGroup(QStringLiteral("GroupBoxTom"), QStringLiteral("TOM"));
+    QGroupBox *toneBox = makeGroup(QStringLiteral("GroupBoxTom"), QT_TR_NOOP("TOM"));
     auto *toneGrid = new QGridLayout(toneBox);
     toneList_ = makeCombo(QStringLiteral("nTom"),
                       {QStringLiteral("425"), QStringLiteral("1200"), QStringLiteral("2400")}, toneBox);
     toneList_->setEditable(true);
     toneList_->setInsertPolicy(QComboBox::NoInsert);
     toneList_->setEditText(QStringLiteral("425"));
-    QPushButton *playTone = makeButton(QStringLiteral("Button29"), QStringLiteral("TOM"), toneBox);
+    QPushButton *playTone = makeButton(QStringLiteral("Button29"), QT_TR_NOOP("TOM"), toneBox);
     toneGrid->addWidget(toneList_, 0, 0);
     toneGrid->addWidget(playTone, 0, 1);
     grid->addWidget(toneBox, 6, 0, 1, 2);
@@ -164,7 +164,9 @@ void CalPage::carrierWithPn9Deviation()
 void CalPage::showToggle(bool running)
 {
     QPalette palette = pttToggleButton_->palette();
-    pttToggleButton_->setText(running ? QStringLiteral("PTT REP ON") : QStringLiteral("PTT REP OFF"));
+    // Names, as "PTT ON" and "PTT OFF" are; recorded so the language
+    // leaves them in place rather than bringing "PTT TOOGLE" back.
+    setCaption(pttToggleButton_, running ? QStringLiteral("PTT REP ON") : QStringLiteral("PTT REP OFF"));
     palette.setColor(QPalette::ButtonText, running ? QColor(0, 255, 0) : QColor(255, 0, 0));
     pttToggleButton_->setPalette(palette);
 }

@@ -4,6 +4,7 @@
 #include "core/text_sink.h"
 #include "firmware/firmware_encryptor.h"
 #include "panels/page_context.h"
+#include "widgets/translated_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,31 +16,39 @@
 
 namespace {
 
+// The context lupdate files the group's QT_TR_NOOP texts under: its class.
+constexpr const char *kContext = "EncryptionPanel";
+
+// A caption is a source text: marked with QT_TR_NOOP where it is a word, a
+// name (a switch, a CPU) left as written.
 QCheckBox *MakeCheck(QWidget *parent, const char *name, const QString &caption, bool checked)
 {
-    auto *box = new QCheckBox(caption, parent);
+    auto *box = new QCheckBox(parent);
     box->setObjectName(QLatin1String(name));
+    TranslatedText::setText(box, kContext, caption);
     box->setChecked(checked);
     return box;
 }
 
 QPushButton *MakeButton(QWidget *parent, const char *name, const QString &caption)
 {
-    auto *button = new QPushButton(caption, parent);
+    auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
+    TranslatedText::setText(button, kContext, caption);
     return button;
 }
 
 } // namespace
 
 EncryptionPanel::EncryptionPanel(PageContext &context, QWidget *parent)
-    : QGroupBox(QStringLiteral("Critografia"), parent), ctx_(context)
+    : QGroupBox(parent), ctx_(context)
 {
     setObjectName(QStringLiteral("PainelC"));
+    TranslatedText::setText(this, kContext, QT_TR_NOOP("Critografia"));
     pathProvider_ = [this](const FileDialogRequest &r) { return showFileDialog(window(), r); };
 
-    openHexButton_ = MakeButton(this, "Button30", QStringLiteral("Abre Hex"));
-    encryptButton_ = MakeButton(this, "criptografa", QStringLiteral("Criptografa"));
+    openHexButton_ = MakeButton(this, "Button30", QT_TR_NOOP("Abre Hex"));
+    encryptButton_ = MakeButton(this, "criptografa", QT_TR_NOOP("Criptografa"));
     encryptButton_->setEnabled(false);
     encryptCheck_ = MakeCheck(this, "cript", QStringLiteral("cript"), true);
     // A service switch: enciphering then deciphering writes plain data in the
@@ -49,12 +58,14 @@ EncryptionPanel::EncryptionPanel(PageContext &context, QWidget *parent)
     decryptCheck_->setVisible(false);
     hardwareVersionList_ = new QComboBox(this);
     hardwareVersionList_->setObjectName(QStringLiteral("Ver_HW"));
-    hardwareVersionList_->addItems({
+    // By index, the hardware code the header carries (HardwareCodeForItem):
+    // the boards' names stay as written, their Portuguese notes change.
+    TranslatedText::setItems(hardwareVersionList_, kContext, {
         QStringLiteral("05 - KALDOR CC1101 - CS/CP Landis"),
         QStringLiteral("11 - QSLOT"),
         QStringLiteral("12 - PLM220 VARNEL"),
-        QStringLiteral("13 - SENVIX v6 (sem relé)"),
-        QStringLiteral("14 - SENVIX v8 (com relé e duas seriais)"),
+        QT_TR_NOOP("13 - SENVIX v6 (sem relé)"),
+        QT_TR_NOOP("14 - SENVIX v8 (com relé e duas seriais)"),
         QStringLiteral("15 - NAVLO 460MHz"),
         QStringLiteral("16 - "),
         QStringLiteral("17 - "),
@@ -64,13 +75,13 @@ EncryptionPanel::EncryptionPanel(PageContext &context, QWidget *parent)
         QStringLiteral("21 - SENVIX v8 915M"),
         QStringLiteral("22 - NAVLO 915MHz"),
         QStringLiteral("23 - SENVIXv10 - LORA"),
-        QStringLiteral("24 - VEXORIAN v4 - 18dB e 1W"),
+        QT_TR_NOOP("24 - VEXORIAN v4 - 18dB e 1W"),
     });
     hardwareVersionList_->setCurrentIndex(-1);
     auto *hwLabel = new QLabel(QStringLiteral("HW"), this);
     hwLabel->setBuddy(hardwareVersionList_);
-    masterCheck_ = MakeCheck(this, "Mestre", QStringLiteral("MESTRE"), false);
-    bankBCheck_ = MakeCheck(this, "nBCO", QStringLiteral("BANCO B"), false);
+    masterCheck_ = MakeCheck(this, "Mestre", QT_TR_NOOP("MESTRE"), false);
+    bankBCheck_ = MakeCheck(this, "nBCO", QT_TR_NOOP("BANCO B"), false);
     // The radios built today carry that CPU.
     cpuL0xx_ = MakeCheck(this, "CPUL0xx", QStringLiteral("CPU STM32L0xx"), true);
 
@@ -116,7 +127,8 @@ void EncryptionPanel::openHexFile()
 {
     FileDialogRequest request;
     request.name = QStringLiteral("AbreHex");
-    request.title = QStringLiteral("Abre arquivo HEX");
+    request.title = tr("Abre arquivo HEX");
+    // The filters are in English in either language.
     request.filter = QStringLiteral("Intel Hex File (*.hex);;Zentravis File (*.zvx);;All (*.*)");
     request.defaultSuffix = QStringLiteral("hex");
     request.mustExist = true;
@@ -124,6 +136,7 @@ void EncryptionPanel::openHexFile()
     if (path.isEmpty())
         return;
     inputPath_ = path;
+    // "Configurador KALDOR" is the product's name, in either language.
     window()->setWindowTitle(QStringLiteral("Configurador KALDOR - [%1]")
                                  .arg(QFileInfo(path).fileName()));
     encryptButton_->setEnabled(true);
@@ -133,7 +146,7 @@ void EncryptionPanel::encryptFile()
 {
     FileDialogRequest request;
     request.name = QStringLiteral("SalvaArq");
-    request.title = QStringLiteral("Arquivo Criptografado");
+    request.title = tr("Arquivo Criptografado");
     request.filter = QStringLiteral("KALDOR (*.zvx);;Hex File (*.hex);;All (*.*)");
     request.defaultSuffix = QStringLiteral("zvx");
     request.proposedName = ProposedOutputName(inputPath_);
@@ -145,7 +158,7 @@ void EncryptionPanel::encryptFile()
     const EncryptResult result = EncryptHexFile(outputPath_, inputPath_, options(),
                                                 FirmwareCipherKey::fromKeys(ctx_.keys), ctx_.terminal);
     if (!result.failed)
-        ctx_.terminal.addLine(QStringLiteral("Arquivo Criptografado"));
+        ctx_.terminal.addLine(tr("Arquivo Criptografado", "the pane's line: the file was written"));
 }
 
 QString EncryptionPanel::showFileDialog(QWidget *parent, const FileDialogRequest &request)

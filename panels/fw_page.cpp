@@ -23,12 +23,13 @@ void FwPage::buildControls()
 {
     auto *grid = new QGridLayout(this);
 
-    QPushButton *readFlash = makeButton(QStringLiteral("Button19"), QStringLiteral("le flash"));
-    QPushButton *readFlash251 = makeButton(QStringLiteral("Button20"), QStringLiteral("le flash 251"));
-    // The item index is the memory-area code the radio expects.
+    QPushButton *readFlash = makeButton(QStringLiteral("Button19"), QT_TR_NOOP("le flash"));
+    QPushButton *readFlash251 = makeButton(QStringLiteral("Button20"), QT_TR_NOOP("le flash 251"));
+    // The item index is the memory-area code the radio expects. The areas
+    // are the firmware's names; only their Portuguese descriptions change.
     memoryTypeList_ = makeCombo(QStringLiteral("Tipo_mem"),
                          {QStringLiteral("RAM"), QStringLiteral("FLASH_PAGE126-Reg"), QStringLiteral("FLASH_PAGE127-Reg"),
-                          QStringLiteral("FLASH_PAGE126_OLD-Fixa"), QStringLiteral("FLASH_PAGE127_OLD-Copia Fixa")});
+                          QT_TR_NOOP("FLASH_PAGE126_OLD-Fixa"), QT_TR_NOOP("FLASH_PAGE127_OLD-Copia Fixa")});
     memoryTypeList_->setCurrentIndex(0);
     registerList_ = makeCombo(QStringLiteral("Registro"), numberItems(0, 31));
     registerList_->setCurrentIndex(0);
@@ -39,7 +40,7 @@ void FwPage::buildControls()
     grid->addWidget(registerList_, 2, 0);
     grid->addWidget(memoryAddressEdit_, 2, 1);
 
-    QGroupBox *channelBox = makeGroup(QStringLiteral("GroupBoxMudaCanal"), QStringLiteral("Muda Canal"));
+    QGroupBox *channelBox = makeGroup(QStringLiteral("GroupBoxMudaCanal"), QT_TR_NOOP("Muda Canal"));
     auto *box = new QGridLayout(channelBox);
     channelTargetList_ = makeAddressCombo(QStringLiteral("IDCanal"), channelBox);
     channelDestinationList_ = makeAddressCombo(QStringLiteral("IDCanal1"), channelBox);
@@ -48,27 +49,27 @@ void FwPage::buildControls()
     channelTimeEdit_ = makeEdit(QStringLiteral("xTempoC"), {}, channelBox);
     channelTimeEdit_->setInputMask(QStringLiteral("00000"));
     channelTimeEdit_->setText(QStringLiteral("60"));
-    box->addWidget(makeLabel(QStringLiteral("LabelIDCanal"), QStringLiteral("ID COMANDO"), channelBox), 0, 0);
-    box->addWidget(makeLabel(QStringLiteral("LabelIDCanal1"), QStringLiteral("ID DESTINO"), channelBox), 0, 1);
-    box->addWidget(makeLabel(QStringLiteral("LabelCanal2"), QStringLiteral("CANAL"), channelBox), 0, 2);
-    box->addWidget(makeLabel(QStringLiteral("LabelCanal3"), QStringLiteral("VOLTE PARA"), channelBox), 0, 3);
-    box->addWidget(makeLabel(QStringLiteral("LabelTempoC"), QStringLiteral("TEMPO (s)"), channelBox), 0, 4);
+    box->addWidget(makeLabel(QStringLiteral("LabelIDCanal"), QT_TR_NOOP("ID COMANDO"), channelBox), 0, 0);
+    box->addWidget(makeLabel(QStringLiteral("LabelIDCanal1"), QT_TR_NOOP("ID DESTINO"), channelBox), 0, 1);
+    box->addWidget(makeLabel(QStringLiteral("LabelCanal2"), QT_TR_NOOP("CANAL"), channelBox), 0, 2);
+    box->addWidget(makeLabel(QStringLiteral("LabelCanal3"), QT_TR_NOOP("VOLTE PARA"), channelBox), 0, 3);
+    box->addWidget(makeLabel(QStringLiteral("LabelTempoC"), QT_TR_NOOP("TEMPO (s)"), channelBox), 0, 4);
     box->addWidget(channelTargetList_, 1, 0);
     box->addWidget(channelDestinationList_, 1, 1);
     box->addWidget(channelList_, 1, 2);
     box->addWidget(returnChannelList_, 1, 3);
     box->addWidget(channelTimeEdit_, 1, 4);
-    QPushButton *timed = makeButton(QStringLiteral("Button34"), QStringLiteral("218 Muda Canal Temporizado"), channelBox);
-    QPushButton *now = makeButton(QStringLiteral("Button35"), QStringLiteral("Muda Canal 219"), channelBox);
+    QPushButton *timed = makeButton(QStringLiteral("Button34"), QT_TR_NOOP("218 Muda Canal Temporizado"), channelBox);
+    QPushButton *now = makeButton(QStringLiteral("Button35"), QT_TR_NOOP("Muda Canal 219"), channelBox);
     QPushButton *viaMaster = makeButton(QStringLiteral("Button36"),
-                                        QStringLiteral("240 Mudança de canal via MESTRE"), channelBox);
+                                        QT_TR_NOOP("240 Mudança de canal via MESTRE"), channelBox);
     box->addWidget(timed, 2, 0, 1, 3);
     box->addWidget(now, 2, 3, 1, 2);
     box->addWidget(viaMaster, 3, 0, 1, 5);
-    QPushButton *viral = makeButton(QStringLiteral("Button62"), QStringLiteral("Atualiz.Viral"), channelBox);
-    QPushButton *viralQuery = makeButton(QStringLiteral("Button63"), QStringLiteral("Consulta A.Viral"), channelBox);
-    QPushButton *viralCancel = makeButton(QStringLiteral("Button64"), QStringLiteral("Cancela A.Viral"), channelBox);
-    QPushButton *crcQuery = makeButton(QStringLiteral("Button65"), QStringLiteral("Consulta CRC FW"), channelBox);
+    QPushButton *viral = makeButton(QStringLiteral("Button62"), QT_TR_NOOP("Atualiz.Viral"), channelBox);
+    QPushButton *viralQuery = makeButton(QStringLiteral("Button63"), QT_TR_NOOP("Consulta A.Viral"), channelBox);
+    QPushButton *viralCancel = makeButton(QStringLiteral("Button64"), QT_TR_NOOP("Cancela A.Viral"), channelBox);
+    QPushButton *crcQuery = makeButton(QStringLiteral("Button65"), QT_TR_NOOP("Consulta CRC FW"), channelBox);
     box->addWidget(viral, 4, 0, 1, 2);
     box->addWidget(viralQuery, 4, 2, 1, 3);
     box->addWidget(viralCancel, 5, 0, 1, 2);

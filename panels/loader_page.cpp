@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -91,11 +92,11 @@ void LoaderPage::buildControls()
     targetList_ = makeAddressCombo(QStringLiteral("IDFLASH"), downloader);
     openFileButton_ = makeButton(QStringLiteral("OpenFile"), QStringLiteral("&Open File"), downloader);
     programButton_ = makeButton(QStringLiteral("programa"), QStringLiteral("Flash &Program"), downloader);
-    QPushButton *cancela = makeButton(QStringLiteral("CANCELA"), QStringLiteral("CANCELA"), downloader);
+    QPushButton *cancela = makeButton(QStringLiteral("CANCELA"), QT_TR_NOOP("CANCELA"), downloader);
     coprocessorCheck_ = makeCheck(QStringLiteral("FW_CP"), QStringLiteral("FW_CP"), false, downloader);
     // A complete acknowledgement ends its block at once; off for a radio
     // that answers in an unexpected way (every record then waits 40 ms).
-    fastAck_ = makeCheck(QStringLiteral("FastAck"), QStringLiteral("Ack rápido"), fastAckAtStart_, downloader);
+    fastAck_ = makeCheck(QStringLiteral("FastAck"), QT_TR_NOOP("Ack rápido"), fastAckAtStart_, downloader);
     connect(fastAck_, &QCheckBox::toggled, this, [this](bool on) {
         ctx.session.programmingRun().setFastAck(on);
         SettingsFile::storeFastAck(on);
@@ -126,12 +127,12 @@ void LoaderPage::buildControls()
     dl->addWidget(runInfo_, 3, 0, 1, 5);
     // The production station: a dialog of its own, not tied to the page's
     // link (it opens a port per unit).
-    QPushButton *station = makeButton(QStringLiteral("bEstacao"), QStringLiteral("Estação de produção"), downloader);
+    QPushButton *station = makeButton(QStringLiteral("bEstacao"), QT_TR_NOOP("Estação de produção"), downloader);
     dl->addWidget(station, 4, 3, 1, 2);
     connect(station, &QPushButton::clicked, this, &LoaderPage::openProductionStation);
     grid->addWidget(downloader, 0, 0);
 
-    QGroupBox *slotGroup = makeGroup(QStringLiteral("Slots"), QStringLiteral("Slots e Upgrade"));
+    QGroupBox *slotGroup = makeGroup(QStringLiteral("Slots"), QT_TR_NOOP("Slots e Upgrade"));
     auto *sl = new QGridLayout(slotGroup);
     using FirmwareRequests::SlotAction;
     using FirmwareRequests::UpgradeAction;
@@ -140,15 +141,16 @@ void LoaderPage::buildControls()
         const char *caption;
         std::function<void()> handler;
     } buttons[] = {
+        // "SLOT n ACTIVATE" and the CRC buttons read the same in English.
         {"Button9", "SLOT 0 ACTIVATE", [this] { activateSlot(SlotAction::ActivateSlot0); }},
         {"Button26", "SLOT 1 ACTIVATE", [this] { activateSlot(SlotAction::ActivateSlot1); }},
         {"Button27", "SLOT 0 - FW CP CRC", [this] { activateSlot(SlotAction::CoprocessorCrcSlot0); }},
         {"Button28", "SLOT 1 - FW CP CRC", [this] { activateSlot(SlotAction::CoprocessorCrcSlot1); }},
-        {"Button5", "Apaga Banco", [this] { eraseBank(); }},
-        {"Button10", "Le Status UPG FW", [this] { controlUpgrade(UpgradeAction::ReadStatus); }},
-        {"Button11", "Força releitura radios", [this] { controlUpgrade(UpgradeAction::ForceRadioReread); }},
-        {"Button8", "Desabilita UPG FW Auto", [this] { controlUpgrade(UpgradeAction::DisableAutoUpgrade); }},
-        {"Button3", "Libera UPG FW Auto", [this] { controlUpgrade(UpgradeAction::EnableAutoUpgrade); }},
+        {"Button5", QT_TR_NOOP("Apaga Banco"), [this] { eraseBank(); }},
+        {"Button10", QT_TR_NOOP("Le Status UPG FW"), [this] { controlUpgrade(UpgradeAction::ReadStatus); }},
+        {"Button11", QT_TR_NOOP("Força releitura radios"), [this] { controlUpgrade(UpgradeAction::ForceRadioReread); }},
+        {"Button8", QT_TR_NOOP("Desabilita UPG FW Auto"), [this] { controlUpgrade(UpgradeAction::DisableAutoUpgrade); }},
+        {"Button3", QT_TR_NOOP("Libera UPG FW Auto"), [this] { controlUpgrade(UpgradeAction::EnableAutoUpgrade); }},
     };
     int cell = 0;
     for (const auto &b : buttons) {
@@ -201,9 +203,10 @@ bool LoaderPage::running() const { return ctx.session.programmingRun().running()
 
 QString LoaderPage::chooseWithDialog()
 {
-    QFileDialog dialog(this, QStringLiteral("Abre arquivo ZVX"));
+    QFileDialog dialog(this, tr("Abre arquivo ZVX"));
     dialog.setObjectName(QStringLiteral("AbreArq"));
     dialog.setFileMode(QFileDialog::ExistingFile);
+    // The filters are in English in either language.
     dialog.setNameFilters({QStringLiteral("KALDOR (*.ZVX *.zvx)"), QStringLiteral("All (*)")});
     dialog.setDefaultSuffix(QStringLiteral("zvx"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -220,6 +223,7 @@ void LoaderPage::openFirmwareFile()
         if (path.isEmpty())
             return;
         source_ = path;
+        // "Configurador T640" is the product's name, in either language.
         window()->setWindowTitle(ctx.serial.portName() + QStringLiteral("Configurador T640 - [")
                                  + QFileInfo(path).fileName() + QLatin1Char(']'));
         programButton_->setEnabled(true);
@@ -231,7 +235,7 @@ void LoaderPage::openFirmwareFile()
         if (scan.programTotalBytes)
             programTotalBytes_ = *scan.programTotalBytes;
         if (!scan.failed)
-            ctx.terminal.addLine(QStringLiteral("Arquivo Pronto para ser enviado"));
+            ctx.terminal.addLine(tr("Arquivo Pronto para ser enviado"));
     });
 }
 
@@ -318,11 +322,25 @@ void LoaderPage::runInfoChanged()
     updateRunInfo();
 }
 
+void LoaderPage::changeEvent(QEvent *event)
+{
+    // The run information is composed from the run's numbers: a run that
+    // goes on shows them again in the new language at once.
+    if (event->type() == QEvent::LanguageChange && isBuilt() && !runInfo_->text().isEmpty())
+        composeRunInfo();
+    Page::changeEvent(event);
+}
+
 void LoaderPage::updateRunInfo()
 {
     ensureBuilt();
     runInfoDue_ = false;
     runInfoRefresh_.start(kRunInfoRefreshMs);
+    composeRunInfo();
+}
+
+void LoaderPage::composeRunInfo()
+{
     const ProgrammingProgress progress = ctx.session.programmingRun().progress();
     const int done = progress.recordsDone;
     const int total = progress.recordsTotal;
@@ -330,7 +348,7 @@ void LoaderPage::updateRunInfo()
     QString left = QStringLiteral("--:--");
     if (done > 0 && total >= done)
         left = MinutesSeconds(elapsed * (total - done) / done);
-    QString info = QStringLiteral("Registros %1 de %2   Decorrido %3   Restante %4")
+    QString info = tr("Registros %1 de %2   Decorrido %3   Restante %4")
                        .arg(done)
                        .arg(total)
                        .arg(MinutesSeconds(elapsed), left);

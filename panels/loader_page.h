@@ -66,6 +66,7 @@ public slots:
 
 protected:
     void buildControls() override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QString chooseWithDialog();
@@ -75,6 +76,7 @@ private:
     // at most every kRunInfoRefreshMs, so a record is never held back by it.
     void runInfoChanged();
     void updateRunInfo();
+    void composeRunInfo();
     // The same for the bar (whose new value repaints at once, not at the
     // next turn of the event loop); the last value is always shown.
     void progressChanged(int percent);
