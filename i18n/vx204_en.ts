@@ -280,6 +280,29 @@
         </message>
     </context>
     <context>
+        <name>DtmfPage</name>
+        <message>
+            <source>Tira Gancho</source>
+            <translation>Off Hook</translation>
+        </message>
+        <message>
+            <source>Poe Gancho</source>
+            <translation>On Hook</translation>
+        </message>
+        <message>
+            <source>Silencio</source>
+            <translation>Silence</translation>
+        </message>
+        <message>
+            <source>Modo Continuo</source>
+            <translation>Continuous Tone</translation>
+        </message>
+        <message>
+            <source>Modo Pulsado</source>
+            <translation>Pulsed Tone</translation>
+        </message>
+    </context>
+    <context>
         <name>EncryptionPanel</name>
         <message>
             <source>Critografia</source>
@@ -426,6 +449,64 @@
         </message>
     </context>
     <context>
+        <name>GatewayPanel</name>
+        <message>
+            <source>CONECTAR</source>
+            <translation>CONNECT</translation>
+        </message>
+        <message>
+            <source>ALTER IP/PORT não enviado: MAC, IP e PORT passam de %1 bytes</source>
+            <translation>ALTER IP/PORT not sent: MAC, IP and PORT exceed %1 bytes</translation>
+        </message>
+        <message>
+            <source>Mais de %1 gateways responderam: os demais não foram listados</source>
+            <translation>More than %1 gateways answered: the others were not listed</translation>
+        </message>
+        <message>
+            <source>DESCONECTAR</source>
+            <translation>DISCONNECT</translation>
+        </message>
+    </context>
+    <context>
+        <name>GpioPage</name>
+        <message>
+            <source>BAIXO (0)</source>
+            <translation>LOW (0)</translation>
+        </message>
+        <message>
+            <source>ALTO (1)</source>
+            <translation>HIGH (1)</translation>
+        </message>
+        <message>
+            <source>Erro CMD</source>
+            <translation>CMD Error</translation>
+        </message>
+        <message>
+            <source>PINO</source>
+            <translation>PIN</translation>
+        </message>
+        <message>
+            <source>NIVEL</source>
+            <translation>LEVEL</translation>
+        </message>
+        <message>
+            <source>LE PINO</source>
+            <translation>READ PIN</translation>
+        </message>
+        <message>
+            <source>VERIF PINO</source>
+            <translation>CHECK PIN</translation>
+        </message>
+        <message>
+            <source>ESCREVE PINO</source>
+            <translation>WRITE PIN</translation>
+        </message>
+        <message>
+            <source>CONFIG PINO</source>
+            <translation>CONFIG PIN</translation>
+        </message>
+    </context>
+    <context>
         <name>HexFault</name>
         <message>
             <source>Linha %1: Não começa com ':'</source>
@@ -519,10 +600,106 @@
         </message>
     </context>
     <context>
+        <name>LoraPage</name>
+        <message>
+            <source>LE LORA</source>
+            <translation>READ LORA</translation>
+        </message>
+        <message>
+            <source>PROGRAMA LORA</source>
+            <translation>WRITE LORA</translation>
+        </message>
+        <message>
+            <source>CLASSE</source>
+            <translation>CLASS</translation>
+        </message>
+        <message>
+            <source>CLASSE A</source>
+            <translation>CLASS A</translation>
+        </message>
+        <message>
+            <source>CLASSE B (RSV)</source>
+            <translation>CLASS B (RSV)</translation>
+        </message>
+        <message>
+            <source>CLASSE C</source>
+            <translation>CLASS C</translation>
+        </message>
+        <message>
+            <source>JANELA</source>
+            <translation>WINDOW</translation>
+        </message>
+        <message>
+            <source>PROGRAMA CLASSE</source>
+            <translation>WRITE CLASS</translation>
+        </message>
+        <message>
+            <source>VERIFICA CLASSE</source>
+            <translation>CHECK CLASS</translation>
+        </message>
+    </context>
+    <context>
         <name>MainWindow</name>
         <message>
             <source>Mensagem</source>
             <translation>Message</translation>
+        </message>
+    </context>
+    <context>
+        <name>MessagePage</name>
+        <message>
+            <source>insira aqui a mensagem!</source>
+            <translation>Type the message here!</translation>
+        </message>
+        <message>
+            <source>Enviar</source>
+            <translation>Send</translation>
+        </message>
+        <message>
+            <source>ID Destino</source>
+            <translation>Destination ID</translation>
+        </message>
+        <message>
+            <source>Comando</source>
+            <translation>Command</translation>
+        </message>
+        <message>
+            <source>Mensagem não enviada: o caractere "%1" (U+%2) não existe em Windows-1252.</source>
+            <translation>Message not sent: the character "%1" (U+%2) does not exist in Windows-1252.</translation>
+        </message>
+    </context>
+    <context>
+        <name>ParadoxPage</name>
+        <message>
+            <source>COMANDO</source>
+            <translation>COMMAND</translation>
+        </message>
+        <message>
+            <source>'%1' is not a valid integer value</source>
+            <translation>'%1' is not a valid integer value</translation>
+        </message>
+    </context>
+    <context>
+        <name>StationTiles</name>
+        <message>
+            <source>identificando</source>
+            <translation>identifying</translation>
+        </message>
+        <message>
+            <source>APROVADO</source>
+            <translation>PASSED</translation>
+        </message>
+        <message>
+            <source>REPROVADO em %1: %2</source>
+            <translation>FAILED at %1: %2</translation>
+        </message>
+        <message>
+            <source>REPROVADO: %1</source>
+            <translation>FAILED: %1</translation>
+        </message>
+        <message>
+            <source>já aprovado</source>
+            <translation>already passed</translation>
         </message>
     </context>
     <context>
@@ -714,6 +891,17 @@
         <message>
             <source>Qualidade do enlace: gráfico ao vivo e mapa da malha</source>
             <translation>Link quality: live chart and mesh map</translation>
+        </message>
+    </context>
+    <context>
+        <name>TranspPage</name>
+        <message>
+            <source>CMD TRANSP</source>
+            <translation>TRANSP CMD</translation>
+        </message>
+        <message>
+            <source>VERIF</source>
+            <translation>CHECK</translation>
         </message>
     </context>
 </TS>

@@ -23,28 +23,31 @@ DtmfPage::DtmfPage(PageContext &context, QWidget *parent) : Page(QStringLiteral(
 void DtmfPage::buildControls()
 {
     auto *grid = new QGridLayout(this);
-    QPushButton *offHook = makeButton(QStringLiteral("Button40"), QStringLiteral("Tira Gancho"));
-    QPushButton *onHook = makeButton(QStringLiteral("Button41"), QStringLiteral("Poe Gancho"));
+    QPushButton *offHook = makeButton(QStringLiteral("Button40"), QT_TR_NOOP("Tira Gancho"));
+    QPushButton *onHook = makeButton(QStringLiteral("Button41"), QT_TR_NOOP("Poe Gancho"));
     grid->addWidget(offHook, 0, 0, 1, 2);
     grid->addWidget(onHook, 0, 2, 1, 2);
 
     for (int code = 0; code < 16; ++code) {
+        // The keys' captions are the keypad's symbols, the same in every language.
         QPushButton *key = makeButton(QStringLiteral("Button%1").arg(FirstKeyButton + code),
                                       QLatin1String(KeyCaptions[code]));
         grid->addWidget(key, 1 + code / 4, code % 4);
         connect(key, &QPushButton::clicked, this, [this, code] { sendKey(code); });
     }
 
-    QPushButton *silence = makeButton(QStringLiteral("Button58"), QStringLiteral("Silencio"));
-    QPushButton *continuous = makeButton(QStringLiteral("Button59"), QStringLiteral("Modo Continuo"));
-    QPushButton *pulsed = makeButton(QStringLiteral("Button60"), QStringLiteral("Modo Pulsado"));
+    QPushButton *silence = makeButton(QStringLiteral("Button58"), QT_TR_NOOP("Silencio"));
+    QPushButton *continuous = makeButton(QStringLiteral("Button59"), QT_TR_NOOP("Modo Continuo"));
+    QPushButton *pulsed = makeButton(QStringLiteral("Button60"), QT_TR_NOOP("Modo Pulsado"));
     grid->addWidget(silence, 5, 0);
     grid->addWidget(continuous, 5, 1, 1, 2);
     grid->addWidget(pulsed, 5, 3);
+    // The field starts with its own name, as the radios' tools always had
+    // it: digits to send, not a caption, so no language changes it.
     dtmfDigitsEdit_ = makeEdit(QStringLiteral("sDTMF"), QStringLiteral("sDTMF"));
     // The request carries the length in one byte.
     dtmfDigitsEdit_->setMaxLength(DtmfStringMaxLength);
-    QPushButton *sendString = makeButton(QStringLiteral("Button61"), QStringLiteral("DTMF"));
+    QPushButton *sendString = makeButton(QStringLiteral("Button61"), QStringLiteral("DTMF")); // a name
     grid->addWidget(dtmfDigitsEdit_, 6, 0, 1, 3);
     grid->addWidget(sendString, 6, 3);
     grid->setRowStretch(7, 1);

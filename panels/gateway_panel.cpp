@@ -76,6 +76,9 @@ GatewayPanel::GatewayPanel(PageContext &context, QWidget *parent)
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid_->setItemDelegate(new GatewayCellDelegate([this](int key) { gridKeyPressed(key); }, grid_));
     grid_->installEventFilter(this);
+    // The three buttons start with the gateways' English command names, in
+    // every language; once used, CONNECT becomes the Portuguese word for
+    // what it does next, and that follows the language.
     conectar_ = makeButton(QStringLiteral("Conectar"), QStringLiteral("CONNECT"));
     QPushButton *list = makeButton(QStringLiteral("Button16"), QStringLiteral("LIST RADIOS"));
     QPushButton *alter = makeButton(QStringLiteral("Button17"), QStringLiteral("ALTER IP/PORT"));
@@ -95,6 +98,7 @@ GatewayPanel::GatewayPanel(PageContext &context, QWidget *parent)
     // The titles row is current, as in a fresh grid; nothing is editable yet.
     setEditableSet(false);
     grid_->setCurrentCell(0, 0);
+    // The gateways' own field names, in every language.
     const char *titles[] = {"MAC Address", "IP Address", "PORT"};
     for (int column = 0; column < 3; ++column)
         setCellText(0, column, QLatin1String(titles[column]));
@@ -107,7 +111,7 @@ GatewayPanel::GatewayPanel(PageContext &context, QWidget *parent)
     connect(&links, &LinkController::linkError, this, [this](RadioLink *link, const LinkError &error) {
         if (link->transport() != RadioLink::Transport::Tcp || error.kind != LinkError::Kind::OpenFailed)
             return;
-        conectar_->setText(QStringLiteral("CONECTAR"));
+        setCaption(conectar_, QT_TR_NOOP("CONECTAR"));
         ErrorBox::show(error.detail);
     });
     // A gateway that hung up leaves nothing to disconnect: the button offers
@@ -115,7 +119,7 @@ GatewayPanel::GatewayPanel(PageContext &context, QWidget *parent)
     connect(&links, &LinkController::linkClosed, this, [this](RadioLink *link, const LinkEnd &why) {
         if (link->transport() != RadioLink::Transport::Tcp || why.cause == LinkEnd::Cause::Closed)
             return;
-        conectar_->setText(QStringLiteral("CONECTAR"));
+        setCaption(conectar_, QT_TR_NOOP("CONECTAR"));
         if (why.cause == LinkEnd::Cause::Failed)
             ErrorBox::show(why.detail);
     });
@@ -191,7 +195,7 @@ void GatewayPanel::changeGatewayAddress()
         const std::optional<QByteArray> request
             = BuildAddressChangeRequest(cellText(row, 0), cellText(row, 1), cellText(row, 2));
         if (!request) {
-            ctx.terminal.addLine(QStringLiteral("ALTER IP/PORT não enviado: MAC, IP e PORT passam de %1 bytes")
+            ctx.terminal.addLine(tr("ALTER IP/PORT não enviado: MAC, IP e PORT passam de %1 bytes")
                                          .arg(GatewayDiscovery::AddressChangeCapacity));
             return;
         }
@@ -211,7 +215,7 @@ void GatewayPanel::showDiscoveryReply(const QByteArray &datagram)
         case GatewayList::Outcome::Full:
             if (!fullReported_) {
                 fullReported_ = true;
-                ctx.terminal.addLine(QStringLiteral("Mais de %1 gateways responderam: os demais não foram listados")
+                ctx.terminal.addLine(tr("Mais de %1 gateways responderam: os demais não foram listados")
                                              .arg(GatewayList::MaxGateways));
             }
             return;
@@ -239,11 +243,11 @@ void GatewayPanel::toggleTcpLink()
         tcp.setHost(cellText(row, 1));
         tcp.setPort(ParseInteger(cellText(row, 2)));
         if (tcp.isUp()) {
-            conectar_->setText(QStringLiteral("CONECTAR"));
+            setCaption(conectar_, QT_TR_NOOP("CONECTAR"));
             tcp.close();
             return;
         }
-        conectar_->setText(QStringLiteral("DESCONECTAR"));
+        setCaption(conectar_, QT_TR_NOOP("DESCONECTAR"));
         // The serial link closes at once, before the connection is known to
         // succeed.
         links.connectTcp(tcp.host(), tcp.port());

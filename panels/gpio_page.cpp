@@ -26,6 +26,7 @@ void GpioPage::buildControls()
     auto *grid = new QGridLayout(this);
 
     idGpio_ = makeAddressCombo(QStringLiteral("IDGPIO"));
+    // Pins, pulls and modes go by the radio's names for them in every language.
     pin_ = makeCombo(QStringLiteral("PINO"),
                      {QStringLiteral("GPIO0"), QStringLiteral("GPIO1"), QStringLiteral("GPIO2"),
                       QStringLiteral("GPIO3"), QStringLiteral("GPIO4"), QStringLiteral("GPIO5/AD0"),
@@ -35,17 +36,18 @@ void GpioPage::buildControls()
     mode_ = makeCombo(QStringLiteral("IOGPIO"),
                       {QStringLiteral("INPUT"), QStringLiteral("OUTPUT"), QStringLiteral("-RSV-"),
                        QStringLiteral("AD")});
-    level_ = makeCombo(QStringLiteral("ComboBox24"), {QStringLiteral("BAIXO (0)"), QStringLiteral("ALTO (1)")});
+    level_ = makeCombo(QStringLiteral("ComboBox24"), {QT_TR_NOOP("BAIXO (0)"), QT_TR_NOOP("ALTO (1)")});
     for (QComboBox *box : {pin_, pull_, mode_, level_})
         box->setCurrentIndex(0);
     adValue_ = makeEdit(QStringLiteral("Edit20"));
-    error_ = makeCheck(QStringLiteral("CheckErro"), QStringLiteral("Erro CMD"));
+    error_ = makeCheck(QStringLiteral("CheckErro"), QT_TR_NOOP("Erro CMD"));
     // Only the radio's answer sets it.
     error_->setEnabled(false);
 
-    const std::pair<const char *, QWidget *> rows[] = {{"ID", idGpio_},     {"PINO", pin_},
-                                                       {"PULL", pull_},     {"IO/AD", mode_},
-                                                       {"NIVEL", level_},   {"AD Value:", adValue_}};
+    // ID, PULL, IO/AD and "AD Value:" are names; PINO and NIVEL are words.
+    const std::pair<const char *, QWidget *> rows[] = {{"ID", idGpio_},              {QT_TR_NOOP("PINO"), pin_},
+                                                       {"PULL", pull_},              {"IO/AD", mode_},
+                                                       {QT_TR_NOOP("NIVEL"), level_}, {"AD Value:", adValue_}};
     int row = 0;
     for (const auto &[caption, control] : rows) {
         grid->addWidget(makeLabel(QStringLiteral("Label") + control->objectName(), QLatin1String(caption)), row, 0);
@@ -54,10 +56,10 @@ void GpioPage::buildControls()
     }
     grid->addWidget(error_, row, 1);
 
-    auto *pinRead = makeButton(QStringLiteral("Button149"), QStringLiteral("LE PINO"));
-    auto *configRead = makeButton(QStringLiteral("Button150"), QStringLiteral("VERIF PINO"));
-    auto *pinWrite = makeButton(QStringLiteral("Button151"), QStringLiteral("ESCREVE PINO"));
-    auto *configure = makeButton(QStringLiteral("Button156"), QStringLiteral("CONFIG PINO"));
+    auto *pinRead = makeButton(QStringLiteral("Button149"), QT_TR_NOOP("LE PINO"));
+    auto *configRead = makeButton(QStringLiteral("Button150"), QT_TR_NOOP("VERIF PINO"));
+    auto *pinWrite = makeButton(QStringLiteral("Button151"), QT_TR_NOOP("ESCREVE PINO"));
+    auto *configure = makeButton(QStringLiteral("Button156"), QT_TR_NOOP("CONFIG PINO"));
     grid->addWidget(pinRead, 1, 2);
     grid->addWidget(configRead, 2, 2);
     grid->addWidget(pinWrite, 3, 2);

@@ -43,6 +43,8 @@ void LoraPage::buildControls()
     QComboBox *channel = makeCombo(QStringLiteral("TCB_canal_lora"));
     grid->addWidget(channel, 0, 2);
 
+    // The parameters go by their LoRa names (and the lists' placeholders by
+    // the lists' names) in every language.
     auto *param = makeGroup(QStringLiteral("GroupLoraParam"), QStringLiteral("LORA PARAM"));
     auto *paramGrid = new QGridLayout(param);
     power_ = Unselected(makeCombo(QStringLiteral("LORA_POWER"), numberItems(0, 20), param),
@@ -70,28 +72,29 @@ void LoraPage::buildControls()
         ++row;
     }
     paramGrid->addWidget(fsk_, 2, 2);
-    auto *read = makeButton(QStringLiteral("Button38"), QStringLiteral("LE LORA"), param);
-    auto *write = makeButton(QStringLiteral("Button37"), QStringLiteral("PROGRAMA LORA"), param);
+    auto *read = makeButton(QStringLiteral("Button38"), QT_TR_NOOP("LE LORA"), param);
+    auto *write = makeButton(QStringLiteral("Button37"), QT_TR_NOOP("PROGRAMA LORA"), param);
     paramGrid->addWidget(read, 0, 2);
     paramGrid->addWidget(write, 1, 2);
     grid->addWidget(param, 1, 0, 1, 3);
 
-    auto *classGroup = makeGroup(QStringLiteral("GroupClasse"), QStringLiteral("CLASSE"));
+    auto *classGroup = makeGroup(QStringLiteral("GroupClasse"), QT_TR_NOOP("CLASSE"));
     auto *classGrid = new QGridLayout(classGroup);
-    deviceClass_ = Unselected(makeCombo(QStringLiteral("perrfil_CLASSE"),
-                                        {QStringLiteral("CLASSE A"), QStringLiteral("CLASSE B (RSV)"),
-                                         QStringLiteral("CLASSE C")},
-                                        classGroup),
-                              QStringLiteral("CLASSE A"));
+    deviceClass_ = makeCombo(QStringLiteral("perrfil_CLASSE"),
+                             {QT_TR_NOOP("CLASSE A"), QT_TR_NOOP("CLASSE B (RSV)"), QT_TR_NOOP("CLASSE C")},
+                             classGroup);
+    // Unlike the parameter lists', this placeholder is a word, not the
+    // list's name.
+    setPlaceholder(deviceClass_, QT_TR_NOOP("CLASSE A"));
     window_ = makeCombo(QStringLiteral("janela_CLASSE"),
                         {QStringLiteral("5s"), QStringLiteral("10s"), QStringLiteral("15s")}, classGroup);
     window_->setCurrentIndex(0);
-    classGrid->addWidget(makeLabel(QStringLiteral("Labelperrfil_CLASSE"), QStringLiteral("CLASSE"), classGroup), 0, 0);
+    classGrid->addWidget(makeLabel(QStringLiteral("Labelperrfil_CLASSE"), QT_TR_NOOP("CLASSE"), classGroup), 0, 0);
     classGrid->addWidget(deviceClass_, 0, 1);
-    classGrid->addWidget(makeLabel(QStringLiteral("Labeljanela_CLASSE"), QStringLiteral("JANELA"), classGroup), 1, 0);
+    classGrid->addWidget(makeLabel(QStringLiteral("Labeljanela_CLASSE"), QT_TR_NOOP("JANELA"), classGroup), 1, 0);
     classGrid->addWidget(window_, 1, 1);
-    auto *classWrite = makeButton(QStringLiteral("Button71"), QStringLiteral("PROGRAMA CLASSE"), classGroup);
-    auto *classRead = makeButton(QStringLiteral("Button157"), QStringLiteral("VERIFICA CLASSE"), classGroup);
+    auto *classWrite = makeButton(QStringLiteral("Button71"), QT_TR_NOOP("PROGRAMA CLASSE"), classGroup);
+    auto *classRead = makeButton(QStringLiteral("Button157"), QT_TR_NOOP("VERIFICA CLASSE"), classGroup);
     classGrid->addWidget(classWrite, 0, 2);
     classGrid->addWidget(classRead, 1, 2);
     grid->addWidget(classGroup, 2, 0, 1, 3);

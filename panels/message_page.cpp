@@ -28,14 +28,16 @@ void MessagePage::buildControls()
     command_ = makeCombo(QStringLiteral("CB_LoRaMSG_CMD"));
     command_->setPlaceholderText(QStringLiteral("12"));
     command_->setMaxVisibleItems(20);
+    // The message the field starts with is what goes out if the user sends
+    // it untouched: the radio's data, not a caption, so no language changes it.
     message_ = makeEdit(QStringLiteral("ET_LoRaMSG"), QStringLiteral("Mensagem"));
     message_->setMaxLength(64);
-    message_->setToolTip(QStringLiteral("insira aqui a mensagem!"));
-    auto *send = makeButton(QStringLiteral("BT_EnviarLoRa"), QStringLiteral("Enviar"));
+    setTip(message_, QT_TR_NOOP("insira aqui a mensagem!"));
+    auto *send = makeButton(QStringLiteral("BT_EnviarLoRa"), QT_TR_NOOP("Enviar"));
 
-    grid->addWidget(makeLabel(QStringLiteral("LB_IDLoRaMSG"), QStringLiteral("ID Destino")), 0, 0);
+    grid->addWidget(makeLabel(QStringLiteral("LB_IDLoRaMSG"), QT_TR_NOOP("ID Destino")), 0, 0);
     grid->addWidget(address_, 0, 1);
-    grid->addWidget(makeLabel(QStringLiteral("LB_LoRaMSG_CMD"), QStringLiteral("Comando")), 1, 0);
+    grid->addWidget(makeLabel(QStringLiteral("LB_LoRaMSG_CMD"), QT_TR_NOOP("Comando")), 1, 0);
     grid->addWidget(command_, 1, 1);
     grid->addWidget(makeLabel(QStringLiteral("LB_LoRaMSG"), QStringLiteral("MSG")), 2, 0);
     grid->addWidget(message_, 2, 1, 1, 2);
@@ -64,7 +66,7 @@ void MessagePage::sendMessage()
             const QString codePoint =
                 QString::number(badChar.toUcs4().value(0), 16).toUpper().rightJustified(4, QLatin1Char('0'));
             ctx.terminal.addLine(
-                QStringLiteral("Mensagem não enviada: o caractere \"%1\" (U+%2) não existe em Windows-1252.")
+                tr("Mensagem não enviada: o caractere \"%1\" (U+%2) não existe em Windows-1252.")
                     .arg(badChar, codePoint));
             ctx.terminal.scrollToEnd();
             return;

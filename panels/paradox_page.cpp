@@ -37,6 +37,8 @@ void ParadoxPage::buildControls()
     QPushButton *login = makeButton(QStringLiteral("Button67"), QStringLiteral("LOGIN"));
     grid->addWidget(pcPasswordEdit_, 1, 0);
     grid->addWidget(login, 1, 1);
+    // The actions are the panel's own, named as its protocol names them, in
+    // every language; so are LOGIN and the two status requests.
     actionList_ = makeCombo(QStringLiteral("pAction"), {
         QStringLiteral("0x01 = Stay Arm"), QStringLiteral("0x02 = Stay Arm"), QStringLiteral("0x03 = Sleep Arm"),
         QStringLiteral("0x04 = Full Arm"), QStringLiteral("0x05 = Disarm"),
@@ -53,7 +55,7 @@ void ParadoxPage::buildControls()
     // The argument shows this text until an item "0".."31" is picked.
     fillNumbers(argumentList_, 0, 31);
     argumentList_->setEditText(QStringLiteral("0x01 = Stay Arm"));
-    QPushButton *command = makeButton(QStringLiteral("Button68"), QStringLiteral("COMANDO"));
+    QPushButton *command = makeButton(QStringLiteral("Button68"), QT_TR_NOOP("COMANDO"));
     grid->addWidget(argumentList_, 3, 0);
     grid->addWidget(command, 3, 1);
     QPushButton *systemStatus = makeButton(QStringLiteral("Button69"), QStringLiteral("SYSTEM STATUS"));
@@ -95,7 +97,7 @@ void ParadoxPage::send(AlarmPanelRequest request)
     // The action list is a drop-down list that starts at item 1;
     // should it ever lose its selection, no action is better than a guess.
     if (request == AlarmPanelRequest::Command && (action < 0 || action >= PanelActionCount))
-        throw HandlerError(QStringLiteral("'%1' is not a valid integer value").arg(actionList_->currentText()));
+        throw HandlerError(tr("'%1' is not a valid integer value").arg(actionList_->currentText()));
     ctx.sender.sendFrame(panelRadioList_->currentIndex(), AlarmPanelMessage(request, panelPcPassword_, PanelActionCode(action),
                                                                   uint8_t(argumentList_->currentIndex())));
     ctx.state.options().set(DisplayOptions::ColumnHeaders, true);

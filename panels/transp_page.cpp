@@ -28,7 +28,7 @@ void TranspPage::buildControls()
     grid->addWidget(makeLabel(QStringLiteral("LabelTRANSPID"), QStringLiteral("ID")), 0, 0);
     grid->addWidget(transpId_, 0, 1);
 
-    auto *group = makeGroup(QStringLiteral("GroupCmdTransp"), QStringLiteral("CMD TRANSP"));
+    auto *group = makeGroup(QStringLiteral("GroupCmdTransp"), QT_TR_NOOP("CMD TRANSP"));
     auto *groupGrid = new QGridLayout(group);
     // The item texts are kept as the radios' tools have always listed them,
     // a tab after every number but the last; only the index is sent.
@@ -37,7 +37,7 @@ void TranspPage::buildControls()
         items[i] += QLatin1Char('\t');
     command_ = makeCombo(QStringLiteral("TRANSP_CMD"), items, group);
     command_->setCurrentIndex(0);
-    auto *read = makeButton(QStringLiteral("Button159"), QStringLiteral("VERIF"), group);
+    auto *read = makeButton(QStringLiteral("Button159"), QT_TR_NOOP("VERIF"), group);
     auto *write = makeButton(QStringLiteral("Button158"), QStringLiteral("CONFIG"), group);
     groupGrid->addWidget(command_, 0, 0, 1, 2);
     groupGrid->addWidget(read, 1, 0);

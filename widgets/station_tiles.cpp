@@ -2,6 +2,7 @@
 
 #include "session/station_unit.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -93,33 +94,66 @@ void StationTiles::showUnit(const StationUnit &unit)
     }
     Tile &t = *it;
     t.unit->setText(unit.unitId().isEmpty() ? QStringLiteral("—") : unit.unitId());
-    QString step;
+    StepLine line;
     switch (unit.phase()) {
     case StationUnit::Phase::Opening:
     case StationUnit::Phase::Identifying:
-        step = QStringLiteral("identificando");
+        line.says = StepLine::Says::Identifying;
         break;
     case StationUnit::Phase::Running:
-        step = unit.step() ? StationRecipe::stepName(*unit.step()) : QString();
+        line.says = StepLine::Says::Step;
+        line.step = unit.step() ? StationRecipe::stepName(*unit.step()) : QString();
         break;
     case StationUnit::Phase::Passed:
-        step = QStringLiteral("APROVADO");
+        line.says = StepLine::Says::Passed;
         break;
-    case StationUnit::Phase::Failed: {
-        const UnitRecord::StepResult *failed = unit.record().failedStep();
-        step = failed ? QStringLiteral("REPROVADO em %1: %2").arg(StationRecipe::stepName(failed->step), failed->cause)
-                      : QStringLiteral("REPROVADO: %1").arg(unit.cause());
+    case StationUnit::Phase::Failed:
+        if (const UnitRecord::StepResult *failed = unit.record().failedStep()) {
+            line.says = StepLine::Says::FailedAtStep;
+            line.step = StationRecipe::stepName(failed->step);
+            line.cause = failed->cause;
+        } else {
+            line.says = StepLine::Says::Failed;
+            line.cause = unit.cause();
+        }
         break;
-    }
     case StationUnit::Phase::Skipped:
-        step = QStringLiteral("já aprovado");
+        line.says = StepLine::Says::Skipped;
         break;
     }
-    t.step->setText(step);
+    t.line = line;
+    t.step->setText(stepText(line));
     t.bar->setValue(unit.phase() == StationUnit::Phase::Passed ? 100 : unit.progress());
     const Colour colour = colourOf(unit);
     if (colour != t.colour || t.frame->styleSheet().isEmpty()) {
         t.colour = colour;
         t.frame->setStyleSheet(styleOf(colour));
     }
+}
+
+QString StationTiles::stepText(const StepLine &line)
+{
+    switch (line.says) {
+    case StepLine::Says::Identifying:
+        return tr("identificando");
+    case StepLine::Says::Step:
+        return line.step;
+    case StepLine::Says::Passed:
+        return tr("APROVADO");
+    case StepLine::Says::FailedAtStep:
+        return tr("REPROVADO em %1: %2").arg(line.step, line.cause);
+    case StepLine::Says::Failed:
+        return tr("REPROVADO: %1").arg(line.cause);
+    case StepLine::Says::Skipped:
+        return tr("já aprovado");
+    }
+    return {};
+}
+
+void StationTiles::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        for (const Tile &t : std::as_const(tiles_))
+            t.step->setText(stepText(t.line));
+    QWidget::changeEvent(event);
 }

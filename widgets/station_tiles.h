@@ -11,7 +11,8 @@ class StationUnit;
 // A tile per port of a production station: the port, the unit's ID, the
 // step, a progress bar and the result as a colour (green passed, red failed,
 // grey skipped). A port's tile shows its latest unit: plugged again, the
-// tile starts over.
+// tile starts over. The step line follows the interface language: a tile
+// keeps what its line says, not the words, and says it again on a change.
 class StationTiles : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +30,21 @@ public:
     QWidget *tile(const QString &port) const;
     Colour colour(const QString &port) const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // What a tile's step line says: the phase, and the step and cause it
+    // names (recipe step names and causes are the log's words, kept as
+    // they are).
+    struct StepLine {
+        enum class Says { Identifying, Step, Passed, FailedAtStep, Failed, Skipped };
+        Says says = Says::Identifying;
+        QString step;
+        QString cause;
+    };
+    static QString stepText(const StepLine &line);
+
     struct Tile {
         QWidget *frame = nullptr;
         QLabel *port = nullptr;
@@ -37,6 +52,7 @@ private:
         QLabel *step = nullptr;
         QProgressBar *bar = nullptr;
         Colour colour = Colour::Running;
+        StepLine line;
     };
 
     QGridLayout *grid_;
