@@ -2,6 +2,7 @@
 
 #include "session/station_unit.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -64,6 +65,47 @@ void StationTiles::clear()
     tiles_.clear();
 }
 
+StationTiles::StepLine StationTiles::stepLine(const StationUnit &unit)
+{
+    StepLine line;
+    line.phase = unit.phase();
+    if (line.phase == StationUnit::Phase::Running && unit.step())
+        line.step = StationRecipe::stepName(*unit.step());
+    if (line.phase == StationUnit::Phase::Failed) {
+        const UnitRecord::StepResult *failed = unit.record().failedStep();
+        line.step = failed ? StationRecipe::stepName(failed->step) : QString();
+        line.cause = failed ? failed->cause : unit.cause();
+    }
+    return line;
+}
+
+QString StationTiles::text(const StepLine &line)
+{
+    switch (line.phase) {
+    case StationUnit::Phase::Opening:
+    case StationUnit::Phase::Identifying:
+        return tr("identificando");
+    case StationUnit::Phase::Running:
+        return line.step;
+    case StationUnit::Phase::Passed:
+        return tr("APROVADO");
+    case StationUnit::Phase::Failed:
+        return line.step.isEmpty() ? tr("REPROVADO: %1").arg(line.cause)
+                                   : tr("REPROVADO em %1: %2").arg(line.step, line.cause);
+    case StationUnit::Phase::Skipped:
+        return tr("já aprovado");
+    }
+    return {};
+}
+
+void StationTiles::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        for (const Tile &t : std::as_const(tiles_))
+            t.step->setText(text(t.line));
+    QWidget::changeEvent(event);
+}
+
 void StationTiles::showUnit(const StationUnit &unit)
 {
     auto it = tiles_.find(unit.portName());
@@ -93,29 +135,8 @@ void StationTiles::showUnit(const StationUnit &unit)
     }
     Tile &t = *it;
     t.unit->setText(unit.unitId().isEmpty() ? QStringLiteral("—") : unit.unitId());
-    QString step;
-    switch (unit.phase()) {
-    case StationUnit::Phase::Opening:
-    case StationUnit::Phase::Identifying:
-        step = QStringLiteral("identificando");
-        break;
-    case StationUnit::Phase::Running:
-        step = unit.step() ? StationRecipe::stepName(*unit.step()) : QString();
-        break;
-    case StationUnit::Phase::Passed:
-        step = QStringLiteral("APROVADO");
-        break;
-    case StationUnit::Phase::Failed: {
-        const UnitRecord::StepResult *failed = unit.record().failedStep();
-        step = failed ? QStringLiteral("REPROVADO em %1: %2").arg(StationRecipe::stepName(failed->step), failed->cause)
-                      : QStringLiteral("REPROVADO: %1").arg(unit.cause());
-        break;
-    }
-    case StationUnit::Phase::Skipped:
-        step = QStringLiteral("já aprovado");
-        break;
-    }
-    t.step->setText(step);
+    t.line = stepLine(unit);
+    t.step->setText(text(t.line));
     t.bar->setValue(unit.phase() == StationUnit::Phase::Passed ? 100 : unit.progress());
     const Colour colour = colourOf(unit);
     if (colour != t.colour || t.frame->styleSheet().isEmpty()) {
