@@ -3,15 +3,17 @@
 #include "panels/link_test_tab.h"
 #include "panels/mesh_tab.h"
 #include "session/mesh_survey.h"
+#include "widgets/translated_text.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 LinkQualityWindow::LinkQualityWindow(RadioSession &session, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("LinkQuality"));
-    setWindowTitle(QStringLiteral("Qualidade do enlace"));
+    TranslatedText::setWindowTitle(this, "LinkQualityWindow", QT_TR_NOOP("Qualidade do enlace"));
     setModal(false);
     setSizeGripEnabled(true);
     // A window of its own beside the main one, with the frame's usual
@@ -20,8 +22,10 @@ LinkQualityWindow::LinkQualityWindow(RadioSession &session, QWidget *parent) : Q
     tabs_ = new QTabWidget(this);
     linkTest_ = new LinkTestTab(session, tabs_);
     mesh_ = new MeshTab(session, tabs_);
-    tabs_->addTab(linkTest_, QStringLiteral("Teste de enlace"));
-    tabs_->addTab(mesh_, QStringLiteral("Malha"));
+    tabs_->addTab(linkTest_, QString());
+    tabs_->addTab(mesh_, QString());
+    TranslatedText::setTabText(tabs_, 0, "LinkQualityWindow", QT_TR_NOOP("Teste de enlace"));
+    TranslatedText::setTabText(tabs_, 1, "LinkQualityWindow", QT_TR_NOOP("Malha"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(tabs_);
@@ -37,6 +41,16 @@ void LinkQualityWindow::setStartTarget(int target, std::optional<int> relay)
 {
     if (!linkTest_->running())
         linkTest_->setTarget(target, relay);
+}
+
+void LinkQualityWindow::changeEvent(QEvent *event)
+{
+    // The window answers the change itself, so it follows the language
+    // whoever owns it (the main window's walk covers it too; a second pass
+    // finds nothing left to change).
+    if (event->type() == QEvent::LanguageChange)
+        TranslatedText::retranslate(this);
+    QDialog::changeEvent(event);
 }
 
 void LinkQualityWindow::closeEvent(QCloseEvent *event)

@@ -28,6 +28,7 @@ public:
     void setStartTarget(int target, std::optional<int> relay);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

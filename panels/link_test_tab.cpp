@@ -7,11 +7,14 @@
 #include "session/radio_session.h"
 #include "panels/named_widget.h"
 #include "widgets/error_box.h"
+#include "widgets/language_switch.h"
 #include "widgets/link_chart.h"
+#include "widgets/translated_text.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -50,15 +53,27 @@ QStringList Addresses(bool withNone)
     return items;
 }
 
-const QLocale &Portuguese()
+// Figures are written the way the interface's language writes them: a
+// decimal comma in Portuguese, a decimal point in English.
+QLocale NumberLocale()
 {
-    static const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
-    return locale;
+    return LanguageSwitch::current() == InterfaceLanguage::English ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                                   : QLocale(QLocale::Portuguese, QLocale::Brazil);
 }
 
 QString Number(double value, int decimals)
 {
-    return Portuguese().toString(value, 'f', decimals);
+    return NumberLocale().toString(value, 'f', decimals);
+}
+
+constexpr const char *kContext = "LinkTestTab";
+
+// The form's row names, recorded so they follow the language.
+QLabel *RowLabel(const char *source, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    TranslatedText::setText(label, kContext, QString::fromUtf8(source));
+    return label;
 }
 } // namespace
 
@@ -75,16 +90,18 @@ LinkTestTab::LinkTestTab(RadioSession &session, QWidget *parent)
     target_ = NamedCombo(QStringLiteral("LinkTarget"), Addresses(false), this);
     target_->setCurrentIndex(1);
     via_ = NamedCombo(QStringLiteral("LinkVia"), Addresses(true), this);
-    via_->setToolTip(QStringLiteral("Rádio repetidor (vazio: direto)"));
+    TranslatedText::setToolTip(via_, kContext, QT_TR_NOOP("Rádio repetidor (vazio: direto)"));
     for (QComboBox *box : {target_, via_}) {
         box->setMaxVisibleItems(20);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         box->setMinimumContentsLength(5);
     }
-    kind_ = NamedCombo(QStringLiteral("LinkKind"),
-                       {QStringLiteral("RSSI"), QStringLiteral("RETRY+RSSI"), QStringLiteral("RSSI REMOTO"),
-                        QStringLiteral("RUÍDO")},
-                       this);
+    // RSSI and RETRY+RSSI are the radios' command names; the other two say
+    // what they measure, in the interface's language. Items keep their index.
+    kind_ = Named<QComboBox>(QStringLiteral("LinkKind"), this);
+    TranslatedText::setItems(kind_, kContext,
+                             {QStringLiteral("RSSI"), QStringLiteral("RETRY+RSSI"), QT_TR_NOOP("RSSI REMOTO"),
+                              QT_TR_NOOP("RUÍDO")});
     interval_ = Named<QSpinBox>(QStringLiteral("LinkInterval"), this);
     interval_->setRange(0, 3600000);
     interval_->setSingleStep(100);
@@ -93,30 +110,27 @@ LinkTestTab::LinkTestTab(RadioSession &session, QWidget *parent)
     count_ = Named<QSpinBox>(QStringLiteral("LinkCount"), this);
     count_->setRange(0, 100000000);
     count_->setValue(0);
-    count_->setSpecialValueText(QStringLiteral("0 (até parar)"));
-    noise_ = Named<QCheckBox>(QStringLiteral("LinkNoise"), QStringLiteral("Medir ruído"), this);
+    noise_ = Named<QCheckBox>(QStringLiteral("LinkNoise"), this);
+    TranslatedText::setText(noise_, kContext, QT_TR_NOOP("Medir ruído"));
     noise_->setChecked(true);
-    noise_->setToolTip(QStringLiteral("Pede o ruído ao rádio a cada %1 medidas, para mostrar a margem").arg(kNoiseEvery));
-    echo_ = Named<QCheckBox>(QStringLiteral("LinkEcho"), QStringLiteral("Mostrar no terminal"), this);
+    echo_ = Named<QCheckBox>(QStringLiteral("LinkEcho"), this);
+    TranslatedText::setText(echo_, kContext, QT_TR_NOOP("Mostrar no terminal"));
     echo_->setChecked(true);
 
-    start_ = Named<QPushButton>(QStringLiteral("LinkStart"), QStringLiteral("Iniciar"), this);
-    stop_ = Named<QPushButton>(QStringLiteral("LinkStop"), QStringLiteral("Parar"), this);
-    mark_ = Named<QPushButton>(QStringLiteral("LinkMark"), QStringLiteral("Marcar"), this);
-    mark_->setToolTip(QStringLiteral("Marca este instante no gráfico e no CSV"));
-    csv_ = Named<QPushButton>(QStringLiteral("LinkCsv"), QStringLiteral("Exportar CSV…"), this);
+    start_ = Named<QPushButton>(QStringLiteral("LinkStart"), this);
+    TranslatedText::setText(start_, kContext, QT_TR_NOOP("Iniciar"));
+    stop_ = Named<QPushButton>(QStringLiteral("LinkStop"), this);
+    TranslatedText::setText(stop_, kContext, QT_TR_NOOP("Parar"));
+    mark_ = Named<QPushButton>(QStringLiteral("LinkMark"), this);
+    TranslatedText::setText(mark_, kContext, QT_TR_NOOP("Marcar"));
+    TranslatedText::setToolTip(mark_, kContext, QT_TR_NOOP("Marca este instante no gráfico e no CSV"));
+    csv_ = Named<QPushButton>(QStringLiteral("LinkCsv"), this);
+    TranslatedText::setText(csv_, kContext, QT_TR_NOOP("Exportar CSV…"));
     state_ = Named<QLabel>(QStringLiteral("LinkState"), this);
 
     chart_ = Named<LinkChart>(QStringLiteral("LinkChart"), this);
 
     stats_ = Named<QTableWidget>(QStringLiteral("LinkStats"), RowCount, 4, this);
-    stats_->setHorizontalHeaderLabels(
-        {QStringLiteral("mín"), QStringLiteral("méd"), QStringLiteral("máx"), QStringLiteral("desvio")});
-    stats_->setVerticalHeaderLabels({QStringLiteral("Enviados"), QStringLiteral("Respondidos"),
-                                     QStringLiteral("Perda (%)"), QStringLiteral("Retentativas ida/volta"),
-                                     QStringLiteral("Sinal ida (dBm)"), QStringLiteral("Sinal volta (dBm)"),
-                                     QStringLiteral("Ruído (dBm)"), QStringLiteral("Resposta (ms)"),
-                                     QStringLiteral("Ida e volta, rádio (ms)")});
     stats_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     stats_->setSelectionMode(QAbstractItemView::NoSelection);
     stats_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -133,11 +147,11 @@ LinkTestTab::LinkTestTab(RadioSession &session, QWidget *parent)
 
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    form->addRow(QStringLiteral("Destino"), target_);
-    form->addRow(QStringLiteral("Via"), via_);
-    form->addRow(QStringLiteral("Teste"), kind_);
-    form->addRow(QStringLiteral("Intervalo"), interval_);
-    form->addRow(QStringLiteral("Quantidade"), count_);
+    form->addRow(RowLabel(QT_TR_NOOP("Destino"), this), target_);
+    form->addRow(RowLabel(QT_TR_NOOP("Via"), this), via_);
+    form->addRow(RowLabel(QT_TR_NOOP("Teste"), this), kind_);
+    form->addRow(RowLabel(QT_TR_NOOP("Intervalo"), this), interval_);
+    form->addRow(RowLabel(QT_TR_NOOP("Quantidade"), this), count_);
     form->addRow(noise_);
     form->addRow(echo_);
     auto *buttons = new QHBoxLayout;
@@ -153,14 +167,12 @@ LinkTestTab::LinkTestTab(RadioSession &session, QWidget *parent)
     stats_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     controls->addWidget(stats_);
     controls->addStretch(1);
-    auto *side = new QWidget(this);
-    side->setLayout(controls);
-    // Wide enough for the statistics' four columns of "-120,5" beside
-    // their row names.
-    side->setMinimumWidth(stats_->verticalHeader()->sizeHint().width() + 4 * (fontMetrics().horizontalAdvance(QStringLiteral("-120,5")) + 20) + 30);
+    side_ = new QWidget(this);
+    side_->setLayout(controls);
+    showComposedTexts();
 
     auto *splitter = new QSplitter(Qt::Horizontal, this);
-    splitter->addWidget(side);
+    splitter->addWidget(side_);
     splitter->addWidget(chart_);
     splitter->setStretchFactor(1, 1);
     splitter->setChildrenCollapsible(false);
@@ -178,15 +190,49 @@ LinkTestTab::LinkTestTab(RadioSession &session, QWidget *parent)
     connect(sampler_.get(), &LinkSampler::sampleTaken, this, &LinkTestTab::sampleTaken);
     connect(sampler_.get(), &LinkSampler::finished, this, [this] {
         setRunning(false);
-        state_->setText(QStringLiteral("Concluído"));
+        showState(QT_TR_NOOP("Concluído"));
     });
     connect(sampler_.get(), &LinkSampler::sendFailed, this, [this](const QString &message) {
         setRunning(false);
-        state_->setText(QStringLiteral("Interrompido"));
+        showState(QT_TR_NOOP("Interrompido"));
         ErrorBox::show(message);
     });
     setRunning(false);
     showStatistics();
+}
+
+void LinkTestTab::showState(const char *source)
+{
+    stateSource_ = source;
+    state_->setText(source ? tr(source) : QString());
+}
+
+void LinkTestTab::showComposedTexts()
+{
+    count_->setSpecialValueText(tr("0 (até parar)"));
+    noise_->setToolTip(tr("Pede o ruído ao rádio a cada %1 medidas, para mostrar a margem").arg(kNoiseEvery));
+    stats_->setHorizontalHeaderLabels({tr("mín"), tr("méd"), tr("máx"), tr("desvio")});
+    stats_->setVerticalHeaderLabels({tr("Enviados"), tr("Respondidos"), tr("Perda (%)"), tr("Retentativas ida/volta"),
+                                     tr("Sinal ida (dBm)"), tr("Sinal volta (dBm)"), tr("Ruído (dBm)"),
+                                     tr("Resposta (ms)"), tr("Ida e volta, rádio (ms)")});
+    // Wide enough for the statistics' four columns of "-120,5" beside
+    // their row names, in the language shown.
+    side_->setMinimumWidth(stats_->verticalHeader()->sizeHint().width()
+                           + 4 * (fontMetrics().horizontalAdvance(Number(-120.5, 1)) + 20) + 30);
+}
+
+void LinkTestTab::changeEvent(QEvent *event)
+{
+    // The recorded captions follow through TranslatedText (the window walks
+    // its controls); what is composed here, and the figures written the
+    // language's way, are composed again.
+    if (event->type() == QEvent::LanguageChange) {
+        showComposedTexts();
+        showState(stateSource_);
+        setSurveyBusy(surveyBusy_);
+        showStatistics();
+    }
+    QWidget::changeEvent(event);
 }
 
 LinkTestTab::~LinkTestTab()
@@ -217,7 +263,7 @@ void LinkTestTab::setSurveyBusy(bool busy)
     surveyBusy_ = busy;
     if (!running()) {
         start_->setEnabled(!busy);
-        start_->setToolTip(busy ? QStringLiteral("Pare a varredura da malha antes de iniciar o teste") : QString());
+        start_->setToolTip(busy ? tr("Pare a varredura da malha antes de iniciar o teste") : QString());
     }
 }
 
@@ -228,7 +274,7 @@ void LinkTestTab::startTest()
     // Without a link every request would only time out, and the chart would
     // read as a dead radio.
     if (!session_.activeLink()) {
-        ErrorBox::show(QStringLiteral("Nenhuma conexão aberta: conecte a porta serial ou um gateway (página CONN)."));
+        ErrorBox::show(tr("Nenhuma conexão aberta: conecte a porta serial ou um gateway (página CONN)."));
         return;
     }
     const LinkTest test = kinds()[std::max(0, kind_->currentIndex())];
@@ -259,7 +305,7 @@ void LinkTestTab::startTest()
     chart_->setHistories(signalEntry_ >= 0 ? &sampler_->history(signalEntry_) : nullptr,
                          noiseEntry_ >= 0 ? &sampler_->history(noiseEntry_) : nullptr);
     setRunning(true);
-    state_->setText(QStringLiteral("Medindo…"));
+    showState(QT_TR_NOOP("Medindo…"));
     showStatistics();
 }
 
@@ -269,7 +315,7 @@ void LinkTestTab::stopTest()
         return;
     sampler_->stop();
     setRunning(false);
-    state_->setText(QStringLiteral("Parado"));
+    showState(QT_TR_NOOP("Parado"));
 }
 
 void LinkTestTab::addMarker()
@@ -373,7 +419,7 @@ bool LinkTestTab::writeCsv(const QString &path, QString *error) const
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !WriteWhole(file, text.toUtf8())) {
-        *error = QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString());
+        *error = tr("Não foi possível gravar %1: %2").arg(path, file.errorString());
         return false;
     }
     return true;
@@ -381,8 +427,7 @@ bool LinkTestTab::writeCsv(const QString &path, QString *error) const
 
 QString LinkTestTab::chooseWithDialog()
 {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar CSV"), QStringLiteral("enlace.csv"),
-                                        QStringLiteral("CSV (*.csv);;All (*)"));
+    return QFileDialog::getSaveFileName(this, tr("Exportar CSV"), tr("enlace.csv"), QStringLiteral("CSV (*.csv);;All (*)"));
 }
 
 void LinkTestTab::exportCsv()

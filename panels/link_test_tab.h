@@ -56,6 +56,9 @@ public slots:
 signals:
     void runningChanged(bool running);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     struct Marker {
         int number = 0;
@@ -65,6 +68,12 @@ private:
     void showStatistics();
     void setRunning(bool running);
     void kindChosen();
+    // The state line: a source text, shown in the current language.
+    void showState(const char *source);
+    // Texts that no recorded control holds (a spin box's special text, the
+    // statistics' headers, a tool tip with a figure in it): shown again in
+    // the current language.
+    void showComposedTexts();
     QString chooseWithDialog();
 
     RadioSession &session_;
@@ -83,6 +92,8 @@ private:
     LinkChart *chart_;
     QTableWidget *stats_;
     QLabel *state_;
+    QWidget *side_;
+    const char *stateSource_ = nullptr;
     QList<Marker> markers_;
     RunningLevel response_; // from each send to its reply, answered samples only
     int signalEntry_ = -1;  // the schedule's entries, -1 when not in it

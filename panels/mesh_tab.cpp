@@ -5,7 +5,9 @@
 #include "panels/named_widget.h"
 #include "widgets/error_box.h"
 #include "widgets/mesh_map.h"
+#include "widgets/translated_text.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,44 +19,65 @@
 #include <QVBoxLayout>
 
 namespace {
-QString IdsFault(const RadioIdList &list)
+constexpr const char *kContext = "MeshTab";
+} // namespace
+
+QString MeshTab::idsFault(const RadioIdList &list)
 {
     using Fault = RadioIdList::Fault;
     switch (list.fault) {
     case Fault::None: break;
-    case Fault::Empty: return QStringLiteral("Informe os rádios a varrer (por exemplo 0-20).");
+    case Fault::Empty: return tr("Informe os rádios a varrer (por exemplo 0-20).");
     case Fault::NotAnAddress:
-        return QStringLiteral("\"%1\" não é um endereço nem uma faixa A-B.").arg(list.item.trimmed());
+        return tr("\"%1\" não é um endereço nem uma faixa A-B.").arg(list.item.trimmed());
     case Fault::OutOfRange:
-        return QStringLiteral("\"%1\" está fora da faixa 0..%2.").arg(list.item.trimmed()).arg(RadioIdList::kHighestId);
-    case Fault::Backwards: return QStringLiteral("A faixa \"%1\" está invertida.").arg(list.item.trimmed());
-    case Fault::Twice: return QStringLiteral("O rádio %1 aparece duas vezes.").arg(list.item);
+        return tr("\"%1\" está fora da faixa 0..%2.").arg(list.item.trimmed()).arg(RadioIdList::kHighestId);
+    case Fault::Backwards: return tr("A faixa \"%1\" está invertida.").arg(list.item.trimmed());
+    case Fault::Twice: return tr("O rádio %1 aparece duas vezes.").arg(list.item);
     }
     return {};
 }
 
-QString RouteText(int id, const QList<int> &hops)
+QString MeshTab::routeText(int id, const QList<int> &hops)
 {
     QStringList words;
     for (int hop : hops)
         words << QString::number(hop);
-    return hops.isEmpty() ? QStringLiteral("O rádio %1 não informou saltos.").arg(id)
-                          : QStringLiteral("Rota até %1: %2").arg(id).arg(words.join(QStringLiteral(" → ")));
+    return hops.isEmpty() ? tr("O rádio %1 não informou saltos.").arg(id)
+                          : tr("Rota até %1: %2").arg(id).arg(words.join(QStringLiteral(" → ")));
 }
-} // namespace
+
+QString MeshTab::surveyText(const MeshSurveyResult &r)
+{
+    QString text = tr("%1 de %2 rádios responderam, %3 enlaces.")
+                       .arg(r.answers.size())
+                       .arg(r.asked.size())
+                       .arg(r.links().size());
+    if (!r.silent.isEmpty()) {
+        QStringList ids;
+        for (int id : r.silent)
+            ids << QString::number(id);
+        text += tr(" Sem resposta: %1.").arg(ids.join(QStringLiteral(", ")));
+    }
+    return text;
+}
 
 MeshTab::MeshTab(RadioSession &session, QWidget *parent)
     : QWidget(parent), survey_(std::make_unique<MeshSurvey>(session)), session_(session)
 {
     setObjectName(QStringLiteral("MeshTab"));
     ids_ = Named<QLineEdit>(QStringLiteral("MeshIds"), QStringLiteral("0-20"), this);
-    ids_->setToolTip(QStringLiteral("Endereços e faixas, por exemplo 0-20,31"));
-    scan_ = Named<QPushButton>(QStringLiteral("MeshScan"), QStringLiteral("Varrer"), this);
-    stop_ = Named<QPushButton>(QStringLiteral("MeshStop"), QStringLiteral("Parar"), this);
-    trace_ = Named<QPushButton>(QStringLiteral("MeshTrace"), QStringLiteral("Rota"), this);
-    trace_->setToolTip(QStringLiteral("Pede ao rádio selecionado a sua rota (210)"));
-    export_ = Named<QPushButton>(QStringLiteral("MeshExport"), QStringLiteral("Exportar…"), this);
-    export_->setToolTip(QStringLiteral("Grava o mapa em DOT e em PNG"));
+    TranslatedText::setToolTip(ids_, kContext, QT_TR_NOOP("Endereços e faixas, por exemplo 0-20,31"));
+    scan_ = Named<QPushButton>(QStringLiteral("MeshScan"), this);
+    TranslatedText::setText(scan_, kContext, QT_TR_NOOP("Varrer"));
+    stop_ = Named<QPushButton>(QStringLiteral("MeshStop"), this);
+    TranslatedText::setText(stop_, kContext, QT_TR_NOOP("Parar"));
+    trace_ = Named<QPushButton>(QStringLiteral("MeshTrace"), this);
+    TranslatedText::setText(trace_, kContext, QT_TR_NOOP("Rota"));
+    TranslatedText::setToolTip(trace_, kContext, QT_TR_NOOP("Pede ao rádio selecionado a sua rota (210)"));
+    export_ = Named<QPushButton>(QStringLiteral("MeshExport"), this);
+    TranslatedText::setText(export_, kContext, QT_TR_NOOP("Exportar…"));
+    TranslatedText::setToolTip(export_, kContext, QT_TR_NOOP("Grava o mapa em DOT e em PNG"));
     progress_ = Named<QProgressBar>(QStringLiteral("MeshProgress"), this);
     progress_->setRange(0, 1);
     progress_->setValue(0);
@@ -63,7 +86,9 @@ MeshTab::MeshTab(RadioSession &session, QWidget *parent)
     map_ = Named<MeshMap>(QStringLiteral("MeshMap"), this);
 
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Rádios"), this));
+    auto *radios = new QLabel(this);
+    TranslatedText::setText(radios, kContext, QT_TR_NOOP("Rádios"));
+    row->addWidget(radios);
     row->addWidget(ids_, 1);
     for (QPushButton *b : {scan_, stop_, trace_, export_})
         row->addWidget(b);
@@ -83,24 +108,43 @@ MeshTab::MeshTab(RadioSession &session, QWidget *parent)
     connect(survey_.get(), &MeshSurvey::asking, this, [this](int index, int count, int id) {
         progress_->setRange(0, count);
         progress_->setValue(index);
-        state_->setText(QStringLiteral("Perguntando ao rádio %1 (%2 de %3)…").arg(id).arg(index + 1).arg(count));
+        showState([id, index, count] { return tr("Perguntando ao rádio %1 (%2 de %3)…").arg(id).arg(index + 1).arg(count); });
     });
     connect(survey_.get(), &MeshSurvey::radioDone, this, &MeshTab::radioDone);
     connect(survey_.get(), &MeshSurvey::finished, this, &MeshTab::surveyFinished);
     connect(survey_.get(), &MeshSurvey::traced, this, &MeshTab::traced);
     connect(survey_.get(), &MeshSurvey::traceFailed, this, [this](int id, const QString &message) {
         setRunning(false);
-        state_->setText(message.isEmpty() ? QStringLiteral("O rádio %1 não respondeu à rota.").arg(id) : message);
+        // A message from the link is in its own words and shows as it came.
+        showState([id, message] { return message.isEmpty() ? tr("O rádio %1 não respondeu à rota.").arg(id) : message; });
     });
     connect(survey_.get(), &MeshSurvey::sendFailed, this, [this](const QString &message) {
         setRunning(false);
-        state_->setText(QStringLiteral("Interrompido."));
+        showState([] { return tr("Interrompido."); });
         ErrorBox::show(message);
     });
     setRunning(false);
 }
 
 MeshTab::~MeshTab() = default;
+
+void MeshTab::showState(std::function<QString()> compose)
+{
+    stateText_ = std::move(compose);
+    state_->setText(stateText_ ? stateText_() : QString());
+}
+
+void MeshTab::changeEvent(QEvent *event)
+{
+    // The state line was composed from what happened: composed again in the
+    // new language; the tool tip that depends on the link test too.
+    if (event->type() == QEvent::LanguageChange) {
+        if (stateText_)
+            state_->setText(stateText_());
+        setRunning(running());
+    }
+    QWidget::changeEvent(event);
+}
 
 bool MeshTab::running() const
 {
@@ -116,7 +160,7 @@ bool MeshTab::linkOpen() const
 {
     if (session_.activeLink())
         return true;
-    ErrorBox::show(QStringLiteral("Nenhuma conexão aberta: conecte a porta serial ou um gateway (página CONN)."));
+    ErrorBox::show(tr("Nenhuma conexão aberta: conecte a porta serial ou um gateway (página CONN)."));
     return false;
 }
 
@@ -126,7 +170,7 @@ void MeshTab::startSurvey()
         return;
     const RadioIdList list = ParseRadioIds(ids_->text());
     if (list.fault != RadioIdList::Fault::None) {
-        ErrorBox::show(IdsFault(list));
+        ErrorBox::show(idsFault(list));
         return;
     }
     map_->clearRoute();
@@ -142,7 +186,7 @@ void MeshTab::stopSurvey()
         return;
     survey_->stop();
     setRunning(false);
-    state_->setText(QStringLiteral("Varredura interrompida."));
+    showState([] { return tr("Varredura interrompida."); });
 }
 
 void MeshTab::radioDone(int, bool)
@@ -157,17 +201,9 @@ void MeshTab::surveyFinished()
     const MeshSurveyResult &r = survey_->result();
     progress_->setValue(progress_->maximum());
     map_->showSurvey(r);
-    QString text = QStringLiteral("%1 de %2 rádios responderam, %3 enlaces.")
-                       .arg(r.answers.size())
-                       .arg(r.asked.size())
-                       .arg(r.links().size());
-    if (!r.silent.isEmpty()) {
-        QStringList ids;
-        for (int id : r.silent)
-            ids << QString::number(id);
-        text += QStringLiteral(" Sem resposta: %1.").arg(ids.join(QStringLiteral(", ")));
-    }
-    state_->setText(text);
+    // Composed from a copy: a later survey or route must not change the
+    // line already shown when the language changes.
+    showState([r] { return surveyText(r); });
 }
 
 void MeshTab::traceSelected()
@@ -176,7 +212,7 @@ void MeshTab::traceSelected()
     if (survey_->running() || linkBusy_)
         return;
     if (!id) {
-        state_->setText(QStringLiteral("Selecione um rádio no mapa (clique nele) para pedir a sua rota."));
+        showState([] { return tr("Selecione um rádio no mapa (clique nele) para pedir a sua rota."); });
         return;
     }
     if (!linkOpen())
@@ -184,7 +220,7 @@ void MeshTab::traceSelected()
     survey_->trace(*id);
     if (survey_->running()) {
         setRunning(true);
-        state_->setText(QStringLiteral("Pedindo a rota ao rádio %1…").arg(*id));
+        showState([id = *id] { return tr("Pedindo a rota ao rádio %1…").arg(id); });
     }
 }
 
@@ -195,7 +231,7 @@ void MeshTab::traced(int id, const TraceReply &route)
     for (uint16_t hop : route.hops)
         hops << hop;
     map_->showRoute(id, hops);
-    state_->setText(RouteText(id, hops));
+    showState([id, hops] { return routeText(id, hops); });
 }
 
 void MeshTab::setLinkBusy(bool busy)
@@ -210,8 +246,7 @@ void MeshTab::setRunning(bool running)
     stop_->setEnabled(running);
     trace_->setEnabled(!running && !linkBusy_);
     ids_->setEnabled(!running);
-    const QString busy = QStringLiteral("Pare o teste de enlace antes de varrer a malha");
-    scan_->setToolTip(linkBusy_ ? busy : QString());
+    scan_->setToolTip(linkBusy_ ? tr("Pare o teste de enlace antes de varrer a malha") : QString());
     emit runningChanged(running);
 }
 
@@ -224,12 +259,12 @@ bool MeshTab::writeMap(const QString &path, QString *error) const
     QFile dot(base + QStringLiteral(".dot"));
     if (!dot.open(QIODevice::WriteOnly | QIODevice::Truncate) || dot.write(map_->dotText().toUtf8()) < 0
         || !dot.flush()) {
-        *error = QStringLiteral("Não foi possível gravar %1: %2").arg(dot.fileName(), dot.errorString());
+        *error = tr("Não foi possível gravar %1: %2").arg(dot.fileName(), dot.errorString());
         return false;
     }
     const QString png = base + QStringLiteral(".png");
     if (!map_->image().save(png, "PNG")) {
-        *error = QStringLiteral("Não foi possível gravar %1.").arg(png);
+        *error = tr("Não foi possível gravar %1.").arg(png);
         return false;
     }
     return true;
@@ -237,8 +272,8 @@ bool MeshTab::writeMap(const QString &path, QString *error) const
 
 QString MeshTab::chooseWithDialog()
 {
-    return QFileDialog::getSaveFileName(this, QStringLiteral("Exportar mapa (DOT e PNG)"), QStringLiteral("malha"),
-                                        QStringLiteral("DOT e PNG (*.dot *.png);;All (*)"));
+    return QFileDialog::getSaveFileName(this, tr("Exportar mapa (DOT e PNG)"), tr("malha"),
+                                        tr("DOT e PNG (*.dot *.png);;All (*)"));
 }
 
 void MeshTab::exportMap()

@@ -6,6 +6,8 @@
 
 class MeshMap;
 class MeshSurvey;
+struct MeshSurveyResult;
+struct RadioIdList;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -46,12 +48,20 @@ public slots:
 signals:
     void runningChanged(bool running);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void radioDone(int id, bool answered);
     void surveyFinished();
     void traced(int id, const TraceReply &route);
     void setRunning(bool running);
     QString chooseWithDialog();
+    // The state line, composed now and again when the language changes.
+    void showState(std::function<QString()> compose);
+    static QString idsFault(const RadioIdList &list);
+    static QString routeText(int id, const QList<int> &hops);
+    static QString surveyText(const MeshSurveyResult &result);
 
     std::unique_ptr<MeshSurvey> survey_;
     QLineEdit *ids_;
@@ -62,6 +72,7 @@ private:
     QProgressBar *progress_;
     QLabel *state_;
     MeshMap *map_;
+    std::function<QString()> stateText_;
     // False (and says so) when no link is open.
     bool linkOpen() const;
 

@@ -5,8 +5,10 @@
 #include "session/station.h"
 #include "widgets/error_box.h"
 #include "widgets/station_tiles.h"
+#include "widgets/translated_text.h"
 
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -21,39 +23,52 @@
 namespace {
 // The last results shown; the log keeps them all.
 constexpr int kResultsShown = 50;
+
+constexpr const char *kContext = "ProductionStation";
+
+// A form's row name, recorded so it follows the language.
+QLabel *RowLabel(const char *source, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    TranslatedText::setText(label, kContext, QString::fromUtf8(source));
+    return label;
+}
 } // namespace
 
 ProductionStation::ProductionStation(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ProductionStation"));
-    setWindowTitle(QStringLiteral("Estação de produção"));
+    TranslatedText::setWindowTitle(this, kContext, QT_TR_NOOP("Estação de produção"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     recipe_ = new QLineEdit(this);
     recipe_->setObjectName(QStringLiteral("Receita"));
-    auto *browse = new QPushButton(QStringLiteral("Receita..."), this);
+    auto *browse = new QPushButton(this);
+    TranslatedText::setText(browse, kContext, QT_TR_NOOP("Receita..."));
     browse->setObjectName(QStringLiteral("bReceita"));
     auto *recipeRow = new QHBoxLayout;
     recipeRow->addWidget(recipe_);
     recipeRow->addWidget(browse);
-    form->addRow(QStringLiteral("Receita"), recipeRow);
+    form->addRow(RowLabel(QT_TR_NOOP("Receita"), this), recipeRow);
     watch_ = new QLineEdit(QStringLiteral("/dev/serial/by-id"), this);
     watch_->setObjectName(QStringLiteral("PastaPortas"));
-    form->addRow(QStringLiteral("Portas (pasta)"), watch_);
+    form->addRow(RowLabel(QT_TR_NOOP("Portas (pasta)"), this), watch_);
     log_ = new QLineEdit(QStringLiteral("production.log"), this);
     log_->setObjectName(QStringLiteral("RegistroProducao"));
-    form->addRow(QStringLiteral("Registro"), log_);
+    form->addRow(RowLabel(QT_TR_NOOP("Registro"), this), log_);
     parallel_ = new QSpinBox(this);
     parallel_->setObjectName(QStringLiteral("Paralelas"));
     parallel_->setRange(1, 64);
     parallel_->setValue(4);
-    form->addRow(QStringLiteral("Unidades ao mesmo tempo"), parallel_);
+    form->addRow(RowLabel(QT_TR_NOOP("Unidades ao mesmo tempo"), this), parallel_);
     layout->addLayout(form);
 
     auto *buttons = new QHBoxLayout;
-    start_ = new QPushButton(QStringLiteral("Iniciar"), this);
+    start_ = new QPushButton(this);
+    TranslatedText::setText(start_, kContext, QT_TR_NOOP("Iniciar"));
     start_->setObjectName(QStringLiteral("bIniciar"));
-    stop_ = new QPushButton(QStringLiteral("Parar"), this);
+    stop_ = new QPushButton(this);
+    TranslatedText::setText(stop_, kContext, QT_TR_NOOP("Parar"));
     stop_->setObjectName(QStringLiteral("bParar"));
     buttons->addWidget(start_);
     buttons->addWidget(stop_);
@@ -83,8 +98,7 @@ ProductionStation::~ProductionStation() = default;
 
 QString ProductionStation::chooseWithDialog()
 {
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Receita da estação"), QString(),
-                                        QStringLiteral("Receita (*.json);;All (*)"));
+    return QFileDialog::getOpenFileName(this, tr("Receita da estação"), QString(), tr("Receita (*.json);;All (*)"));
 }
 
 void ProductionStation::loadRecipe()
@@ -142,26 +156,50 @@ void ProductionStation::unitFinished(StationUnit *unit)
 {
     tiles_->showUnit(*unit);
     const UnitRecord &r = unit->record();
-    QString line = QStringLiteral("%1  %2  %3").arg(r.portName, r.unitId.isEmpty() ? QStringLiteral("—") : r.unitId);
-    switch (unit->phase()) {
-    case StationUnit::Phase::Passed:
-        line = line.arg(QStringLiteral("APROVADO"));
-        break;
-    case StationUnit::Phase::Skipped:
-        line = line.arg(QStringLiteral("já aprovado"));
-        break;
-    default: {
-        const UnitRecord::StepResult *failed = r.failedStep();
-        line = line.arg(failed ? QStringLiteral("REPROVADO em %1: %2").arg(StationRecipe::stepName(failed->step), failed->cause)
-                               : QStringLiteral("REPROVADO: %1").arg(unit->cause()));
-        break;
+    ResultLine result{r.portName, r.unitId, StationTiles::stepLine(*unit)};
+    // A unit ends passed, skipped or failed; one that ended otherwise reads
+    // as failed, with its cause.
+    if (result.line.phase != StationUnit::Phase::Passed && result.line.phase != StationUnit::Phase::Skipped
+        && result.line.phase != StationUnit::Phase::Failed) {
+        result.line.phase = StationUnit::Phase::Failed;
+        result.line.step.clear();
+        result.line.cause = unit->cause();
     }
-    }
-    results_->insertItem(0, line);
-    while (results_->count() > kResultsShown)
+    results_->insertItem(0, resultText(result));
+    resultLines_.prepend(result);
+    while (results_->count() > kResultsShown) {
         delete results_->takeItem(results_->count() - 1);
-    const Station::Summary s = station_->summary();
-    summary_->setText(QStringLiteral("%1 aprovadas, %2 reprovadas, %3 já aprovadas").arg(s.passed).arg(s.failed).arg(s.skipped));
+        resultLines_.removeLast();
+    }
+    summaryCounts_ = station_->summary();
+    showSummary();
+}
+
+QString ProductionStation::resultText(const ResultLine &result)
+{
+    return QStringLiteral("%1  %2  %3")
+        .arg(result.port, result.unitId.isEmpty() ? QStringLiteral("—") : result.unitId, StationTiles::text(result.line));
+}
+
+void ProductionStation::showSummary()
+{
+    if (!summaryCounts_)
+        return;
+    const Station::Summary &s = *summaryCounts_;
+    summary_->setText(tr("%1 aprovadas, %2 reprovadas, %3 já aprovadas").arg(s.passed).arg(s.failed).arg(s.skipped));
+}
+
+void ProductionStation::changeEvent(QEvent *event)
+{
+    // The captions follow through TranslatedText; the last results and the
+    // counts were composed from what happened and are composed again.
+    if (event->type() == QEvent::LanguageChange) {
+        TranslatedText::retranslate(this);
+        for (int i = 0; i < results_->count() && i < resultLines_.size(); ++i)
+            results_->item(i)->setText(resultText(resultLines_[i]));
+        showSummary();
+    }
+    QDialog::changeEvent(event);
 }
 
 void ProductionStation::setRunning(bool running)

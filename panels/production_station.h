@@ -1,17 +1,19 @@
 #pragma once
 
+#include "session/station.h"
+#include "widgets/station_tiles.h"
+
 #include <QDialog>
+#include <QList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSpinBox;
-class Station;
-class StationTiles;
-class StationUnit;
 
 // "Estação de produção": loads a recipe, starts and stops watching a folder
 // of device links, and shows a tile per port and the last results. It runs
@@ -42,9 +44,20 @@ signals:
     void stationStopped();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A line of the last results, kept so it can be said again in another
+    // language.
+    struct ResultLine {
+        QString port;
+        QString unitId;
+        StationTiles::StepLine line;
+    };
+    static QString resultText(const ResultLine &result);
+    void showSummary();
+
     void unitFinished(StationUnit *unit);
     void setRunning(bool running);
     QString chooseWithDialog();
@@ -59,4 +72,6 @@ private:
     StationTiles *tiles_;
     QListWidget *results_;
     std::unique_ptr<Station> station_;
+    QList<ResultLine> resultLines_; // newest first, as the list shows them
+    std::optional<Station::Summary> summaryCounts_;
 };

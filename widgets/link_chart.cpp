@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QEvent>
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
 #include <QHBoxLayout>
@@ -316,24 +317,17 @@ LinkChart::LinkChart(QWidget *parent) : QWidget(parent), parts_(new Parts)
     p.noiseBand = new QAreaSeries(p.noiseTop, p.noiseBottom);
     p.noiseTop->setParent(p.noiseBand);
     p.noiseBottom->setParent(p.noiseBand);
-    p.noiseBand->setName(QStringLiteral("Ruído mín–máx"));
     p.noiseBand->setPen(Qt::NoPen);
     p.noiseBand->setBrush(QColor(0x80, 0x80, 0x80, 0x38));
     p.margin = new QAreaSeries(p.marginTop, p.marginBottom);
     p.marginTop->setParent(p.margin);
     p.marginBottom->setParent(p.margin);
-    p.margin->setName(QStringLiteral("Margem sobre o ruído"));
     p.margin->setPen(Qt::NoPen);
     p.margin->setBrush(QColor(0x2e, 0xa0, 0x43, 0x30));
 
-    const auto styleLine = [](QLineSeries *series, const QString &name, const QColor &colour) {
-        series->setName(name);
-        series->setPen(QPen(colour, 1.0));
-    };
-    styleLine(p.there, QStringLiteral("Sinal ida"), QColor(0x1f, 0x63, 0xc8));
-    styleLine(p.back, QStringLiteral("Sinal volta"), QColor(0xe0, 0x7b, 0x00));
-    styleLine(p.noiseLine, QStringLiteral("Ruído"), QColor(0x60, 0x60, 0x60));
-    p.lost->setName(QStringLiteral("Perdidos"));
+    p.there->setPen(QPen(QColor(0x1f, 0x63, 0xc8), 1.0));
+    p.back->setPen(QPen(QColor(0xe0, 0x7b, 0x00), 1.0));
+    p.noiseLine->setPen(QPen(QColor(0x60, 0x60, 0x60), 1.0));
     p.lost->setMarkerSize(11);
     p.lost->setLightMarker(LostCross());
     // The legend shows the series' colour, not its marker image.
@@ -361,7 +355,6 @@ LinkChart::LinkChart(QWidget *parent) : QWidget(parent), parts_(new Parts)
     };
 
     p.scroll = new QScrollBar(Qt::Horizontal, this);
-    p.scroll->setToolTip(QStringLiteral("O teste inteiro"));
     // Programmatic moves are made with the bar's signals blocked: whatever
     // arrives here is the user's.
     connect(p.scroll, &QScrollBar::valueChanged, this, [this](int value) {
@@ -370,10 +363,8 @@ LinkChart::LinkChart(QWidget *parent) : QWidget(parent), parts_(new Parts)
         showRange(from, from + shown);
     });
     p.live = new QToolButton(this);
-    p.live->setText(QStringLiteral("Ao vivo"));
     p.live->setCheckable(true);
     p.live->setChecked(true);
-    p.live->setToolTip(QStringLiteral("Segue os últimos minutos"));
     // Clicking it while following leaves it following (and checked).
     connect(p.live, &QToolButton::clicked, this, [this] { followLive(); });
 
@@ -398,11 +389,37 @@ LinkChart::LinkChart(QWidget *parent) : QWidget(parent), parts_(new Parts)
     layout->setSpacing(2);
     layout->addWidget(p.view, 1);
     layout->addLayout(bottom);
+    showTexts();
 
     refresh();
 }
 
 LinkChart::~LinkChart() { delete parts_; }
+
+void LinkChart::showTexts()
+{
+    Parts &p = *parts_;
+    p.noiseBand->setName(tr("Ruído mín–máx"));
+    p.margin->setName(tr("Margem sobre o ruído"));
+    p.there->setName(tr("Sinal ida"));
+    p.back->setName(tr("Sinal volta"));
+    p.noiseLine->setName(tr("Ruído"));
+    p.lost->setName(tr("Perdidos"));
+    p.scroll->setToolTip(tr("O teste inteiro"));
+    p.live->setText(tr("Ao vivo"));
+    p.live->setToolTip(tr("Segue os últimos minutos"));
+}
+
+void LinkChart::changeEvent(QEvent *event)
+{
+    // The legend and the time axis's format (a date is written the
+    // language's way) follow at once, not at the next sample.
+    if (event->type() == QEvent::LanguageChange) {
+        showTexts();
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
 
 void LinkChart::setHistories(const LinkSampleHistory *signal, const LinkSampleHistory *noise)
 {
@@ -590,7 +607,7 @@ void LinkChart::refresh()
     const qint64 shown = p.toMs - p.fromMs;
     p.timeAxis->setFormat(shown <= 2 * 60 * 60 * 1000LL  ? QStringLiteral("HH:mm:ss")
                           : shown <= 24 * 60 * 60 * 1000LL ? QStringLiteral("HH:mm")
-                                                          : QStringLiteral("dd/MM HH:mm"));
+                                                          : tr("dd/MM HH:mm", "time axis over days"));
     const double width = plot.width() >= 10 ? plot.width() : 600;
     p.timeAxis->setTickCount(std::clamp(int(width / 110) + 1, 2, 12));
 

@@ -61,7 +61,13 @@ public:
     QLineSeries *lineSeries(Line line) const; // SignalThere, SignalBack, Noise
     QScatterSeries *lostSeries() const;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The series' names (the legend), the buttons' words: in the current
+    // language.
+    void showTexts();
     void findRunBounds();
     void followRange();
     void updateScrollBar();

@@ -1,5 +1,6 @@
 #include "widgets/mesh_map.h"
 
+#include <QEvent>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsScene>
@@ -47,7 +48,7 @@ enum ItemKind { kRadioItem = 1 };
 
 QString TimeText(const QDateTime &at)
 {
-    return at.isValid() ? at.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QStringLiteral("?");
+    return at.isValid() ? at.toString(MeshMap::tr("dd/MM/yyyy HH:mm:ss", "when a level was measured")) : QStringLiteral("?");
 }
 
 QString LevelText(const std::optional<int> &dbm)
@@ -250,10 +251,10 @@ bool MeshMap::State::onRoute(int a, int b) const
 QString MeshMap::State::radioToolTip(int id) const
 {
     if (answers.contains(id))
-        return QStringLiteral("Rádio %1\nrespondeu em %2").arg(id).arg(TimeText(answeredAt.value(id)));
+        return MeshMap::tr("Rádio %1\nrespondeu em %2").arg(id).arg(TimeText(answeredAt.value(id)));
     if (asked.contains(id))
-        return QStringLiteral("Rádio %1\nsem resposta").arg(id);
-    return QStringLiteral("Rádio %1\nnão consultado (ouvido por outros)").arg(id);
+        return MeshMap::tr("Rádio %1\nsem resposta").arg(id);
+    return MeshMap::tr("Rádio %1\nnão consultado (ouvido por outros)").arg(id);
 }
 
 namespace {
@@ -360,26 +361,25 @@ QList<MeshMap::DrawnLink> MeshMap::drawnLinks() const
         QString tip = d.direction == HeardLink::Direction::TwoWay
                           ? QStringLiteral("%1 ⇄ %2").arg(d.from).arg(d.to)
                           : QStringLiteral("%1 → %2").arg(d.from).arg(d.to);
-        tip += QStringLiteral("\nida (%1 ouve %2): %3, medido em %4")
+        tip += tr("\nida (%1 ouve %2): %3, medido em %4")
                    .arg(d.to)
                    .arg(d.from)
                    .arg(LevelText(d.levelAtTo))
                    .arg(TimeText(d_->answeredAt.value(d.to, d.measuredAt)));
         if (d.direction == HeardLink::Direction::TwoWay)
-            tip += QStringLiteral("\nvolta (%1 ouve %2): %3, medido em %4")
+            tip += tr("\nvolta (%1 ouve %2): %3, medido em %4")
                        .arg(d.from)
                        .arg(d.to)
                        .arg(LevelText(d.levelAtFrom))
                        .arg(TimeText(d_->answeredAt.value(d.from, d.measuredAt)));
         else if (d.direction == HeardLink::Direction::OneWay)
-            tip += QStringLiteral("\nvolta: %1 não ouve %2").arg(d.from).arg(d.to);
+            tip += tr("\nvolta: %1 não ouve %2").arg(d.from).arg(d.to);
         else
-            tip += QStringLiteral("\nvolta: desconhecida (%1 %2)")
+            tip += tr("\nvolta: desconhecida (%1 %2)")
                        .arg(d.from)
-                       .arg(d_->asked.contains(d.from) ? QStringLiteral("sem resposta")
-                                                       : QStringLiteral("não consultado"));
+                       .arg(d_->asked.contains(d.from) ? tr("sem resposta") : tr("não consultado"));
         if (d.surveysMissed > 0)
-            tip += QStringLiteral("\nnão ouvido nas últimas %1 pesquisa(s)").arg(d.surveysMissed);
+            tip += tr("\nnão ouvido nas últimas %1 pesquisa(s)").arg(d.surveysMissed);
         d.toolTip = tip;
         list.append(d);
     }
@@ -632,26 +632,31 @@ struct LegendRow {
     bool band = false; // a colour band, drawn wide
 };
 
+QString LegendTitle()
+{
+    return MeshMap::tr("Nível (dBm)");
+}
+
 QList<LegendRow> LegendRows()
 {
     QList<LegendRow> rows;
     const QList<int> &t = MeshMap::levelThresholds();
     for (int i = 0; i < t.size(); ++i)
-        rows.append({i == 0 ? QStringLiteral("≥ %1").arg(t[i]) : QStringLiteral("%1 a %2").arg(t[i]).arg(t[i - 1] - 1),
+        rows.append({i == 0 ? QStringLiteral("≥ %1").arg(t[i]) : MeshMap::tr("%1 a %2").arg(t[i]).arg(t[i - 1] - 1),
                      MeshMap::levelColour(t[i]), Qt::SolidLine, false, false, true});
     rows.append({QStringLiteral("< %1").arg(t.last()), MeshMap::levelColour(t.last() - 1), Qt::SolidLine, false, false, true});
-    rows.append({QStringLiteral("sem nível"), MeshMap::levelColour(std::nullopt), Qt::SolidLine, false, false, true});
-    rows.append({QStringLiteral("ida e volta"), Qt::darkGray});
-    rows.append({QStringLiteral("só ida"), Qt::darkGray, Qt::DashLine, true});
-    rows.append({QStringLiteral("volta desconhecida"), Qt::darkGray, Qt::DotLine});
-    rows.append({QStringLiteral("sem resposta"), kSilentLine, Qt::SolidLine, false, true});
+    rows.append({MeshMap::tr("sem nível"), MeshMap::levelColour(std::nullopt), Qt::SolidLine, false, false, true});
+    rows.append({MeshMap::tr("ida e volta"), Qt::darkGray});
+    rows.append({MeshMap::tr("só ida"), Qt::darkGray, Qt::DashLine, true});
+    rows.append({MeshMap::tr("volta desconhecida"), Qt::darkGray, Qt::DotLine});
+    rows.append({MeshMap::tr("sem resposta"), kSilentLine, Qt::SolidLine, false, true});
     return rows;
 }
 
 QSizeF LegendSize(const QFont &font)
 {
     const QFontMetricsF m(font);
-    double width = m.horizontalAdvance(QStringLiteral("Nível (dBm)"));
+    double width = m.horizontalAdvance(LegendTitle());
     for (const LegendRow &row : LegendRows())
         width = std::max(width, 34 + m.horizontalAdvance(row.text));
     return {width + 16, (LegendRows().size() + 1) * (m.height() + 2) + 12};
@@ -674,7 +679,7 @@ void PaintLegend(QPainter &p, const QPointF &corner, const QFont &font)
     bold.setBold(true);
     p.setFont(bold);
     p.setPen(Qt::black);
-    p.drawText(QRectF(at, QSizeF(size.width(), step)), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Nível (dBm)"));
+    p.drawText(QRectF(at, QSizeF(size.width(), step)), Qt::AlignLeft | Qt::AlignVCenter, LegendTitle());
     p.setFont(font);
     for (const LegendRow &row : LegendRows()) {
         at.ry() += step;
@@ -741,6 +746,17 @@ void MeshMap::resizeEvent(QResizeEvent *event)
 {
     QGraphicsView::resizeEvent(event);
     fitWhileUntouched();
+}
+
+void MeshMap::changeEvent(QEvent *event)
+{
+    // The tool tips are composed as the map is drawn, the legend as it is
+    // painted: both again, in the new language.
+    if (event->type() == QEvent::LanguageChange) {
+        redraw();
+        viewport()->update();
+    }
+    QGraphicsView::changeEvent(event);
 }
 
 QString MeshMap::dotText() const

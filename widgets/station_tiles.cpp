@@ -65,6 +65,47 @@ void StationTiles::clear()
     tiles_.clear();
 }
 
+StationTiles::StepLine StationTiles::stepLine(const StationUnit &unit)
+{
+    StepLine line;
+    line.phase = unit.phase();
+    if (line.phase == StationUnit::Phase::Running && unit.step())
+        line.step = StationRecipe::stepName(*unit.step());
+    if (line.phase == StationUnit::Phase::Failed) {
+        const UnitRecord::StepResult *failed = unit.record().failedStep();
+        line.step = failed ? StationRecipe::stepName(failed->step) : QString();
+        line.cause = failed ? failed->cause : unit.cause();
+    }
+    return line;
+}
+
+QString StationTiles::text(const StepLine &line)
+{
+    switch (line.phase) {
+    case StationUnit::Phase::Opening:
+    case StationUnit::Phase::Identifying:
+        return tr("identificando");
+    case StationUnit::Phase::Running:
+        return line.step;
+    case StationUnit::Phase::Passed:
+        return tr("APROVADO");
+    case StationUnit::Phase::Failed:
+        return line.step.isEmpty() ? tr("REPROVADO: %1").arg(line.cause)
+                                   : tr("REPROVADO em %1: %2").arg(line.step, line.cause);
+    case StationUnit::Phase::Skipped:
+        return tr("já aprovado");
+    }
+    return {};
+}
+
+void StationTiles::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        for (const Tile &t : std::as_const(tiles_))
+            t.step->setText(text(t.line));
+    QWidget::changeEvent(event);
+}
+
 void StationTiles::showUnit(const StationUnit &unit)
 {
     auto it = tiles_.find(unit.portName());
@@ -94,66 +135,12 @@ void StationTiles::showUnit(const StationUnit &unit)
     }
     Tile &t = *it;
     t.unit->setText(unit.unitId().isEmpty() ? QStringLiteral("—") : unit.unitId());
-    StepLine line;
-    switch (unit.phase()) {
-    case StationUnit::Phase::Opening:
-    case StationUnit::Phase::Identifying:
-        line.says = StepLine::Says::Identifying;
-        break;
-    case StationUnit::Phase::Running:
-        line.says = StepLine::Says::Step;
-        line.step = unit.step() ? StationRecipe::stepName(*unit.step()) : QString();
-        break;
-    case StationUnit::Phase::Passed:
-        line.says = StepLine::Says::Passed;
-        break;
-    case StationUnit::Phase::Failed:
-        if (const UnitRecord::StepResult *failed = unit.record().failedStep()) {
-            line.says = StepLine::Says::FailedAtStep;
-            line.step = StationRecipe::stepName(failed->step);
-            line.cause = failed->cause;
-        } else {
-            line.says = StepLine::Says::Failed;
-            line.cause = unit.cause();
-        }
-        break;
-    case StationUnit::Phase::Skipped:
-        line.says = StepLine::Says::Skipped;
-        break;
-    }
-    t.line = line;
-    t.step->setText(stepText(line));
+    t.line = stepLine(unit);
+    t.step->setText(text(t.line));
     t.bar->setValue(unit.phase() == StationUnit::Phase::Passed ? 100 : unit.progress());
     const Colour colour = colourOf(unit);
     if (colour != t.colour || t.frame->styleSheet().isEmpty()) {
         t.colour = colour;
         t.frame->setStyleSheet(styleOf(colour));
     }
-}
-
-QString StationTiles::stepText(const StepLine &line)
-{
-    switch (line.says) {
-    case StepLine::Says::Identifying:
-        return tr("identificando");
-    case StepLine::Says::Step:
-        return line.step;
-    case StepLine::Says::Passed:
-        return tr("APROVADO");
-    case StepLine::Says::FailedAtStep:
-        return tr("REPROVADO em %1: %2").arg(line.step, line.cause);
-    case StepLine::Says::Failed:
-        return tr("REPROVADO: %1").arg(line.cause);
-    case StepLine::Says::Skipped:
-        return tr("já aprovado");
-    }
-    return {};
-}
-
-void StationTiles::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        for (const Tile &t : std::as_const(tiles_))
-            t.step->setText(stepText(t.line));
-    QWidget::changeEvent(event);
 }

@@ -1,22 +1,36 @@
 #pragma once
 
+#include "session/station_unit.h"
+
 #include <QHash>
 #include <QWidget>
 
 class QGridLayout;
 class QLabel;
 class QProgressBar;
-class StationUnit;
 
 // A tile per port of a production station: the port, the unit's ID, the
 // step, a progress bar and the result as a colour (green passed, red failed,
 // grey skipped). A port's tile shows its latest unit: plugged again, the
-// tile starts over. The step line follows the interface language: a tile
-// keeps what its line says, not the words, and says it again on a change.
+// tile starts over.
 class StationTiles : public QWidget {
     Q_OBJECT
 public:
     enum class Colour { Running, Passed, Failed, Skipped };
+
+    // What a tile's step line says, kept so it can be said again in another
+    // language once the unit is gone. The step names are the recipe's and
+    // the causes the station's (English for the production log); the words
+    // around them follow the interface.
+    struct StepLine {
+        StationUnit::Phase phase = StationUnit::Phase::Opening;
+        QString step;  // Running: the step in hand; Failed: the step that failed, if any
+        QString cause; // Failed: why
+        bool operator==(const StepLine &) const = default;
+    };
+    static StepLine stepLine(const StationUnit &unit);
+    // The line in the current language ("APROVADO", "REPROVADO em flash: …").
+    static QString text(const StepLine &line);
 
     explicit StationTiles(QWidget *parent = nullptr);
 
@@ -34,17 +48,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // What a tile's step line says: the phase, and the step and cause it
-    // names (recipe step names and causes are the log's words, kept as
-    // they are).
-    struct StepLine {
-        enum class Says { Identifying, Step, Passed, FailedAtStep, Failed, Skipped };
-        Says says = Says::Identifying;
-        QString step;
-        QString cause;
-    };
-    static QString stepText(const StepLine &line);
-
     struct Tile {
         QWidget *frame = nullptr;
         QLabel *port = nullptr;
