@@ -71,7 +71,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     // Named at once: otherwise the first sign is a block that deciphers
     // to garbage, or an encryption that says the key is missing.
     for (const QString &problem : keys.problems)
-        tx_->addLine(QStringLiteral("Arquivo de chaves: %1").arg(problem));
+        tx_->addLine(tr("Arquivo de chaves: %1").arg(problem));
     session_ = std::make_unique<RadioSession>(*tx_, *rx_, keys);
     session_->pending().setTimeoutMs(SettingsFile::loadReplyTimeoutMs(PendingReply::kDefaultTimeoutMs));
     discovery_ = std::make_unique<GatewayDiscovery>(SettingsFile::loadDiscovery());
@@ -209,7 +209,7 @@ void MainWindow::greetAndShowFirstPage()
     // Each page has set up its own lists, defaults and hidden controls as it
     // was built; what is left is the window's own: the greeting, the first
     // page, and the service pages that no control reveals.
-    tx_->addLine(QStringLiteral("Configurador Modbus"));
+    tx_->addLine(tr("Configurador Modbus"));
     tx_->addLine(QString());
     pg_->setCurrentIndex(0);
     for (QWidget *page : std::initializer_list<QWidget *>{cal_, fw_, dtmf_, paradox_})
@@ -220,7 +220,7 @@ void MainWindow::startSessionLog()
 {
     const SessionLogSettings settings = SettingsFile::loadSessionLog();
     if (settings.unreadableEnabled)
-        tx_->addLine(QStringLiteral("[Log] Enabled=%1 não é on nem off: log ligado")
+        tx_->addLine(tr("[Log] Enabled=%1 não é on nem off: log ligado")
                              .arg(*settings.unreadableEnabled));
     if (!settings.enabled)
         return;
@@ -228,7 +228,7 @@ void MainWindow::startSessionLog()
     if (auto log = SessionLog::start(SessionLogPaths::folder(), settings.maxTotalMB * SessionLog::kBytesPerMB, &error))
         session_->setSessionLog(std::move(log));
     else
-        tx_->addLine(QStringLiteral("Log da sessão desligado: %1").arg(error));
+        tx_->addLine(tr("Log da sessão desligado: %1").arg(error));
 }
 
 bool MainWindow::handleTerminalKey(QKeyEvent *event)
@@ -251,7 +251,7 @@ bool MainWindow::sendTypedText(const QString &typed)
     QString missing;
     const std::optional<QByteArray> bytes = TryStringToWindows1252(typed, &missing);
     if (!bytes) {
-        tx_->addLine(QStringLiteral("Caractere '%1' não existe em Windows-1252: nada enviado").arg(missing));
+        tx_->addLine(tr("Caractere '%1' não existe em Windows-1252: nada enviado").arg(missing));
         if (tx_->document()->lastBlock().length() > 1)
             tx_->addLine(QString());
         return true;

@@ -40,17 +40,17 @@ QMenu *PaneContextMenu::create(TerminalPane &pane)
     auto *menu = new QMenu(&pane);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool hasText = !pane.document()->isEmpty();
-    QObject::connect(addAction(*menu, "PaneCopy", QStringLiteral("Copiar"), pane.textCursor().hasSelection()),
+    QObject::connect(addAction(*menu, "PaneCopy", tr("Copiar"), pane.textCursor().hasSelection()),
                      &QAction::triggered, &pane, &QPlainTextEdit::copy);
-    QObject::connect(addAction(*menu, "PaneSelectAll", QStringLiteral("Selecionar tudo"), hasText),
+    QObject::connect(addAction(*menu, "PaneSelectAll", tr("Selecionar tudo"), hasText),
                      &QAction::triggered, &pane, &QPlainTextEdit::selectAll);
     menu->addSeparator();
-    QObject::connect(addAction(*menu, "PaneClear", QStringLiteral("Limpar"), hasText), &QAction::triggered, &pane,
+    QObject::connect(addAction(*menu, "PaneClear", tr("Limpar"), hasText), &QAction::triggered, &pane,
                      [&pane] { pane.clearText(); });
     menu->addSeparator();
-    QObject::connect(addAction(*menu, "PaneSave", QStringLiteral("Salvar em arquivo…"), hasText),
+    QObject::connect(addAction(*menu, "PaneSave", tr("Salvar em arquivo…"), hasText),
                      &QAction::triggered, &pane, [&pane] { saveText(pane); });
-    QObject::connect(addAction(*menu, "PaneOpenLogFolder", QStringLiteral("Abrir pasta dos logs"), true),
+    QObject::connect(addAction(*menu, "PaneOpenLogFolder", tr("Abrir pasta dos logs"), true),
                      &QAction::triggered, &pane, [] { openLogFolder(); });
     return menu;
 }
@@ -67,15 +67,15 @@ void PaneContextMenu::saveText(TerminalPane &pane)
                                                          QStringLiteral("yyyyMMdd-HHmmss"))));
     const QString path = saveFileChooser()
         ? saveFileChooser()(&pane, suggested)
-        : QFileDialog::getSaveFileName(&pane, QStringLiteral("Salvar texto"), suggested,
-                                       QStringLiteral("Texto (*.txt);;Todos os arquivos (*)"));
+        : QFileDialog::getSaveFileName(&pane, tr("Salvar texto"), suggested,
+                                       tr("Texto (*.txt);;Todos os arquivos (*)"));
     if (path.isEmpty())
         return;
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return;
-    ErrorBox::show(QStringLiteral("Não foi possível salvar \"%1\": %2")
+    ErrorBox::show(tr("Não foi possível salvar \"%1\": %2")
                        .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
@@ -83,13 +83,13 @@ void PaneContextMenu::openLogFolder()
 {
     const QString folder = SessionLogPaths::folder();
     if (!QDir().mkpath(folder)) {
-        ErrorBox::show(QStringLiteral("Não foi possível criar a pasta \"%1\"").arg(QDir::toNativeSeparators(folder)));
+        ErrorBox::show(tr("Não foi possível criar a pasta \"%1\"").arg(QDir::toNativeSeparators(folder)));
         return;
     }
     const QUrl url = QUrl::fromLocalFile(folder);
     const bool opened = folderOpener() ? folderOpener()(url) : QDesktopServices::openUrl(url);
     if (!opened)
-        ErrorBox::show(QStringLiteral("Não foi possível abrir a pasta \"%1\"").arg(QDir::toNativeSeparators(folder)));
+        ErrorBox::show(tr("Não foi possível abrir a pasta \"%1\"").arg(QDir::toNativeSeparators(folder)));
 }
 
 void PaneContextMenu::setSaveFileChooser(std::function<QString(QWidget *, const QString &)> chooser)

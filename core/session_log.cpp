@@ -60,7 +60,7 @@ std::unique_ptr<SessionLog> SessionLog::start(const QString &folder, qint64 maxT
         return nullptr;
     };
     if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)));
+        return fail(tr("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)));
 
     std::unique_ptr<SessionLog> log(new SessionLog(folder, maxTotalBytes));
     log->stem_ = QDir(folder).filePath(startedAt.toString(QStringLiteral("yyyyMMdd-HHmmss")));
@@ -74,7 +74,7 @@ bool SessionLog::openNextFile()
 {
     for (;; ++nextSuffix_) {
         if (nextSuffix_ > kMaxNameAttempts)
-            return fail(QStringLiteral("nenhum nome livre para %1.csv").arg(QDir::toNativeSeparators(stem_)));
+            return fail(tr("nenhum nome livre para %1.csv").arg(QDir::toNativeSeparators(stem_)));
         const QString name = nextSuffix_ == 1 ? stem_ + QStringLiteral(".csv")
                                               : stem_ + QStringLiteral("-%1.csv").arg(nextSuffix_);
         // The lock first: a log is never there unlocked for another run's
@@ -83,7 +83,7 @@ bool SessionLog::openNextFile()
         if (!lock->tryLock(0)) {
             if (lock->error() == QLockFile::LockFailedError)
                 continue; // another run holds this name
-            return fail(QStringLiteral("%1: não foi possível travar o log")
+            return fail(tr("%1: não foi possível travar o log")
                             .arg(QDir::toNativeSeparators(lock->fileName())));
         }
         file_.setFileName(name);

@@ -5,6 +5,7 @@
 #include "protocol/byte_text.h"
 #include "protocol/windows1252.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QTime>
 
@@ -43,7 +44,7 @@ int AlarmRecordPrinter::splitAlarmRecord(const uint8_t *bytes, int remaining)
         return std::min(n + 1, remaining);
     }
     if (bytes[0] == kPeriodicTest && state_.options().isOn(DisplayOptions::ShowCommand39)) {
-        pane_.print(QLatin1StringView("\n39-Teste periodico"));
+        pane_.print(QLatin1Char('\n') + QCoreApplication::translate("AlarmRecordPrinter", "39-Teste periodico"));
         return 1;
     }
     pane_.print(QLatin1Char('|') + ByteText(bytes[0], NumberBase::Hexadecimal));
@@ -80,6 +81,8 @@ void AlarmRecordPrinter::printReceiverRecords(const uint8_t *block, int count, c
         }
         QString line = QStringLiteral("\n") + time + QLatin1StringView(" - ")
             + Windows1252ToString(record, length);
+        // The record's field tags (CONTA, EV, P, Z, ...) are the receiver
+        // format's names, kept in every language.
         if (kind == '1') {
             line += QLatin1StringView(" - Keep Alive");
         } else {

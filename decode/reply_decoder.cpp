@@ -169,8 +169,11 @@ void ReplyDecoder::printRaw(uint8_t *work, int count, NumberBase base)
             for (int i = 5; i < count; ++i)
                 work[i] = ReplyLayout::unmaskTableByte(i, work[i], *keys_.tableReplyMask);
         } else {
-            pane_.print(QLatin1StringView(
-                "\nTableReplyMask ausente no arquivo de chaves: tabela mostrada como recebida (mascarada)\n"));
+            // The tool's own sentence, in the interface's language; the
+            // column titles around it are the radio's and stay as they are.
+            pane_.print(QLatin1Char('\n')
+                        + tr("TableReplyMask ausente no arquivo de chaves: tabela mostrada como recebida (mascarada)")
+                        + QLatin1Char('\n'));
         }
     }
     pane_.print(BytesText(work, count, base));

@@ -5,6 +5,7 @@
 #include "protocol/ciphers.h"
 #include "protocol/radio_command.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace {
@@ -27,7 +28,11 @@ QString Repeat(const char *text, int times)
     return QString::fromLatin1(text).repeated(times);
 }
 
-// Column titles that need nothing but the command code.
+// Column titles that need nothing but the command code. Titles and the
+// statistics' labels below are the radios' own names for their fields, the
+// same in every language of the interface (a reader matches them with the
+// firmware's counters and with logs printed before); only the sentences this
+// tool composes around them are translated.
 QString ColumnTitles(uint8_t code, const uint8_t *block)
 {
     switch (RadioCommand(code)) {
@@ -218,11 +223,11 @@ void ReplyLayout::printTurnaroundListing(uint8_t *block)
 {
     pane_.clearAll();
     printIdField("CS             :", block);
-    pane_.print(QLatin1StringView("\nTurnAroundTime entre TX e RX"));
+    pane_.print(QLatin1Char('\n') + QCoreApplication::translate("ReplyLayout", "TurnAroundTime entre TX e RX"));
     for (int i = 0; i < 15; ++i)
         printStatField(QString::asprintf("%2d = ", i).toLatin1().constData(), block + 3 + 4 * i,
                        StatFormat::Integer4);
-    pane_.print(QLatin1StringView("\nTempo entre comandos de TX"));
+    pane_.print(QLatin1Char('\n') + QCoreApplication::translate("ReplyLayout", "Tempo entre comandos de TX"));
     for (int i = 0; i < 15; ++i)
         printStatField(QString::asprintf("%2d = ", i).toLatin1().constData(), block + 63 + 4 * i,
                        StatFormat::Integer4);
@@ -232,7 +237,7 @@ void ReplyLayout::printTurnaroundListing(uint8_t *block)
 
 void ReplyLayout::printSpectrumReport(const uint8_t *block)
 {
-    QString line = QStringLiteral("\nEspectro: ");
+    QString line = QLatin1Char('\n') + QCoreApplication::translate("ReplyLayout", "Espectro:") + QLatin1Char(' ');
     for (int i = 0; i < 4; ++i) {
         line += QString::asprintf("fL%1d=%d  ", i, LittleEndian32(block + 4 + 8 * i));
         line += QString::asprintf("fH%1d=%d  ", i, LittleEndian32(block + 8 + 8 * i));
@@ -258,8 +263,9 @@ void ReplyLayout::printMemoryBlock(uint8_t *block)
     titles += QLatin1StringView("-CRC-\n");
     pane_.print(titles);
     if (!keys_.memoryReadKey) {
-        pane_.print(QLatin1StringView(
-            "MemoryReadKey ausente no arquivo de chaves: bloco mostrado como recebido (cifrado)\n"));
+        pane_.print(QCoreApplication::translate(
+                        "ReplyLayout", "MemoryReadKey ausente no arquivo de chaves: bloco mostrado como recebido (cifrado)")
+                    + QLatin1Char('\n'));
         return;
     }
     for (int offset = 3; offset < 67; offset += 8)

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pt_BR">
     <context>
+        <name>AlarmRecordPrinter</name>
+        <message>
+            <source>39-Teste periodico</source>
+            <translation>39-Periodic test</translation>
+        </message>
+    </context>
+    <context>
         <name>CalPage</name>
         <message>
             <source>PTT ON - FREQ.CENTRAL</source>
@@ -877,6 +884,26 @@
             <source>Mensagem</source>
             <translation>Message</translation>
         </message>
+        <message>
+            <source>Arquivo de chaves: %1</source>
+            <translation>Key file: %1</translation>
+        </message>
+        <message>
+            <source>Configurador Modbus</source>
+            <translation>Modbus Configurator</translation>
+        </message>
+        <message>
+            <source>[Log] Enabled=%1 não é on nem off: log ligado</source>
+            <translation>[Log] Enabled=%1 is neither on nor off: log on</translation>
+        </message>
+        <message>
+            <source>Log da sessão desligado: %1</source>
+            <translation>Session log off: %1</translation>
+        </message>
+        <message>
+            <source>Caractere '%1' não existe em Windows-1252: nada enviado</source>
+            <translation>Character '%1' is not in Windows-1252: nothing sent</translation>
+        </message>
     </context>
     <context>
         <name>MeshMap</name>
@@ -1113,6 +1140,49 @@ not heard in the last %1 survey(s)</translation>
         </message>
     </context>
     <context>
+        <name>PaneContextMenu</name>
+        <message>
+            <source>Copiar</source>
+            <translation>Copy</translation>
+        </message>
+        <message>
+            <source>Selecionar tudo</source>
+            <translation>Select all</translation>
+        </message>
+        <message>
+            <source>Limpar</source>
+            <translation>Clear</translation>
+        </message>
+        <message>
+            <source>Salvar em arquivo…</source>
+            <translation>Save to file…</translation>
+        </message>
+        <message>
+            <source>Abrir pasta dos logs</source>
+            <translation>Open log folder</translation>
+        </message>
+        <message>
+            <source>Salvar texto</source>
+            <translation>Save text</translation>
+        </message>
+        <message>
+            <source>Texto (*.txt);;Todos os arquivos (*)</source>
+            <translation>Text (*.txt);;All files (*)</translation>
+        </message>
+        <message>
+            <source>Não foi possível salvar "%1": %2</source>
+            <translation>Could not save "%1": %2</translation>
+        </message>
+        <message>
+            <source>Não foi possível criar a pasta "%1"</source>
+            <translation>Could not create the folder "%1"</translation>
+        </message>
+        <message>
+            <source>Não foi possível abrir a pasta "%1"</source>
+            <translation>Could not open the folder "%1"</translation>
+        </message>
+    </context>
+    <context>
         <name>ParadoxPage</name>
         <message>
             <source>COMANDO</source>
@@ -1168,6 +1238,121 @@ not heard in the last %1 survey(s)</translation>
         <message>
             <source>%1 aprovadas, %2 reprovadas, %3 já aprovadas</source>
             <translation>%1 passed, %2 failed, %3 already passed</translation>
+        </message>
+    </context>
+    <context>
+        <name>ProgrammingPaneText</name>
+        <message>
+            <source>Arquivo com erro: nada foi enviado</source>
+            <translation>File has errors: nothing was sent</translation>
+        </message>
+        <message>
+            <source>tam 0x18</source>
+            <translation>size 0x18</translation>
+        </message>
+        <message>
+            <source>Time Out - Repetindo</source>
+            <translation>Time Out - Retrying</translation>
+        </message>
+        <message>
+            <source>Erro de Transmissao - Time Out</source>
+            <translation>Transmission Error - Time Out</translation>
+        </message>
+        <message>
+            <source>Sem resposta do rádio %1</source>
+            <translation>No answer from radio %1</translation>
+        </message>
+        <message>
+            <source>Link perdido: %1</source>
+            <translation>Link lost: %1</translation>
+        </message>
+        <message>
+            <source>Erro na carga do firmware</source>
+            <translation>Firmware load failed</translation>
+        </message>
+        <message>
+            <source>Firmware carregado com sucesso</source>
+            <translation>Firmware loaded successfully</translation>
+        </message>
+        <message>
+            <source>Erro: Ack de Outro Endereço Recebido</source>
+            <translation>Error: Ack Received from Another Address</translation>
+        </message>
+        <message>
+            <source>Erro: Faixa de Endereço FLASH</source>
+            <translation>Error: FLASH Address Out of Range</translation>
+        </message>
+        <message>
+            <source>Erro: Gravação na Flash</source>
+            <translation>Error: Flash Write</translation>
+        </message>
+        <message>
+            <source>Erro: Endereço ROM</source>
+            <translation>Error: ROM Address</translation>
+        </message>
+        <message>
+            <source>Outro Erro</source>
+            <translation>Other Error</translation>
+        </message>
+        <message>
+            <source>rápido</source>
+            <translation>fast</translation>
+        </message>
+        <message>
+            <source>silêncio de 40 ms</source>
+            <translation>40 ms of silence</translation>
+        </message>
+    </context>
+    <context>
+        <name>ReplyDecoder</name>
+        <message>
+            <source>TableReplyMask ausente no arquivo de chaves: tabela mostrada como recebida (mascarada)</source>
+            <translation>TableReplyMask missing from the key file: table shown as received (masked)</translation>
+        </message>
+    </context>
+    <context>
+        <name>ReplyLayout</name>
+        <message>
+            <source>TurnAroundTime entre TX e RX</source>
+            <translation>TurnAroundTime between TX and RX</translation>
+        </message>
+        <message>
+            <source>Tempo entre comandos de TX</source>
+            <translation>Time between TX commands</translation>
+        </message>
+        <message>
+            <source>Espectro:</source>
+            <translation>Spectrum:</translation>
+        </message>
+        <message>
+            <source>MemoryReadKey ausente no arquivo de chaves: bloco mostrado como recebido (cifrado)</source>
+            <translation>MemoryReadKey missing from the key file: block shown as received (enciphered)</translation>
+        </message>
+    </context>
+    <context>
+        <name>SessionLog</name>
+        <message>
+            <source>não foi possível criar a pasta %1</source>
+            <translation>could not create the folder %1</translation>
+        </message>
+        <message>
+            <source>nenhum nome livre para %1.csv</source>
+            <translation>no free name for %1.csv</translation>
+        </message>
+        <message>
+            <source>%1: não foi possível travar o log</source>
+            <translation>%1: could not lock the log</translation>
+        </message>
+    </context>
+    <context>
+        <name>SharedStateUpdates</name>
+        <message>
+            <source>Aguardando Resposta</source>
+            <translation>Awaiting Reply</translation>
+        </message>
+        <message>
+            <source>Sem resposta</source>
+            <translation>No reply</translation>
         </message>
     </context>
     <context>
@@ -1382,6 +1567,13 @@ not heard in the last %1 survey(s)</translation>
         <message>
             <source>Qualidade do enlace: gráfico ao vivo e mapa da malha</source>
             <translation>Link quality: live chart and mesh map</translation>
+        </message>
+    </context>
+    <context>
+        <name>TrafficRecorder</name>
+        <message>
+            <source>Log da sessão interrompido: %1</source>
+            <translation>Session log stopped: %1</translation>
         </message>
     </context>
     <context>

@@ -10,12 +10,12 @@ void ProgrammingPaneText::fileUnreadable(const QString &path, const QString &err
 void ProgrammingPaneText::fileRefused(const HexFault &fault)
 {
     pane_.addLine(fault.message());
-    pane_.addLine(QStringLiteral("Arquivo com erro: nada foi enviado"));
+    pane_.addLine(tr("Arquivo com erro: nada foi enviado"));
 }
 
 void ProgrammingPaneText::longRecordRead()
 {
-    pane_.addLine(QStringLiteral("tam 0x18"));
+    pane_.addLine(tr("tam 0x18"));
 }
 
 void ProgrammingPaneText::recordStarting(int section, const HexRecord &record)
@@ -27,12 +27,12 @@ void ProgrammingPaneText::recordStarting(int section, const HexRecord &record)
 
 void ProgrammingPaneText::resending()
 {
-    pane_.insertText(QStringLiteral("Time Out - Repetindo"));
+    pane_.insertText(tr("Time Out - Repetindo"));
 }
 
 void ProgrammingPaneText::retriesExhausted()
 {
-    pane_.addLine(QStringLiteral("Erro de Transmissao - Time Out"));
+    pane_.addLine(tr("Erro de Transmissao - Time Out"));
 }
 
 void ProgrammingPaneText::endReached()
@@ -70,18 +70,18 @@ void ProgrammingPaneText::recordAcknowledged()
 
 void ProgrammingPaneText::noAnswer(int target)
 {
-    pane_.addLine(QStringLiteral("Sem resposta do rádio %1").arg(target));
+    pane_.addLine(tr("Sem resposta do rádio %1").arg(target));
 }
 
 void ProgrammingPaneText::linkLost(const QString &cause)
 {
-    pane_.addLine(QStringLiteral("Link perdido: %1").arg(cause));
+    pane_.addLine(tr("Link perdido: %1").arg(cause));
 }
 
 void ProgrammingPaneText::runEnded(bool failed)
 {
-    pane_.addLine(failed ? QStringLiteral("Erro na carga do firmware")
-                             : QStringLiteral("Firmware carregado com sucesso"));
+    pane_.addLine(failed ? tr("Erro na carga do firmware")
+                             : tr("Firmware carregado com sucesso"));
 }
 
 QString ProgrammingPaneText::verdictText(AckVerdict verdict)
@@ -92,27 +92,27 @@ QString ProgrammingPaneText::verdictText(AckVerdict verdict)
     // A wait that ran out has always been shown as another address's answer.
     case AckVerdict::OtherAddress:
     case AckVerdict::TimedOut:
-        return QStringLiteral("Erro: Ack de Outro Endereço Recebido");
+        return tr("Erro: Ack de Outro Endereço Recebido");
     case AckVerdict::AddressRange:
-        return QStringLiteral("Erro: Faixa de Endereço FLASH");
+        return tr("Erro: Faixa de Endereço FLASH");
     case AckVerdict::FlashWrite:
-        return QStringLiteral("Erro: Gravação na Flash");
+        return tr("Erro: Gravação na Flash");
     case AckVerdict::RomAddress:
-        return QStringLiteral("Erro: Endereço ROM");
+        return tr("Erro: Endereço ROM");
     case AckVerdict::Waiting:
     case AckVerdict::OtherRefusal:
         break;
     }
-    return QStringLiteral("Outro Erro");
+    return tr("Outro Erro");
 }
 
 QString ProgrammingPaneText::ackModeText(AckMode mode)
 {
     switch (mode) {
     case AckMode::Fast:
-        return QStringLiteral("rápido");
+        return tr("rápido");
     case AckMode::Silence:
-        return QStringLiteral("silêncio de 40 ms");
+        return tr("silêncio de 40 ms");
     case AckMode::Unnamed:
         break;
     }

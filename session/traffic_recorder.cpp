@@ -67,7 +67,7 @@ void TrafficRecorder::writeHeld()
             decoding_.clear();
             waiting_.clear();
             log_.reset();
-            terminal_.addLine(QStringLiteral("Log da sessão interrompido: %1").arg(why));
+            terminal_.addLine(tr("Log da sessão interrompido: %1").arg(why));
             return;
         }
         waiting_.pop_front();

@@ -4,6 +4,7 @@
 #include "core/text_sink.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -23,6 +24,7 @@
 //
 // With no log every call only passes text on.
 class TrafficRecorder : public TextSink {
+    Q_DECLARE_TR_FUNCTIONS(TrafficRecorder)
 public:
     explicit TrafficRecorder(TextSink &terminal);
     ~TrafficRecorder() override;
