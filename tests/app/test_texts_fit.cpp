@@ -31,6 +31,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -54,6 +55,8 @@ struct Part {
     const char *objectName;
 };
 const Part kParts[] = {
+    // The window's own controls: the page control's tabs, the panes.
+    {"window", "Dual"},
     {"CONN", "Serial"},
     {"CONN gateways", "GatewayPanel"},
     {"CONFIG", "Rede"},
@@ -75,7 +78,10 @@ const Part kParts[] = {
 // Pages of `PG` that are saved as pictures when VX204_SCREENSHOT_DIR is set.
 const QSet<QString> kPictured{QStringLiteral("CONN"), QStringLiteral("TEST"), QStringLiteral("CONFIG")};
 
-bool isPart(const QWidget *w) { return qobject_cast<const Page *>(w) || qobject_cast<const QDialog *>(w); }
+bool isPart(const QWidget *w)
+{
+    return qobject_cast<const Page *>(w) || qobject_cast<const QDialog *>(w) || qobject_cast<const QMainWindow *>(w);
+}
 
 // The part a control belongs to: its nearest enclosing page or dialog.
 QWidget *partOf(QWidget *control)
@@ -99,6 +105,8 @@ QList<QWidget *> controlsOf(QWidget *part)
 
 QWidget *findPart(QWidget &window, const QString &objectName)
 {
+    if (window.objectName() == objectName)
+        return &window;
     for (QWidget *w : window.findChildren<QWidget *>(objectName))
         if (isPart(w))
             return w;
@@ -516,7 +524,7 @@ private slots:
     {
         MainWindow &w = fixture.openWindow();
         openEverything(w);
-        QStringList found, listed;
+        QStringList found{w.objectName()}, listed;
         for (QWidget *c : w.findChildren<QWidget *>())
             if (isPart(c))
                 found << c->objectName();
