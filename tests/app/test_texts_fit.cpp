@@ -142,12 +142,14 @@ void openEverything(MainWindow &window)
     Click(window, QStringLiteral("bEnlace"));
     Click(window, QStringLiteral("bEstacao"));
     // The comparison dialog shows what a radio answered beside a file; a
-    // made-up comparison gives it the rows of every outcome.
-    QList<ConfigDocument::Comparison> rows;
+    // made-up comparison gives it a row of every kind: equal, different,
+    // missing from the reply, carried by no reply.
+    using Comparison = ConfigDocument::Comparison;
     const QList<ConfigDocument::Field> &fields = ConfigDocument::fields();
-    for (int i = 0; i < fields.size() && i < 6; ++i)
-        rows.append({fields[i], QStringLiteral("1"), i % 3 == 2 ? QString() : QString::number(i % 2 + 1),
-                     ConfigDocument::Comparison::Outcome(i % 3)});
+    const QList<Comparison> rows{{fields.at(0), QStringLiteral("1"), QStringLiteral("1"), Comparison::Equal},
+                                 {fields.at(1), QStringLiteral("1"), QStringLiteral("2"), Comparison::Different},
+                                 {fields.at(2), QStringLiteral("1"), QString(), Comparison::Different},
+                                 {fields.at(3), QStringLiteral("1"), QString(), Comparison::NotReported}};
     // The names in its title are the file's and the radio's, in no language.
     auto *diff = new ConfigDiffDialog(rows, QStringLiteral("radio.json"), QStringLiteral("VX-1"),
                                       Control(window, "Rede"));
