@@ -4,6 +4,7 @@
 #include "app/terminal_pane.h"
 #include "core/session_log_paths.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
@@ -26,32 +27,37 @@ std::function<bool(const QUrl &)> &folderOpener()
     return opener;
 }
 
-QAction *addAction(QMenu &menu, const char *objectName, const QString &text, bool enabled)
+// `caption` is marked with QT_TRANSLATE_NOOP at the call.
+QAction *addAction(QMenu &menu, const char *objectName, const char *caption, bool enabled)
 {
-    QAction *action = menu.addAction(text);
+    QAction *action = menu.addAction(QCoreApplication::translate("PaneContextMenu", caption));
     action->setObjectName(QLatin1String(objectName));
     action->setEnabled(enabled);
     return action;
 }
 } // namespace
 
+// Built for each click, the menu is worded in the language of the moment.
 QMenu *PaneContextMenu::create(TerminalPane &pane)
 {
     auto *menu = new QMenu(&pane);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool hasText = !pane.document()->isEmpty();
-    QObject::connect(addAction(*menu, "PaneCopy", tr("Copiar"), pane.textCursor().hasSelection()),
-                     &QAction::triggered, &pane, &QPlainTextEdit::copy);
-    QObject::connect(addAction(*menu, "PaneSelectAll", tr("Selecionar tudo"), hasText),
-                     &QAction::triggered, &pane, &QPlainTextEdit::selectAll);
+    QAction *copy = addAction(*menu, "PaneCopy", QT_TRANSLATE_NOOP("PaneContextMenu", "Copiar"),
+                              pane.textCursor().hasSelection());
+    QObject::connect(copy, &QAction::triggered, &pane, &QPlainTextEdit::copy);
+    QAction *selectAll =
+        addAction(*menu, "PaneSelectAll", QT_TRANSLATE_NOOP("PaneContextMenu", "Selecionar tudo"), hasText);
+    QObject::connect(selectAll, &QAction::triggered, &pane, &QPlainTextEdit::selectAll);
     menu->addSeparator();
-    QObject::connect(addAction(*menu, "PaneClear", tr("Limpar"), hasText), &QAction::triggered, &pane,
-                     [&pane] { pane.clearText(); });
+    QAction *clear = addAction(*menu, "PaneClear", QT_TRANSLATE_NOOP("PaneContextMenu", "Limpar"), hasText);
+    QObject::connect(clear, &QAction::triggered, &pane, [&pane] { pane.clearText(); });
     menu->addSeparator();
-    QObject::connect(addAction(*menu, "PaneSave", tr("Salvar em arquivo…"), hasText),
-                     &QAction::triggered, &pane, [&pane] { saveText(pane); });
-    QObject::connect(addAction(*menu, "PaneOpenLogFolder", tr("Abrir pasta dos logs"), true),
-                     &QAction::triggered, &pane, [] { openLogFolder(); });
+    QAction *save = addAction(*menu, "PaneSave", QT_TRANSLATE_NOOP("PaneContextMenu", "Salvar em arquivo…"), hasText);
+    QObject::connect(save, &QAction::triggered, &pane, [&pane] { saveText(pane); });
+    QAction *logs =
+        addAction(*menu, "PaneOpenLogFolder", QT_TRANSLATE_NOOP("PaneContextMenu", "Abrir pasta dos logs"), true);
+    QObject::connect(logs, &QAction::triggered, &pane, [] { openLogFolder(); });
     return menu;
 }
 
@@ -67,15 +73,16 @@ void PaneContextMenu::saveText(TerminalPane &pane)
                                                          QStringLiteral("yyyyMMdd-HHmmss"))));
     const QString path = saveFileChooser()
         ? saveFileChooser()(&pane, suggested)
-        : QFileDialog::getSaveFileName(&pane, tr("Salvar texto"), suggested,
-                                       tr("Texto (*.txt);;Todos os arquivos (*)"));
+        : QFileDialog::getSaveFileName(
+              &pane, QCoreApplication::translate("PaneContextMenu", "Salvar texto"), suggested,
+              QCoreApplication::translate("PaneContextMenu", "Texto (*.txt);;Todos os arquivos (*)"));
     if (path.isEmpty())
         return;
     const QByteArray bytes = text.toUtf8();
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return;
-    ErrorBox::show(tr("Não foi possível salvar \"%1\": %2")
+    ErrorBox::show(QCoreApplication::translate("PaneContextMenu", "Não foi possível salvar \"%1\": %2")
                        .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
@@ -83,13 +90,15 @@ void PaneContextMenu::openLogFolder()
 {
     const QString folder = SessionLogPaths::folder();
     if (!QDir().mkpath(folder)) {
-        ErrorBox::show(tr("Não foi possível criar a pasta \"%1\"").arg(QDir::toNativeSeparators(folder)));
+        ErrorBox::show(QCoreApplication::translate("PaneContextMenu", "Não foi possível criar a pasta \"%1\"")
+                           .arg(QDir::toNativeSeparators(folder)));
         return;
     }
     const QUrl url = QUrl::fromLocalFile(folder);
     const bool opened = folderOpener() ? folderOpener()(url) : QDesktopServices::openUrl(url);
     if (!opened)
-        ErrorBox::show(tr("Não foi possível abrir a pasta \"%1\"").arg(QDir::toNativeSeparators(folder)));
+        ErrorBox::show(QCoreApplication::translate("PaneContextMenu", "Não foi possível abrir a pasta \"%1\"")
+                           .arg(QDir::toNativeSeparators(folder)));
 }
 
 void PaneContextMenu::setSaveFileChooser(std::function<QString(QWidget *, const QString &)> chooser)

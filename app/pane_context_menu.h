@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 #include <functional>
 
@@ -12,10 +11,8 @@ class TerminalPane;
 // The menu of a right click on a pane: copy, select all, clear, save the
 // pane's text to a file, open the folder of session logs. It is built for
 // each click and carries no shortcuts: every key typed in a pane belongs to
-// the radio and to the service key sequences. Built for each click, it is
-// worded in the language of the moment.
+// the radio and to the service key sequences.
 class PaneContextMenu {
-    Q_DECLARE_TR_FUNCTIONS(PaneContextMenu)
 public:
     // A menu for `pane` that deletes itself once closed.
     static QMenu *create(TerminalPane &pane);

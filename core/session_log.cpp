@@ -2,6 +2,7 @@
 
 #include "core/whole_write.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -51,6 +52,10 @@ std::unique_ptr<QLockFile> LogLock(const QString &logPath)
 
 } // namespace
 
+// The file's column names and direction words are English in every language
+// of the interface (programs read them); the text column holds the pane's
+// text as it was written. The errors reported here end up in the pane and are
+// worded in the interface's language.
 std::unique_ptr<SessionLog> SessionLog::start(const QString &folder, qint64 maxTotalBytes, QString *error,
                                               const QDateTime &startedAt)
 {
@@ -60,7 +65,8 @@ std::unique_ptr<SessionLog> SessionLog::start(const QString &folder, qint64 maxT
         return nullptr;
     };
     if (!QDir().mkpath(folder))
-        return fail(tr("não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)));
+        return fail(QCoreApplication::translate("SessionLog", "não foi possível criar a pasta %1")
+                        .arg(QDir::toNativeSeparators(folder)));
 
     std::unique_ptr<SessionLog> log(new SessionLog(folder, maxTotalBytes));
     log->stem_ = QDir(folder).filePath(startedAt.toString(QStringLiteral("yyyyMMdd-HHmmss")));
@@ -74,7 +80,8 @@ bool SessionLog::openNextFile()
 {
     for (;; ++nextSuffix_) {
         if (nextSuffix_ > kMaxNameAttempts)
-            return fail(tr("nenhum nome livre para %1.csv").arg(QDir::toNativeSeparators(stem_)));
+            return fail(QCoreApplication::translate("SessionLog", "nenhum nome livre para %1.csv")
+                            .arg(QDir::toNativeSeparators(stem_)));
         const QString name = nextSuffix_ == 1 ? stem_ + QStringLiteral(".csv")
                                               : stem_ + QStringLiteral("-%1.csv").arg(nextSuffix_);
         // The lock first: a log is never there unlocked for another run's
@@ -83,7 +90,7 @@ bool SessionLog::openNextFile()
         if (!lock->tryLock(0)) {
             if (lock->error() == QLockFile::LockFailedError)
                 continue; // another run holds this name
-            return fail(tr("%1: não foi possível travar o log")
+            return fail(QCoreApplication::translate("SessionLog", "%1: não foi possível travar o log")
                             .arg(QDir::toNativeSeparators(lock->fileName())));
         }
         file_.setFileName(name);

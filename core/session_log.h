@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QLockFile>
@@ -35,13 +34,7 @@
 // next free name (with its own header), and its older part becomes one more
 // log the cap may remove. Half, so the newest half of the cap's worth of
 // traffic survives every roll-over.
-//
-// The file's column names and direction words are English in every language
-// of the interface (programs read them); the text column holds the pane's
-// text as it was written, and the errors it reports (shown in the pane) are
-// worded in the interface's language.
 class SessionLog {
-    Q_DECLARE_TR_FUNCTIONS(SessionLog)
 public:
     enum class Direction { Sent, Received };
     struct Record {

@@ -2,6 +2,12 @@
 
 #include "core/text_sink.h"
 
+#include <QCoreApplication>
+
+// A line is worded in the interface's language as it is written: the pane is
+// a log and keeps it as written. The English ones (section, rates) have
+// always been English.
+
 void ProgrammingPaneText::fileUnreadable(const QString &path, const QString &error)
 {
     pane_.addLine(error.isEmpty() ? QStringLiteral("[%1] file not found").arg(path) : error);
@@ -10,12 +16,12 @@ void ProgrammingPaneText::fileUnreadable(const QString &path, const QString &err
 void ProgrammingPaneText::fileRefused(const HexFault &fault)
 {
     pane_.addLine(fault.message());
-    pane_.addLine(tr("Arquivo com erro: nada foi enviado"));
+    pane_.addLine(QCoreApplication::translate("ProgrammingPaneText", "Arquivo com erro: nada foi enviado"));
 }
 
 void ProgrammingPaneText::longRecordRead()
 {
-    pane_.addLine(tr("tam 0x18"));
+    pane_.addLine(QCoreApplication::translate("ProgrammingPaneText", "tam 0x18"));
 }
 
 void ProgrammingPaneText::recordStarting(int section, const HexRecord &record)
@@ -27,12 +33,12 @@ void ProgrammingPaneText::recordStarting(int section, const HexRecord &record)
 
 void ProgrammingPaneText::resending()
 {
-    pane_.insertText(tr("Time Out - Repetindo"));
+    pane_.insertText(QCoreApplication::translate("ProgrammingPaneText", "Time Out - Repetindo"));
 }
 
 void ProgrammingPaneText::retriesExhausted()
 {
-    pane_.addLine(tr("Erro de Transmissao - Time Out"));
+    pane_.addLine(QCoreApplication::translate("ProgrammingPaneText", "Erro de Transmissao - Time Out"));
 }
 
 void ProgrammingPaneText::endReached()
@@ -70,18 +76,18 @@ void ProgrammingPaneText::recordAcknowledged()
 
 void ProgrammingPaneText::noAnswer(int target)
 {
-    pane_.addLine(tr("Sem resposta do rádio %1").arg(target));
+    pane_.addLine(QCoreApplication::translate("ProgrammingPaneText", "Sem resposta do rádio %1").arg(target));
 }
 
 void ProgrammingPaneText::linkLost(const QString &cause)
 {
-    pane_.addLine(tr("Link perdido: %1").arg(cause));
+    pane_.addLine(QCoreApplication::translate("ProgrammingPaneText", "Link perdido: %1").arg(cause));
 }
 
 void ProgrammingPaneText::runEnded(bool failed)
 {
-    pane_.addLine(failed ? tr("Erro na carga do firmware")
-                             : tr("Firmware carregado com sucesso"));
+    pane_.addLine(failed ? QCoreApplication::translate("ProgrammingPaneText", "Erro na carga do firmware")
+                         : QCoreApplication::translate("ProgrammingPaneText", "Firmware carregado com sucesso"));
 }
 
 QString ProgrammingPaneText::verdictText(AckVerdict verdict)
@@ -92,27 +98,27 @@ QString ProgrammingPaneText::verdictText(AckVerdict verdict)
     // A wait that ran out has always been shown as another address's answer.
     case AckVerdict::OtherAddress:
     case AckVerdict::TimedOut:
-        return tr("Erro: Ack de Outro Endereço Recebido");
+        return QCoreApplication::translate("ProgrammingPaneText", "Erro: Ack de Outro Endereço Recebido");
     case AckVerdict::AddressRange:
-        return tr("Erro: Faixa de Endereço FLASH");
+        return QCoreApplication::translate("ProgrammingPaneText", "Erro: Faixa de Endereço FLASH");
     case AckVerdict::FlashWrite:
-        return tr("Erro: Gravação na Flash");
+        return QCoreApplication::translate("ProgrammingPaneText", "Erro: Gravação na Flash");
     case AckVerdict::RomAddress:
-        return tr("Erro: Endereço ROM");
+        return QCoreApplication::translate("ProgrammingPaneText", "Erro: Endereço ROM");
     case AckVerdict::Waiting:
     case AckVerdict::OtherRefusal:
         break;
     }
-    return tr("Outro Erro");
+    return QCoreApplication::translate("ProgrammingPaneText", "Outro Erro");
 }
 
 QString ProgrammingPaneText::ackModeText(AckMode mode)
 {
     switch (mode) {
     case AckMode::Fast:
-        return tr("rápido");
+        return QCoreApplication::translate("ProgrammingPaneText", "rápido");
     case AckMode::Silence:
-        return tr("silêncio de 40 ms");
+        return QCoreApplication::translate("ProgrammingPaneText", "silêncio de 40 ms");
     case AckMode::Unnamed:
         break;
     }

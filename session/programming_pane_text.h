@@ -2,7 +2,6 @@
 
 #include "firmware/programming_report.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 class TextSink;
@@ -10,10 +9,8 @@ class TextSink;
 // The words of a programming run in the terminal pane: every moment the
 // run reports as a value becomes the pane's line or insert here, and only
 // here, so the pane keeps its text word for word while the run and the
-// command-line tool deal in values. A line is worded in the interface's
-// language as it is written (the pane is a log: it stays as written).
+// command-line tool deal in values.
 class ProgrammingPaneText : public ProgrammingReport {
-    Q_DECLARE_TR_FUNCTIONS(ProgrammingPaneText)
 public:
     explicit ProgrammingPaneText(TextSink &pane) : pane_(pane) {}
 

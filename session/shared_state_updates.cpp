@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+// The status text is a state, not a log line: a change of language
+// (QEvent::LanguageChange reaching the application) words the wait standing
+// again.
 namespace {
 // Words the pending reply's state into the status text, now and again
 // whenever the interface's language changes. It belongs to the shared state

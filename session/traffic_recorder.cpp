@@ -1,5 +1,7 @@
 #include "session/traffic_recorder.h"
 
+#include <QCoreApplication>
+
 TrafficRecorder::TrafficRecorder(TextSink &terminal) : terminal_(terminal)
 {
 }
@@ -67,7 +69,8 @@ void TrafficRecorder::writeHeld()
             decoding_.clear();
             waiting_.clear();
             log_.reset();
-            terminal_.addLine(tr("Log da sessão interrompido: %1").arg(why));
+            terminal_.addLine(
+                QCoreApplication::translate("TrafficRecorder", "Log da sessão interrompido: %1").arg(why));
             return;
         }
         waiting_.pop_front();

@@ -4,7 +4,6 @@
 #include "core/text_sink.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <deque>
@@ -24,7 +23,6 @@
 //
 // With no log every call only passes text on.
 class TrafficRecorder : public TextSink {
-    Q_DECLARE_TR_FUNCTIONS(TrafficRecorder)
 public:
     explicit TrafficRecorder(TextSink &terminal);
     ~TrafficRecorder() override;
