@@ -215,6 +215,7 @@ private slots:
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<QByteArray>("part"); // the controls checked: the page's or a panel's on it
         QTest::newRow("CONN's gateway list") << QByteArray("Serial") << QByteArray("GatewayPanel");
+        QTest::newRow("DTMF") << QByteArray("DTMF") << QByteArray("DTMF");
         QTest::newRow("LORA") << QByteArray("FSK_ck") << QByteArray("FSK_ck");
         QTest::newRow("PARADOX") << QByteArray("TabSheet3") << QByteArray("TabSheet3");
         QTest::newRow("GPIO") << QByteArray("TabSheet4") << QByteArray("TabSheet4");
@@ -223,7 +224,8 @@ private slots:
     }
     // In English, on the page control's fixed width, no button, check box
     // or label of the page is narrower than its text with the style's
-    // margins (its size hint).
+    // margins (its size hint). DTMF and PARADOX have their tabs hidden, but
+    // the pages are there to be shown.
     void englishFits()
     {
         QFETCH(QByteArray, page);
