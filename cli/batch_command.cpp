@@ -1,4 +1,5 @@
 #include "cli/batch_devices.h"
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/config_document_file.h"
@@ -96,7 +97,7 @@ int printBatchReport(const QString &command, const LinkOptions &link, bool inter
     report[QStringLiteral("exit_status")] = status;
     if (failed > 0) {
         report[QStringLiteral("error")] = QStringLiteral("devices_failed");
-        report[QStringLiteral("message")] = QStringLiteral("%1 of %2 devices failed").arg(failed).arg(devices.size());
+        report[QStringLiteral("message")] = Cli::tr("%1 of %2 devices failed").arg(failed).arg(devices.size());
     }
     printJsonLine(report);
     return status;
@@ -130,8 +131,8 @@ QString programTable(const std::vector<std::unique_ptr<ProgramJob>> &jobs)
 {
     using Align = TextTable::Align;
     TextTable table({{Align::Left, 0}, {Align::Left, 11}, {Align::Right, 9}, {Align::Right, 7}, {Align::Right, 7}});
-    table.addRow({QStringLiteral("device"), QStringLiteral("result"), QStringLiteral("records"),
-                  QStringLiteral("retries"), QStringLiteral("time")});
+    table.addRow({Cli::tr("device"), Cli::tr("result"), Cli::tr("records"),
+                  Cli::tr("retries"), Cli::tr("time")});
     for (const auto &job : jobs) {
         const ProgramProgress p = job->progress();
         const bool ok = job->result() == JobResult::Succeeded;
@@ -155,7 +156,7 @@ int batchProgram(BatchProgramOptions &o)
     }
     ProgressDisplay display(ProgressDisplay::modeFor(o.link.json), shown);
     if (!o.link.json)
-        printOut(QStringLiteral("Programming %1 into radio %2 on %3 devices\n")
+        printOut(Cli::tr("Programming %1 into radio %2 on %3 devices\n")
                      .arg(settings.file)
                      .arg(o.link.id)
                      .arg(jobs.size()));
@@ -177,8 +178,8 @@ int batchProgram(BatchProgramOptions &o)
     }
     QString text = programTable(jobs);
     if (interrupted)
-        text += QStringLiteral("Interrupted: every link is closed; a new run starts again from the first record.\n");
-    text += QStringLiteral("%1 of %2 devices programmed\n").arg(int(jobs.size()) - failed).arg(jobs.size());
+        text += Cli::tr("Interrupted: every link is closed; a new run starts again from the first record.\n");
+    text += Cli::tr("%1 of %2 devices programmed\n").arg(int(jobs.size()) - failed).arg(jobs.size());
     printOut(text);
     return failed > 0 ? ExitFailed : ExitDone;
 }
@@ -187,9 +188,9 @@ void addBatchProgram(CLI::App &batch, CommandRun &run)
 {
     auto *command = batch.add_subcommand(
         "program",
-        "Program every listed device at once, each over its own link with its own programmer; a device that "
+        Cli::tr("Program every listed device at once, each over its own link with its own programmer; a device that "
         "fails never stops the others. Ends with a table (device, result, records, retries, time). Exit 0 all "
-        "programmed, 1 any failed or Ctrl+C stopped the batch, 2 bad usage or the file failed its checks.");
+        "programmed, 1 any failed or Ctrl+C stopped the batch, 2 bad usage or the file failed its checks.").toStdString());
     auto o = std::make_shared<BatchProgramOptions>();
     o->file.addTo(*command);
     addDeviceListOptions(*command, o->link, o->devices);
@@ -207,7 +208,7 @@ QString configTable(const std::vector<std::unique_ptr<ConfigJob>> &jobs)
 {
     using Align = TextTable::Align;
     TextTable table({{Align::Left, 0}, {Align::Left, 11}, {Align::Right, 7}});
-    table.addRow({QStringLiteral("device"), QStringLiteral("result"), QStringLiteral("time")});
+    table.addRow({Cli::tr("device"), Cli::tr("result"), Cli::tr("time")});
     for (const auto &job : jobs)
         table.addRow({job->device(), jobResultName(job->result()), seconds(job->elapsedMs()), job->message()});
     return table.text();
@@ -251,11 +252,10 @@ int batchConfig(BatchConfigOptions &o, bool write)
     }
     text += QLatin1Char('\n') + configTable(jobs);
     if (interrupted)
-        text += QStringLiteral("Interrupted: every link is closed.\n");
-    text += QStringLiteral("%1 of %2 devices %3\n")
+        text += Cli::tr("Interrupted: every link is closed.\n");
+    text += (write ? Cli::tr("%1 of %2 devices written and verified\n") : Cli::tr("%1 of %2 devices read\n"))
                 .arg(int(jobs.size()) - failed)
-                .arg(jobs.size())
-                .arg(write ? QStringLiteral("written and verified") : QStringLiteral("read"));
+                .arg(jobs.size());
     printOut(text);
     return failed > 0 ? ExitFailed : ExitDone;
 }
@@ -264,21 +264,21 @@ void addBatchConfig(CLI::App &batch, CommandRun &run, bool write)
 {
     auto *command = write
         ? batch.add_subcommand("write-config",
-                               "Write a configuration file to every listed device at once, as write-config does "
+                               Cli::tr("Write a configuration file to every listed device at once, as write-config does "
                                "(read, change only the fields the file gives, write, read back). Exit 0 when every "
                                "device holds every field of the file, 1 when any does not or Ctrl+C stopped the "
-                               "batch, 2 bad usage or a bad file (nothing sent).")
+                               "batch, 2 bad usage or a bad file (nothing sent).").toStdString())
         : batch.add_subcommand("read-config",
-                               "Read every listed device's configuration at once (LOCAL READ, or REMOTE READ with "
+                               Cli::tr("Read every listed device's configuration at once (LOCAL READ, or REMOTE READ with "
                                "--remote); with --json one report whose devices each carry a configuration file "
-                               "(format 1). Exit 0 when every device answered, 1 otherwise.");
+                               "(format 1). Exit 0 when every device answered, 1 otherwise.").toStdString());
     auto o = std::make_shared<BatchConfigOptions>();
     if (write)
-        command->add_option("FILE", o->file, "Configuration file (JSON, format 1)")
+        command->add_option("FILE", o->file, Cli::tr("Configuration file (JSON, format 1)").toStdString())
             ->required()
             ->check(boundedFileCheck(FileKind::Configuration));
     addDeviceListOptions(*command, o->link, o->devices);
-    command->add_flag("--remote", o->remote, "Read with REMOTE READ (212) instead of LOCAL READ (226)");
+    command->add_flag("--remote", o->remote, Cli::tr("Read with REMOTE READ (212) instead of LOCAL READ (226)").toStdString());
     command->callback([&run, o, write] { run = [o, write] { return batchConfig(*o, write); }; });
 }
 
@@ -286,7 +286,7 @@ void addBatchConfig(CLI::App &batch, CommandRun &run, bool write)
 
 void addBatchCommand(CLI::App &app, CommandRun &run)
 {
-    auto *batch = app.add_subcommand("batch", "Run one operation on many devices at once, from one process");
+    auto *batch = app.add_subcommand("batch", Cli::tr("Run one operation on many devices at once, from one process").toStdString());
     batch->require_subcommand(1);
     addBatchProgram(*batch, run);
     addBatchConfig(*batch, run, false);

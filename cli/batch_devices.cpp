@@ -1,5 +1,6 @@
 #include "cli/batch_devices.h"
 
+#include "cli/cli_language.h"
 #include "cli/link_options.h"
 #include "cli/option_checks.h"
 #include "core/bounded_file.h"
@@ -11,11 +12,11 @@
 
 void BatchDevices::addTo(CLI::App &app)
 {
-    CLI::App *list = OptionChoice::addTo(app, "Devices",
-                                         QStringLiteral("give exactly one of --ports A,B,... or --ports-file FILE"));
-    list->add_option("--ports", ports, "Serial devices, comma-separated (e.g. /dev/ttyUSB0,/dev/ttyUSB1)")
+    CLI::App *list = OptionChoice::addTo(app, Cli::tr("Devices").toStdString(),
+                                         Cli::tr("give exactly one of --ports A,B,... or --ports-file FILE"));
+    list->add_option("--ports", ports, Cli::tr("Serial devices, comma-separated (e.g. /dev/ttyUSB0,/dev/ttyUSB1)").toStdString())
         ->delimiter(',');
-    list->add_option("--ports-file", portsFile, "File naming one serial device a line ('#' starts a comment)")
+    list->add_option("--ports-file", portsFile, Cli::tr("File naming one serial device a line ('#' starts a comment)").toStdString())
         ->check(boundedFileCheck(FileKind::DeviceList, QStringLiteral("--ports-file ")));
 }
 
@@ -45,7 +46,7 @@ QStringList BatchDevices::resolve() const
         }
     }
     if (devices.isEmpty())
-        throw UsageError{QStringLiteral("the device list is empty")};
+        throw UsageError{Cli::tr("the device list is empty")};
     // Two links on one device would take each other's replies: the same
     // device under two names (ttyUSB0 and /dev/ttyUSB0, a by-id link and
     // its target) is the same device.
@@ -56,8 +57,8 @@ QStringList BatchDevices::resolve() const
         const QString identity = canonical.isEmpty() ? path : canonical;
         if (const auto it = seen.constFind(identity); it != seen.constEnd())
             throw UsageError{*it == device
-                                 ? QStringLiteral("%1 is named twice in the device list").arg(device)
-                                 : QStringLiteral("%1 and %2 are the same device (%3)").arg(*it, device, identity)};
+                                 ? Cli::tr("%1 is named twice in the device list").arg(device)
+                                 : Cli::tr("%1 and %2 are the same device (%3)").arg(*it, device, identity)};
         seen.insert(identity, device);
     }
     return devices;

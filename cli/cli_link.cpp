@@ -1,6 +1,7 @@
 #include "cli/cli_link.h"
 
 #include "cli/cli_failure.h"
+#include "cli/cli_language.h"
 #include "core/app_settings.h"
 #include "core/handler_error.h"
 #include "link/serial_link.h"
@@ -16,25 +17,25 @@ void describeOpenFailure(const SerialLink::OpenFailure &f, QString *message, QSt
     using Cause = SerialLink::OpenFailure::Cause;
     switch (f.cause) {
     case Cause::NoDevice:
-        *message = QStringLiteral("%1: no such serial port").arg(f.device);
+        *message = Cli::tr("%1: no such serial port").arg(f.device);
         *code = QStringLiteral("no_such_port");
         return;
     case Cause::Busy:
         *message = f.holderPid > 0
-            ? QStringLiteral("%1: port busy: held by another program (%2, process %3)")
+            ? Cli::tr("%1: port busy: held by another program (%2, process %3)")
                   .arg(f.device, f.holderName.isEmpty() ? QStringLiteral("?") : f.holderName)
                   .arg(f.holderPid)
-            : QStringLiteral("%1: port busy: held by another program").arg(f.device);
+            : Cli::tr("%1: port busy: held by another program").arg(f.device);
         *code = QStringLiteral("port_busy");
         return;
     case Cause::PermissionDenied:
-        *message = QStringLiteral("%1: permission denied; join the 'dialout' group "
+        *message = Cli::tr("%1: permission denied; join the 'dialout' group "
                                   "(sudo usermod -aG dialout $USER) and log in again")
                        .arg(f.device);
         *code = QStringLiteral("permission_denied");
         return;
     case Cause::Other:
-        *message = QStringLiteral("%1: cannot open: %2").arg(f.device, oneLine(f.systemText));
+        *message = Cli::tr("%1: cannot open: %2").arg(f.device, oneLine(f.systemText));
         *code = QStringLiteral("link_unavailable");
         return;
     }
@@ -123,7 +124,7 @@ void CliLink::connectionFailed(const QString &cause)
         return;
     dropOpeningWatch();
     fail(cause.isEmpty()
-             ? QStringLiteral("%1: no connection within %2 ms").arg(options_.linkName()).arg(options_.timeoutMs)
+             ? Cli::tr("%1: no connection within %2 ms").arg(options_.linkName()).arg(options_.timeoutMs)
              : QStringLiteral("%1: %2").arg(options_.linkName(), oneLine(cause)),
          QStringLiteral("link_unavailable"));
 }

@@ -1,5 +1,6 @@
 #include "cli/config_job.h"
 
+#include "cli/cli_language.h"
 #include "protocol/config_requests.h"
 
 #include <QJsonArray>
@@ -8,8 +9,15 @@ namespace {
 using Comparison = ConfigDocument::Comparison;
 using Field = ConfigDocument::Field;
 
-const QString kAfterWrite = QStringLiteral(" after the write was sent; read the radio to see what it holds");
-const QString kReadBackFailed = QStringLiteral("written, but the read-back failed: ");
+// Functions, not constants: the language is chosen once main() runs.
+QString afterWrite()
+{
+    return Cli::tr(" after the write was sent; read the radio to see what it holds");
+}
+QString readBackFailed()
+{
+    return Cli::tr("written, but the read-back failed: ");
+}
 } // namespace
 
 ConfigJob::ConfigJob(const LinkOptions &link, std::optional<ConfigDocument> toWrite, bool remote, QObject *parent)
@@ -34,9 +42,9 @@ QString ConfigJob::interruptedMessage() const
     case Step::ReadBefore:
         return {};
     case Step::Write:
-        return QStringLiteral("interrupted") + kAfterWrite;
+        return Cli::tr("interrupted") + afterWrite();
     case Step::ReadAfter:
-        return kReadBackFailed + QStringLiteral("interrupted");
+        return readBackFailed() + Cli::tr("interrupted");
     }
     return {};
 }
@@ -48,7 +56,7 @@ void ConfigJob::answered(Outcome outcome)
         // the proof either way, and waiting for the acknowledgement (or its
         // time-out) keeps a late one from being taken for the read-back.
         if (outcome == Outcome::LinkLost) {
-            end(Result::LinkLost, waitFailure() + kAfterWrite);
+            end(Result::LinkLost, waitFailure() + afterWrite());
             return;
         }
         written_ = true;
@@ -60,7 +68,7 @@ void ConfigJob::answered(Outcome outcome)
         return;
     }
     if (!configReply()) {
-        readFailed(Outcome::NoReply, QStringLiteral("radio %1 answered command %2, not the configuration read")
+        readFailed(Outcome::NoReply, Cli::tr("radio %1 answered command %2, not the configuration read")
                                          .arg(reply().source)
                                          .arg(reply().command));
         return;
@@ -76,7 +84,7 @@ void ConfigJob::answered(Outcome outcome)
 void ConfigJob::readFailed(Outcome outcome, const QString &reason)
 {
     end(outcome == Outcome::LinkLost ? Result::LinkLost : Result::Failed,
-        step_ == Step::ReadAfter ? kReadBackFailed + reason : reason);
+        step_ == Step::ReadAfter ? readBackFailed() + reason : reason);
 }
 
 void ConfigJob::readBeforeEnded()
@@ -90,7 +98,7 @@ void ConfigJob::readBeforeEnded()
     const ConfigReply &radio = *lastRead_;
     if (!CarriesWriteFields(radio)) {
         end(Result::Failed,
-            QStringLiteral("radio %1's configuration reply is too short to be written back; nothing written")
+            Cli::tr("radio %1's configuration reply is too short to be written back; nothing written")
                 .arg(link().id));
         return;
     }
@@ -100,10 +108,10 @@ void ConfigJob::readBeforeEnded()
     if (!refused.isEmpty()) {
         QStringList named;
         for (Field f : refused)
-            named << QStringLiteral("%1 (file %2, radio %3)")
+            named << Cli::tr("%1 (file %2, radio %3)")
                          .arg(ConfigDocument::key(f), file.text(f),
-                              before_->has(f) ? before_->text(f) : QStringLiteral("not reported"));
-        end(Result::Failed, QStringLiteral("the configuration write cannot change %1; nothing written")
+                              before_->has(f) ? before_->text(f) : Cli::tr("not reported"));
+        end(Result::Failed, Cli::tr("the configuration write cannot change %1; nothing written")
                                 .arg(named.join(QStringLiteral(", "))));
         return;
     }
@@ -118,7 +126,7 @@ void ConfigJob::readBeforeEnded()
         unreported = unreported || (row.outcome == Comparison::NotReported && file.canWrite(row.field));
     }
     if (changes_.isEmpty() && !unreported) {
-        end(Result::Succeeded, QStringLiteral("nothing to change"));
+        end(Result::Succeeded, Cli::tr("nothing to change"));
         return;
     }
     ConfigWriteFields fields = ConfigWriteFieldsFromReply(radio);
@@ -137,12 +145,12 @@ void ConfigJob::readAfterEnded()
     }
     if (!notHeld_.isEmpty()) {
         end(Result::Failed,
-            QStringLiteral("written, but the read-back differs from the file in %1")
+            Cli::tr("written, but the read-back differs from the file in %1")
                 .arg(notHeld_.join(QStringLiteral(", "))),
             QStringLiteral("not_held"));
         return;
     }
-    end(Result::Succeeded, QStringLiteral("written and read back"));
+    end(Result::Succeeded, Cli::tr("written and read back"));
 }
 
 QJsonObject ConfigJob::reportFields() const

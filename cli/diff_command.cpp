@@ -1,3 +1,4 @@
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/config_document_file.h"
@@ -40,7 +41,7 @@ int diff(DiffOptions &options)
     const ConfigDocument radio = *job.configuration();
     const QList<Comparison> rows = file.compare(*job.lastRead());
     TextTable differences;
-    differences.addRow({QStringLiteral("field"), QStringLiteral("file"), QStringLiteral("radio")});
+    differences.addRow({Cli::tr("field"), Cli::tr("file"), Cli::tr("radio")});
     QJsonArray differencesJson;
     QStringList notReported;
     int compared = 0;
@@ -67,15 +68,15 @@ int diff(DiffOptions &options)
         if (!equal) {
             report[QStringLiteral("error")] = QStringLiteral("differences");
             report[QStringLiteral("message")] =
-                QStringLiteral("%1 of %2 fields differ").arg(differencesJson.size()).arg(compared);
+                Cli::tr("%1 of %2 fields differ").arg(differencesJson.size()).arg(compared);
             report[QStringLiteral("exit_status")] = int(ExitFailed);
         }
         printJsonDocument(report);
     } else {
-        QString text = equal ? QStringLiteral("Equal: the radio holds the %1 field(s) of the file.\n").arg(compared)
+        QString text = equal ? Cli::tr("Equal: the radio holds the %1 field(s) of the file.\n").arg(compared)
                              : differences.text();
         for (const QString &key : notReported)
-            text += QStringLiteral("%1: not compared, the radio does not report it\n").arg(key);
+            text += Cli::tr("%1: not compared, the radio does not report it\n").arg(key);
         printOut(text);
     }
     return int(equal ? ExitDone : ExitFailed);
@@ -85,13 +86,13 @@ int diff(DiffOptions &options)
 void addDiffCommand(CLI::App &app, CommandRun &run)
 {
     auto *command = app.add_subcommand(
-        "diff", "Compare a configuration file (from read-config --json) with the radio, field by field; prints the "
-                "fields that differ (field, file, radio) and exits with 1 when any does");
+        "diff", Cli::tr("Compare a configuration file (from read-config --json) with the radio, field by field; prints the "
+                "fields that differ (field, file, radio) and exits with 1 when any does").toStdString());
     auto options = std::make_shared<DiffOptions>();
-    command->add_option("FILE", options->file, "Configuration file (JSON, format 1)")
+    command->add_option("FILE", options->file, Cli::tr("Configuration file (JSON, format 1)").toStdString())
         ->required()
         ->check(boundedFileCheck(FileKind::Configuration));
     options->link.addTo(*command);
-    command->add_flag("--remote", options->remote, "Read with REMOTE READ (212) instead of LOCAL READ (226)");
+    command->add_flag("--remote", options->remote, Cli::tr("Read with REMOTE READ (212) instead of LOCAL READ (226)").toStdString());
     command->callback([&run, options] { run = [options] { return diff(*options); }; });
 }

@@ -1,4 +1,5 @@
 #include "cli/cli_failure.h"
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -28,7 +29,7 @@ struct DiscoverOptions {
 
 QString noGatewayMessage(const DiscoverySettings &settings, int waitMs)
 {
-    return QStringLiteral("no gateway answered on %1 port %2 within %3 ms")
+    return Cli::tr("no gateway answered on %1 port %2 within %3 ms")
         .arg(settings.broadcastAddress)
         .arg(settings.port)
         .arg(waitMs);
@@ -44,7 +45,7 @@ int discover(DiscoverOptions &options)
         settings.port = quint16(*options.port);
     settings.listenMs = options.waitMs;
     if (QHostAddress(settings.broadcastAddress).protocol() != QAbstractSocket::IPv4Protocol)
-        throw UsageError{QStringLiteral("\"%1\" is not an IPv4 broadcast address").arg(settings.broadcastAddress)};
+        throw UsageError{Cli::tr("\"%1\" is not an IPv4 broadcast address").arg(settings.broadcastAddress)};
 
     GatewayDiscovery discovery(settings);
     GatewayList listed;
@@ -64,7 +65,7 @@ int discover(DiscoverOptions &options)
     discovery.stopListening();
     const QList<GatewayReply> &gateways = listed.gateways();
     if (overflowed)
-        printErr(QStringLiteral("vx204-cli: more than %1 gateways answered; the others are not listed\n")
+        printErr(Cli::tr("vx204-cli: more than %1 gateways answered; the others are not listed\n")
                      .arg(GatewayList::MaxGateways));
 
     if (options.json) {
@@ -99,14 +100,14 @@ int discover(DiscoverOptions &options)
 void addDiscoverCommand(CLI::App &app, CommandRun &run)
 {
     auto *command = app.add_subcommand(
-        "discover", "List the gateways that answer the discovery datagram: MAC, IP, port. The broadcast address and "
-                    "port default to the window's settings (section Discovery), else 255.255.255.255:1202");
+        "discover", Cli::tr("List the gateways that answer the discovery datagram: MAC, IP, port. The broadcast address and "
+                    "port default to the window's settings (section Discovery), else 255.255.255.255:1202").toStdString());
     auto options = std::make_shared<DiscoverOptions>();
-    command->add_option("--address", options->address, "Broadcast address to send the discovery datagram to");
-    command->add_option("--port", options->port, "Discovery UDP port")->check(CLI::Range(1, 65535));
-    command->add_option("--wait", options->waitMs, "How long to listen for answers, in ms")
+    command->add_option("--address", options->address, Cli::tr("Broadcast address to send the discovery datagram to").toStdString());
+    command->add_option("--port", options->port, Cli::tr("Discovery UDP port").toStdString())->check(CLI::Range(1, 65535));
+    command->add_option("--wait", options->waitMs, Cli::tr("How long to listen for answers, in ms").toStdString())
         ->check(CLI::Range(1, 600000))
         ->capture_default_str();
-    command->add_flag("--json", options->json, "Machine-readable output on stdout");
+    command->add_flag("--json", options->json, Cli::tr("Machine-readable output on stdout").toStdString());
     command->callback([&run, options] { run = [options] { return discover(*options); }; });
 }

@@ -1,4 +1,5 @@
 #include "cli/cli_failure.h"
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -65,7 +66,7 @@ int encrypt(const EncryptCommandOptions &o)
     const QString input = QString::fromStdString(o.input);
     const QString output = QString::fromStdString(o.output);
     if (o.hardwareCode && !isOfferedHardwareCode(*o.hardwareCode))
-        throw UsageError{QStringLiteral("--hw %1 is no hardware code of the list (%2)")
+        throw UsageError{Cli::tr("--hw %1 is no hardware code of the list (%2)")
                              .arg(*o.hardwareCode)
                              .arg(offeredHardwareCodes())};
 
@@ -80,9 +81,9 @@ int encrypt(const EncryptCommandOptions &o)
     // The input was checked (type, size) as the command line was read.
     const QFileInfo outputInfo(output);
     if (outputInfo.exists() && !outputInfo.isFile())
-        throw UsageError{QStringLiteral("output is not a regular file: %1").arg(output), QStringLiteral("output_unwritable")};
+        throw UsageError{Cli::tr("output is not a regular file: %1").arg(output), QStringLiteral("output_unwritable")};
     if (!outputInfo.absoluteDir().exists())
-        throw UsageError{QStringLiteral("output folder does not exist: %1").arg(QDir::toNativeSeparators(outputInfo.absolutePath())),
+        throw UsageError{Cli::tr("output folder does not exist: %1").arg(QDir::toNativeSeparators(outputInfo.absolutePath())),
                          QStringLiteral("output_unwritable")};
 
     // A Ctrl+C is taken on the event loop, which does not turn during the
@@ -93,7 +94,7 @@ int encrypt(const EncryptCommandOptions &o)
     const EncryptResult result = EncryptHexFile(output, input, options, key, tx);
     if (result.failed && result.nothingKept) {
         printFailure({QStringLiteral("file_invalid"),
-                       QStringLiteral("%1: no data at or above 0x08001000 (%2 bytes below it left out; --keep-low "
+                       Cli::tr("%1: no data at or above 0x08001000 (%2 bytes below it left out; --keep-low "
                                       "keeps them): nothing written")
                            .arg(input)
                            .arg(result.lowBytesLeftOut),
@@ -118,7 +119,7 @@ int encrypt(const EncryptCommandOptions &o)
         return status;
     }
     if (result.lowBytesLeftOut > 0)
-        printErr(QStringLiteral("vx204-cli: warning: %1 bytes below 0x08001000 left out (--keep-low keeps them)\n")
+        printErr(Cli::tr("vx204-cli: warning: %1 bytes below 0x08001000 left out (--keep-low keeps them)\n")
                      .arg(unsigned(result.lowBytesLeftOut)));
     if (o.json) {
         const QJsonObject report{{"input", input},
@@ -132,7 +133,11 @@ int encrypt(const EncryptCommandOptions &o)
                                  {"keep_low", options.cpuL0xx}};
         printJsonDocument(report);
     } else {
-        printOut(lastLine(tx.text) + QStringLiteral("\nArquivo Criptografado: ") + output + QLatin1Char('\n'));
+        // The window's pane line, in its words (filed under the panel that
+        // writes it; not the tool's own text).
+        static const char *const panel = "EncryptionPanel";
+        printOut(lastLine(tx.text) + QLatin1Char('\n') + QCoreApplication::translate(panel, "Arquivo Criptografado")
+                 + QStringLiteral(": ") + output + QLatin1Char('\n'));
     }
     return ExitDone;
 }
@@ -143,21 +148,21 @@ void addEncryptCommand(CLI::App &app, CommandRun &run)
 {
     auto *command = app.add_subcommand(
         "encrypt",
-        "Turn a plain Intel HEX build into an encrypted firmware file (.zvx), as the window's encryption group "
+        Cli::tr("Turn a plain Intel HEX build into an encrypted firmware file (.zvx), as the window's encryption group "
         "does: the same options give the same bytes. Exit 2 when the input fails its checks (nothing written); "
-        "an existing output is replaced only by a complete conversion.");
+        "an existing output is replaced only by a complete conversion.").toStdString());
     auto o = std::make_shared<EncryptCommandOptions>();
-    command->add_option("IN", o->input, "Plain Intel HEX build")->required()->check(boundedFileCheck(FileKind::Firmware));
-    command->add_option("-o,--output", o->output, "Encrypted firmware file to write (never the input)")
+    command->add_option("IN", o->input, Cli::tr("Plain Intel HEX build").toStdString())->required()->check(boundedFileCheck(FileKind::Firmware));
+    command->add_option("-o,--output", o->output, Cli::tr("Encrypted firmware file to write (never the input)").toStdString())
         ->required();
     command->add_option("--hw", o->hardwareCode,
-                        "Hardware code of the header (the window's HW list: 5, 11..24; default 9, no item chosen)");
-    command->add_flag("--bank-b", o->bankB, "BANCO B: header type 1F and end record type 11");
-    command->add_flag("--master", o->master, "MESTRE: header flag byte 00 instead of FF");
-    command->add_flag("--no-encrypt", o->noEncrypt, "Leave the data blocks plain (cript unticked)");
+                        Cli::tr("Hardware code of the header (the window's HW list: 5, 11..24; default 9, no item chosen)").toStdString());
+    command->add_flag("--bank-b", o->bankB, Cli::tr("BANCO B: header type 1F and end record type 11").toStdString());
+    command->add_flag("--master", o->master, Cli::tr("MESTRE: header flag byte 00 instead of FF").toStdString());
+    command->add_flag("--no-encrypt", o->noEncrypt, Cli::tr("Leave the data blocks plain (cript unticked)").toStdString());
     command->add_flag("--keep-low", o->keepLow,
-                      "CPU STM32L0xx: header type 2F, blocks filled with 00, and data below 0x08001000 kept");
-    command->add_option("--keys", o->keys, "Key file (default: the window's key file)")->check(keyFileCheck());
-    command->add_flag("--json", o->json, "Machine-readable output on stdout");
+                      Cli::tr("CPU STM32L0xx: header type 2F, blocks filled with 00, and data below 0x08001000 kept").toStdString());
+    command->add_option("--keys", o->keys, Cli::tr("Key file (default: the window's key file)").toStdString())->check(keyFileCheck());
+    command->add_flag("--json", o->json, Cli::tr("Machine-readable output on stdout").toStdString());
     command->callback([&run, o] { run = [o] { return encrypt(*o); }; });
 }

@@ -1,4 +1,5 @@
 #include "cli/cli_failure.h"
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -62,27 +63,25 @@ QString Decimal(double value)
 QString MeasurementText(const LinkMeasurement &m)
 {
     QStringList parts;
-    const auto pair = [&parts](const char *name, const std::optional<int> &a, const std::optional<int> &b,
-                               const char *unit) {
+    const auto pair = [&parts](const QString &name, const std::optional<int> &a, const std::optional<int> &b) {
         if (!a && !b)
             return;
-        parts << QStringLiteral("%1 %2/%3%4")
-                     .arg(QLatin1String(name), a ? QString::number(*a) : QStringLiteral("?"),
-                          b ? QString::number(*b) : QStringLiteral("?"), QLatin1String(unit));
+        parts << QStringLiteral("%1 %2/%3")
+                     .arg(name, a ? QString::number(*a) : QStringLiteral("?"), b ? QString::number(*b) : QStringLiteral("?"));
     };
     if (m.signalThereDbm)
-        parts << QStringLiteral("there %1 dBm").arg(*m.signalThereDbm);
+        parts << Cli::tr("there %1 dBm").arg(*m.signalThereDbm);
     if (m.signalBackDbm)
-        parts << QStringLiteral("back %1 dBm").arg(*m.signalBackDbm);
+        parts << Cli::tr("back %1 dBm").arg(*m.signalBackDbm);
     if (m.noiseMinimumDbm || m.noiseMedianDbm || m.noiseMaximumDbm)
-        parts << QStringLiteral("noise min %1, median %2, max %3 dBm")
+        parts << Cli::tr("noise min %1, median %2, max %3 dBm")
                      .arg(Field(m.noiseMinimumDbm), Field(m.noiseMedianDbm), Field(m.noiseMaximumDbm));
-    pair("retries there/back", m.retriesThere, m.retriesBack, "");
-    pair("hops there/back", m.hopsThere, m.hopsBack, "");
+    pair(Cli::tr("retries there/back"), m.retriesThere, m.retriesBack);
+    pair(Cli::tr("hops there/back"), m.hopsThere, m.hopsBack);
     if (m.roundTripMs)
-        parts << QStringLiteral("round trip %1 ms").arg(*m.roundTripMs);
-    pair("deviation there/back", m.deviationThere, m.deviationBack, "");
-    return parts.isEmpty() ? QStringLiteral("answered, no fields") : parts.join(QStringLiteral(", "));
+        parts << Cli::tr("round trip %1 ms").arg(*m.roundTripMs);
+    pair(Cli::tr("deviation there/back"), m.deviationThere, m.deviationBack);
+    return parts.isEmpty() ? Cli::tr("answered, no fields") : parts.join(QStringLiteral(", "));
 }
 
 // Eight heights of Unicode block, lowest to highest; a lost sample is a dot.
@@ -178,7 +177,7 @@ public:
             printJsonLine(summary);
             return;
         }
-        QString text = QStringLiteral("radio %1, %2: %3 sent, %4 answered, %5 lost (%6 %)\n")
+        QString text = Cli::tr("radio %1, %2: %3 sent, %4 answered, %5 lost (%6 %)\n")
                            .arg(r.target)
                            .arg(LinkCsv::testName(r.test))
                            .arg(s.sent)
@@ -186,14 +185,14 @@ public:
                            .arg(s.lost())
                            .arg(Decimal(s.lossPercent()));
         const QMap<QString, QString> titles{
-            {"signal_there_dbm", "signal there (dBm)"}, {"signal_back_dbm", "signal back (dBm)"},
-            {"noise_min_dbm", "noise min (dBm)"},       {"noise_median_dbm", "noise median (dBm)"},
-            {"noise_max_dbm", "noise max (dBm)"},       {"round_trip_ms", "round trip (ms)"},
+            {"signal_there_dbm", Cli::tr("signal there (dBm)")}, {"signal_back_dbm", Cli::tr("signal back (dBm)")},
+            {"noise_min_dbm", Cli::tr("noise min (dBm)")},       {"noise_median_dbm", Cli::tr("noise median (dBm)")},
+            {"noise_max_dbm", Cli::tr("noise max (dBm)")},       {"round_trip_ms", Cli::tr("round trip (ms)")},
         };
         using A = TextTable::Align;
         TextTable table({{A::Left}, {A::Right}, {A::Right}, {A::Right}, {A::Right}});
-        table.addRow({QString(), QStringLiteral("min"), QStringLiteral("avg"), QStringLiteral("max"),
-                      QStringLiteral("stddev")});
+        table.addRow({QString(), Cli::tr("min"), Cli::tr("avg"), Cli::tr("max"),
+                      Cli::tr("stddev")});
         bool any = false;
         for (const auto &[name, level] : levels) {
             if (!level->count())
@@ -206,7 +205,7 @@ public:
         if (any)
             text += table.text();
         if (retries)
-            text += QStringLiteral("retries: %1 there, %2 back\n").arg(s.retriesThere).arg(s.retriesBack);
+            text += Cli::tr("retries: %1 there, %2 back\n").arg(s.retriesThere).arg(s.retriesBack);
         printOut(text);
     }
 
@@ -219,10 +218,10 @@ private:
             printJsonLine(sampleJson(sample));
             break;
         case ProgressDisplay::Mode::Lines:
-            printOut(QStringLiteral("%1 sample %2: %3\n")
+            printOut(Cli::tr("%1 sample %2: %3\n")
                          .arg(SessionLog::isoTime(sample.localTime()), ofCount(sample.sequence),
                               sample.answered ? MeasurementText(sample.measurement)
-                                              : QStringLiteral("no reply within %1 ms").arg(timeoutMs_)));
+                                              : Cli::tr("no reply within %1 ms").arg(timeoutMs_)));
             break;
         case ProgressDisplay::Mode::Terminal:
             // At most ten redraws a second: a fast run is not held up by
@@ -246,24 +245,24 @@ private:
         drawn_ = true;
         const LinkStatistics &s = job_.history().statistics();
         const RunningLevel &main = MainStatistics(job_);
-        QStringList parts{QStringLiteral("sample %1").arg(ofCount(last_.sequence))};
+        QStringList parts{Cli::tr("sample %1").arg(ofCount(last_.sequence))};
         if (!last_.answered) {
-            parts << QStringLiteral("no reply");
+            parts << Cli::tr("no reply");
         } else {
             const LinkMeasurement &m = last_.measurement;
             if (m.signalThereDbm || m.signalBackDbm)
-                parts << QStringLiteral("there/back %1/%2 dBm")
+                parts << Cli::tr("there/back %1/%2 dBm")
                              .arg(m.signalThereDbm ? QString::number(*m.signalThereDbm) : QStringLiteral("?"),
                                   m.signalBackDbm ? QString::number(*m.signalBackDbm) : QStringLiteral("?"));
             else if (m.noiseMedianDbm)
-                parts << QStringLiteral("noise %1 dBm").arg(*m.noiseMedianDbm);
+                parts << Cli::tr("noise %1 dBm").arg(*m.noiseMedianDbm);
         }
         if (main.count())
-            parts << QStringLiteral("min/avg/max %1/%2/%3")
+            parts << Cli::tr("min/avg/max %1/%2/%3")
                          .arg(QString::number(*main.minimum()), Decimal(*main.mean()), QString::number(*main.maximum()));
-        parts << QStringLiteral("loss %1 %").arg(Decimal(s.lossPercent()));
+        parts << Cli::tr("loss %1 %").arg(Decimal(s.lossPercent()));
         if (job_.request().test == LinkTest::RetryRssi)
-            parts << QStringLiteral("retries %1").arg(s.retriesThere + s.retriesBack);
+            parts << Cli::tr("retries %1").arg(s.retriesThere + s.retriesBack);
         parts << Sparkline(job_.history().recent(), 24);
         printOut(QStringLiteral("\r\x1b[K")
                  + ProgressDisplay::fitted(parts.join(QStringLiteral("  ")), ProgressDisplay::terminalColumns()));
@@ -331,7 +330,7 @@ int linkTest(LinkTestOptions &options)
         csv = std::make_unique<QFile>(QString::fromStdString(options.csv));
         if (!csv->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
             || !WriteWhole(*csv, LinkTestReport::csvHeader().toUtf8()))
-            throw UsageError{QStringLiteral("cannot write %1: %2").arg(csv->fileName(), csv->errorString()),
+            throw UsageError{Cli::tr("cannot write %1: %2").arg(csv->fileName(), csv->errorString()),
                              QStringLiteral("output_unwritable")};
     }
 
@@ -361,24 +360,24 @@ void addLinkTestCommand(CLI::App &app, CommandRun &run)
 {
     auto *command = app.add_subcommand(
         "link-test",
-        "Measure the link to a radio over time: send the test's request --count times, one at a time, each "
+        Cli::tr("Measure the link to a radio over time: send the test's request --count times, one at a time, each "
         "waited for up to --timeout, and show every sample (signal there and back, noise, retries), the "
         "running minimum/average/maximum and the losses; exits with 1 when any sample went unanswered or on "
-        "Ctrl+C, after the summary");
+        "Ctrl+C, after the summary").toStdString());
     auto options = std::make_shared<LinkTestOptions>();
     options->link.addTo(*command);
     command
         ->add_option("--test", options->test,
-                     "rssi (213), retry-rssi (215), remote-rssi (225) or noise (216)")
+                     Cli::tr("rssi (213), retry-rssi (215), remote-rssi (225) or noise (216)").toStdString())
         ->required()
         ->check(CLI::IsMember({"rssi", "retry-rssi", "remote-rssi", "noise"}));
-    command->add_option("--count", options->count, "Samples to take; 0 runs until Ctrl+C")
+    command->add_option("--count", options->count, Cli::tr("Samples to take; 0 runs until Ctrl+C").toStdString())
         ->check(CLI::Range(qint64(0), qint64(1000000000)))
         ->capture_default_str();
-    command->add_option("--interval", options->intervalMs, "From one request to the next, in ms")
+    command->add_option("--interval", options->intervalMs, Cli::tr("From one request to the next, in ms").toStdString())
         ->check(CLI::Range(0, 3600000))
         ->capture_default_str();
     command->add_option("--csv", options->csv,
-                        "Write every sample to FILE as CSV (RFC 4180), a lost one with answered false");
+                        Cli::tr("Write every sample to FILE as CSV (RFC 4180), a lost one with answered false").toStdString());
     command->callback([&run, options] { run = [options] { return linkTest(*options); }; });
 }

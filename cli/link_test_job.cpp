@@ -1,5 +1,6 @@
 #include "cli/link_test_job.h"
 
+#include "cli/cli_language.h"
 #include "cli/cli_session.h"
 
 LinkTestJob::LinkTestJob(const LinkOptions &link, const LinkRequest &request, QObject *parent)
@@ -30,7 +31,7 @@ void LinkTestJob::begin()
         if (stats.lost() == 0)
             end(Result::Succeeded, QString());
         else
-            end(Result::Failed, QStringLiteral("%1 of %2 samples unanswered").arg(stats.lost()).arg(stats.sent));
+            end(Result::Failed, Cli::tr("%1 of %2 samples unanswered").arg(stats.lost()).arg(stats.sent));
     });
     connect(sampler_.get(), &LinkSampler::sendFailed, this,
             [this](const QString &message) { end(Result::LinkLost, QStringLiteral("%1: %2").arg(device(), message)); });

@@ -2,6 +2,7 @@
 // production lines and scripts. Links Qt Core, Network and SerialPort only.
 
 #include "cli/cli_failure.h"
+#include "cli/cli_language.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/link_options.h"
@@ -52,6 +53,20 @@ public:
     }
 };
 
+// The headings CLI11 gives the options and subcommands it lists, in the
+// tool's language; named groups ("Link") are named where they are made.
+void nameDefaultGroups(CLI::App &app)
+{
+    for (CLI::Option *option : app.get_options())
+        if (option->get_group() == "Options")
+            option->group(Cli::tr("Options").toStdString());
+    for (CLI::App *sub : app.get_subcommands({})) {
+        if (!sub->get_name().empty() && sub->get_group() == "Subcommands")
+            sub->group(Cli::tr("Subcommands").toStdString());
+        nameDefaultGroups(*sub);
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -77,13 +92,44 @@ int main(int argc, char *argv[])
     argv = utf8Argv.data();
 #endif
 
-    CLI::App app{"VX204 Configuration on the command line: read, write and compare a radio's "
-                 "configuration, send requests, encrypt and program firmware, one radio or many.",
+    // The language first: every help text below is made in it.
+    const LanguageOption lang = takeLanguageOption(argc, argv);
+    const std::optional<CliLanguage> chosen = lang.given ? languageNamed(lang.value) : systemLanguage();
+    installLanguage(chosen.value_or(systemLanguage()));
+    if (!chosen) {
+        printFailure({QStringLiteral("usage"),
+                      lang.value.isEmpty() ? Cli::tr("--lang wants pt or en")
+                                           : Cli::tr("--lang wants pt or en, got \"%1\"").arg(lang.value),
+                      ExitUsage},
+                     jsonRequested(argc, argv));
+        return ExitUsage;
+    }
+
+    CLI::App app{Cli::tr("VX204 Configuration on the command line: read, write and compare a radio's "
+                         "configuration, send requests, encrypt and program firmware, one radio or many.")
+                     .toStdString(),
                  "vx204-cli"};
     app.require_subcommand(1);
-    app.set_help_all_flag("--help-all", "Help for every subcommand");
-    app.formatter(std::make_shared<NestedHelpFormatter>());
-    app.set_version_flag("--version", "vx204-cli " VX204_VERSION);
+    // Before the subcommands, which copy the help flag as it is then.
+    app.set_help_flag("-h,--help", Cli::tr("Print this help message and exit").toStdString());
+    app.set_help_all_flag("--help-all", Cli::tr("Help for every subcommand").toStdString());
+    auto formatter = std::make_shared<NestedHelpFormatter>();
+    formatter->label("Usage", Cli::tr("Usage").toStdString());
+    formatter->label("OPTIONS", Cli::tr("OPTIONS").toStdString());
+    formatter->label("SUBCOMMANDS", Cli::tr("SUBCOMMANDS").toStdString());
+    formatter->label("SUBCOMMAND", Cli::tr("SUBCOMMAND").toStdString());
+    formatter->label("Positionals", Cli::tr("Positionals").toStdString());
+    formatter->label("REQUIRED", Cli::tr("REQUIRED").toStdString());
+    formatter->label("Excludes", Cli::tr("Excludes").toStdString());
+    formatter->label("Needs", Cli::tr("Needs").toStdString());
+    app.formatter(formatter);
+    app.set_version_flag("--version", "vx204-cli " VX204_VERSION,
+                         Cli::tr("Display program version information and exit").toStdString());
+    // Read before CLI11 sees the line (takeLanguageOption); here for --help.
+    std::string documentedLanguage;
+    app.add_option("--lang", documentedLanguage,
+                   Cli::tr("Language of the messages and the help: pt or en (default: the system's, "
+                           "Portuguese when it is Portuguese, else English)").toStdString());
 
     CommandRun run;
     addPortsCommand(app, run);
@@ -99,8 +145,11 @@ int main(int argc, char *argv[])
     addLinkTestCommand(app, run);
     addMeshCommand(app, run);
     // Set after the subcommands, which would otherwise inherit it.
-    app.footer("Run 'vx204-cli SUBCOMMAND --help' for the options of one subcommand. The manual page "
-               "vx204-cli(1) (man vx204-cli) holds them all, the exit status and the files read.");
+    app.footer(Cli::tr("Run 'vx204-cli SUBCOMMAND --help' for the options of one subcommand. The manual page "
+                       "vx204-cli(1) (man vx204-cli) holds them all, the exit status and the files read.")
+                   .toStdString());
+
+    nameDefaultGroups(app);
 
     // CLI11 would only say that a subcommand is required; name the word.
     const auto known = [&app](const char *name) {
@@ -112,7 +161,7 @@ int main(int argc, char *argv[])
     const bool json = jsonRequested(argc, argv);
     if (argc > 1 && argv[1][0] != '-' && !known(argv[1])) {
         printFailure({QStringLiteral("usage"),
-                       QStringLiteral("unknown subcommand '%1'; run with --help for the list")
+                       Cli::tr("unknown subcommand '%1'; run with --help for the list")
                            .arg(QString::fromUtf8(argv[1])),
                        ExitUsage},
                       json);
@@ -136,7 +185,7 @@ int main(int argc, char *argv[])
         // One line, as every other failure: a batch table or a log keeps it whole.
         printFailure({QStringLiteral("usage"),
                       QString::fromStdString(e.what())
-                          + (json ? QString() : QStringLiteral("; run with --help for more information")),
+                          + (json ? QString() : Cli::tr("; run with --help for more information")),
                       ExitUsage},
                      json);
         return ExitUsage;

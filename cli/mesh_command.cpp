@@ -1,4 +1,5 @@
 #include "cli/cli_failure.h"
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -30,14 +31,14 @@ QList<int> ParseIds(const QString &text)
     using Fault = RadioIdList::Fault;
     switch (list.fault) {
     case Fault::None: return list.ids;
-    case Fault::Empty: throw UsageError{QStringLiteral("--ids: no radio given")};
+    case Fault::Empty: throw UsageError{Cli::tr("--ids: no radio given")};
     case Fault::NotAnAddress:
-        throw UsageError{QStringLiteral("--ids: \"%1\" is neither an address nor a range A-B").arg(list.item)};
+        throw UsageError{Cli::tr("--ids: \"%1\" is neither an address nor a range A-B").arg(list.item)};
     case Fault::OutOfRange:
         throw UsageError{
-            QStringLiteral("--ids: \"%1\" is out of range 0..%2").arg(list.item).arg(RadioIdList::kHighestId)};
-    case Fault::Backwards: throw UsageError{QStringLiteral("--ids: \"%1\" runs backwards").arg(list.item)};
-    case Fault::Twice: throw UsageError{QStringLiteral("--ids: radio %1 is listed twice").arg(list.item)};
+            Cli::tr("--ids: \"%1\" is out of range 0..%2").arg(list.item).arg(RadioIdList::kHighestId)};
+    case Fault::Backwards: throw UsageError{Cli::tr("--ids: \"%1\" runs backwards").arg(list.item)};
+    case Fault::Twice: throw UsageError{Cli::tr("--ids: radio %1 is listed twice").arg(list.item)};
     }
     return list.ids;
 }
@@ -61,16 +62,16 @@ QString MeshText(const MeshJob &job, const QList<HeardLink> &links)
     if (!links.isEmpty()) {
         using A = TextTable::Align;
         TextTable table({{A::Right}, {A::Right}, {A::Right}, {A::Left}});
-        table.addRow({QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("heard at"), QStringLiteral("link")});
+        table.addRow({Cli::tr("from"), Cli::tr("to"), Cli::tr("heard at"), Cli::tr("link")});
         for (const HeardLink &l : links)
             table.addRow({QString::number(l.from), QString::number(l.to), Level(l.levelDbm), DirectionName(l.direction)});
         text += table.text();
     } else {
-        text += QStringLiteral("no links heard\n");
+        text += Cli::tr("no links heard\n");
     }
-    text += QStringLiteral("%1 of %2 radios answered").arg(job.answers().size()).arg(job.asked());
+    text += Cli::tr("%1 of %2 radios answered").arg(job.answers().size()).arg(job.asked());
     if (!job.silent().isEmpty())
-        text += QStringLiteral("; did not answer: %1").arg(IdList(job.silent()));
+        text += Cli::tr("; did not answer: %1").arg(IdList(job.silent()));
     return text + QLatin1Char('\n');
 }
 
@@ -115,7 +116,7 @@ int mesh(MeshOptions &options, bool json)
     const bool progress = ProgressDisplay::stderrIsTerminal();
     if (progress)
         QObject::connect(&job, &MeshJob::asking, &job, [&ids](int index, int id) {
-            printErr(QStringLiteral("\r\x1b[Kasking radio %1 (%2 of %3)").arg(id).arg(index + 1).arg(ids.size()));
+            printErr(QStringLiteral("\r\x1b[K") + Cli::tr("asking radio %1 (%2 of %3)").arg(id).arg(index + 1).arg(ids.size()));
         });
     const bool interrupted = runJobs({&job});
     if (progress)
@@ -158,13 +159,13 @@ int trace(LinkOptions &options)
         return ExitDone;
     }
     if (hops.isEmpty()) {
-        printOut(QStringLiteral("radio %1 reported no hops\n").arg(options.id));
+        printOut(Cli::tr("radio %1 reported no hops\n").arg(options.id));
         return ExitDone;
     }
     QStringList words;
     for (uint16_t hop : hops)
         words << QString::number(hop);
-    printOut(QStringLiteral("route to radio %1: %2\n").arg(options.id).arg(words.join(QStringLiteral(" → "))));
+    printOut(Cli::tr("route to radio %1: %2\n").arg(options.id).arg(words.join(QStringLiteral(" → "))));
     return ExitDone;
 }
 
@@ -173,24 +174,24 @@ int trace(LinkOptions &options)
 void addMeshCommand(CLI::App &app, CommandRun &run)
 {
     auto *command = app.add_subcommand(
-        "mesh", "Ask each listed radio for its ten neighbours (161), one at a time, and print who hears whom: "
+        "mesh", Cli::tr("Ask each listed radio for its ten neighbours (161), one at a time, and print who hears whom: "
                 "from, to, the level heard, and whether the way back was heard too (two-way, one-way, or "
                 "unknown when the other radio was not asked or did not answer); exits with 1 when any radio "
-                "did not answer");
+                "did not answer").toStdString());
     auto options = std::make_shared<MeshOptions>();
     options->link.addTo(*command);
     // The radios come from --ids; --id would only be ignored.
     command->remove_option(command->get_option("--id"));
-    command->add_option("--ids", options->ids, "Radios to ask, e.g. 0-20,31")->required();
-    OptionChoice *format = OptionChoice::addTo(*command, "Format", QStringLiteral("give at most one of --json and --dot"), 0, 1);
+    command->add_option("--ids", options->ids, Cli::tr("Radios to ask, e.g. 0-20,31").toStdString())->required();
+    OptionChoice *format = OptionChoice::addTo(*command, Cli::tr("Format").toStdString(), Cli::tr("give at most one of --json and --dot"), 0, 1);
     // --json is the link options'; moved into the group that excludes --dot.
     format->add_option(command->get_option("--json"));
-    format->add_flag("--dot", options->dot, "A Graphviz graph (dot -Tsvg draws it): one-way links dashed, "
-                                            "unknown ones dotted, radios that did not answer grey");
+    format->add_flag("--dot", options->dot, Cli::tr("A Graphviz graph (dot -Tsvg draws it): one-way links dashed, "
+                                            "unknown ones dotted, radios that did not answer grey").toStdString());
     command->callback([&run, options] { run = [options] { return mesh(*options, options->link.json); }; });
 
-    auto *traceCommand = app.add_subcommand("trace", "Print the route to --id as the radio reports it (210): "
-                                                     "the hops' addresses in order");
+    auto *traceCommand = app.add_subcommand("trace", Cli::tr("Print the route to --id as the radio reports it (210): "
+                                                     "the hops' addresses in order").toStdString());
     auto traceOptions = std::make_shared<LinkOptions>();
     traceOptions->addTo(*traceCommand);
     traceCommand->callback([&run, traceOptions] { run = [traceOptions] { return trace(*traceOptions); }; });

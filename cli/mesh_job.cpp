@@ -1,5 +1,7 @@
 #include "cli/mesh_job.h"
 
+#include "cli/cli_language.h"
+
 namespace {
 // The reply that ended the wait is the one asked for: from that radio, to
 // that command (any block ends a wait; another radio's event must not pass
@@ -31,7 +33,7 @@ void MeshJob::askNext()
         if (silent_.isEmpty())
             end(Result::Succeeded, QString());
         else
-            end(Result::Failed, QStringLiteral("%1 of %2 radios did not answer").arg(silent_.size()).arg(ids_.size()),
+            end(Result::Failed, Cli::tr("%1 of %2 radios did not answer").arg(silent_.size()).arg(ids_.size()),
                 QStringLiteral("no_reply"));
         return;
     }
@@ -74,7 +76,7 @@ void TraceJob::answered(Outcome outcome)
     case Outcome::Replied:
         if (!IsReplyTo(reply(), link().id, RadioCommand::Traceroute)) {
             end(Result::Failed,
-                QStringLiteral("radio %1 answered command %2 instead of a trace").arg(reply().source).arg(reply().command),
+                Cli::tr("radio %1 answered command %2 instead of a trace").arg(reply().source).arg(reply().command),
                 QStringLiteral("no_reply"));
             return;
         }

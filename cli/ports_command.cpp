@@ -1,3 +1,4 @@
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -10,6 +11,7 @@
 #include <QJsonObject>
 #include <QSerialPortInfo>
 
+#include <algorithm>
 
 namespace {
 // The name --port takes: the device path on Unix; on Windows COM3, not the
@@ -67,18 +69,24 @@ int listPorts(bool json)
     }
     QString out;
     if (ports.isEmpty())
-        out += QStringLiteral("No serial ports found.\n");
-    const auto detail = [&out](const char *label, const QString &value) {
+        out += Cli::tr("No serial ports found.\n");
+    // The labels in a column as wide as the longest in the language shown.
+    const QString labels[] = {Cli::tr("by-id:"), Cli::tr("description:"), Cli::tr("manufacturer:"),
+                              Cli::tr("serial number:"), Cli::tr("USB id:")};
+    qsizetype width = 0;
+    for (const QString &label : labels)
+        width = std::max(width, label.size());
+    const auto detail = [&out, width](const QString &label, const QString &value) {
         if (!value.isEmpty())
-            out += QLatin1String(label) + value + QLatin1Char('\n');
+            out += QStringLiteral("  ") + label.leftJustified(width + 1) + value + QLatin1Char('\n');
     };
     for (const QSerialPortInfo &port : ports) {
         out += deviceName(port) + QLatin1Char('\n');
-        detail("  by-id:         ", byIdName(port.systemLocation()));
-        detail("  description:   ", port.description());
-        detail("  manufacturer:  ", port.manufacturer());
-        detail("  serial number: ", port.serialNumber());
-        detail("  USB id:        ", usbIds(port));
+        detail(labels[0], byIdName(port.systemLocation()));
+        detail(labels[1], port.description());
+        detail(labels[2], port.manufacturer());
+        detail(labels[3], port.serialNumber());
+        detail(labels[4], usbIds(port));
     }
     printOut(out);
     return ExitDone;
@@ -87,9 +95,9 @@ int listPorts(bool json)
 
 void addPortsCommand(CLI::App &app, CommandRun &run)
 {
-    auto *ports = app.add_subcommand("ports", "List the serial ports: device, by-id name, description, maker, "
-                                              "serial number, USB vendor:product");
+    auto *ports = app.add_subcommand("ports", Cli::tr("List the serial ports: device, by-id name, description, maker, "
+                                              "serial number, USB vendor:product").toStdString());
     auto json = std::make_shared<bool>(false);
-    ports->add_flag("--json", *json, "Machine-readable output on stdout");
+    ports->add_flag("--json", *json, Cli::tr("Machine-readable output on stdout").toStdString());
     ports->callback([&run, json] { run = [json] { return listPorts(*json); }; });
 }

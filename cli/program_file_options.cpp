@@ -1,5 +1,6 @@
 #include "cli/program_file_options.h"
 
+#include "cli/cli_language.h"
 #include "cli/link_options.h"
 #include "cli/option_checks.h"
 #include "core/app_settings.h"
@@ -16,16 +17,16 @@ constexpr bool kCpuL0xx = true;
 
 void ProgramFileOptions::addTo(CLI::App &app)
 {
-    app.add_option("FILE", file, "Plain Intel HEX build or encrypted firmware file (.zvx)")
+    app.add_option("FILE", file, Cli::tr("Plain Intel HEX build or encrypted firmware file (.zvx)").toStdString())
         ->required()
         ->check(boundedFileCheck(FileKind::Firmware));
     app.add_flag("--no-fast-ack", noFastAck,
-                 "Let every acknowledgement wait for the serial link's 40 ms of silence "
-                 "(default: the window's \"Ack rápido\" setting)");
-    app.add_flag("--fw-cp", fwCp, "Program the co-processor (FW_CP: command 135 instead of 235)");
+                 Cli::tr("Let every acknowledgement wait for the serial link's 40 ms of silence "
+                 "(default: the window's \"Ack rápido\" setting)").toStdString());
+    app.add_flag("--fw-cp", fwCp, Cli::tr("Program the co-processor (FW_CP: command 135 instead of 235)").toStdString());
     app.add_flag("--no-check", noCheck,
-                 "Send the first record without pinging the radio first (default: a radio that does not answer "
-                 "the ping is given up on before anything is programmed)");
+                 Cli::tr("Send the first record without pinging the radio first (default: a radio that does not answer "
+                 "the ping is given up on before anything is programmed)").toStdString());
 }
 
 ProgramJob::Settings ProgramFileOptions::prepare(int ackTimeoutMs) const

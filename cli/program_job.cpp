@@ -1,41 +1,39 @@
 #include "cli/program_job.h"
 
+#include "cli/cli_language.h"
 #include "cli/cli_link.h"
 #include "cli/cli_session.h"
+#include "core/text_sink.h"
+#include "firmware/hex_image_check.h"
+#include "session/programming_pane_text.h"
 #include "session/programming_run.h"
+
+#include <functional>
 
 namespace {
 
-// The tool's words for a refused record (its messages have always quoted
-// the window's).
-QString refusalText(AckVerdict verdict)
+// The tool's messages about a run quote the window's pane word for word,
+// so they are taken from the pane's own writer (in the language chosen):
+// the last line `write` adds to a pane.
+QString paneLine(const std::function<void(ProgrammingPaneText &)> &write)
 {
-    switch (verdict) {
-    case AckVerdict::OtherAddress:
-        return QStringLiteral("Erro: Ack de Outro Endereço Recebido");
-    case AckVerdict::AddressRange:
-        return QStringLiteral("Erro: Faixa de Endereço FLASH");
-    case AckVerdict::FlashWrite:
-        return QStringLiteral("Erro: Gravação na Flash");
-    case AckVerdict::RomAddress:
-        return QStringLiteral("Erro: Endereço ROM");
-    case AckVerdict::OtherRefusal:
-        return QStringLiteral("Outro Erro");
-    default:
-        return {};
-    }
+    StringSink pane;
+    ProgrammingPaneText text(pane);
+    write(text);
+    const QStringList lines = pane.text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.constLast();
 }
 
-// Why a run failed, in the tool's words; empty when the cause is told elsewhere.
+// Why a run failed, in the pane's words; empty when the cause is told elsewhere.
 QString causeText(const ProgramOutcome &outcome, const QString &file)
 {
     switch (outcome.cause) {
     case ProgramCause::NoRetriesLeft:
-        return QStringLiteral("Erro de Transmissao - Time Out");
+        return paneLine([](ProgrammingPaneText &t) { t.retriesExhausted(); });
     case ProgramCause::FileRefused:
-        return QStringLiteral("Arquivo com erro: nada foi enviado");
+        return paneLine([](ProgrammingPaneText &t) { t.fileRefused(HexFault{}); });
     case ProgramCause::FileMissing:
-        return QStringLiteral("[%1] file not found").arg(file);
+        return paneLine([&file](ProgrammingPaneText &t) { t.fileUnreadable(file, QString()); });
     case ProgramCause::FileUnreadable:
         return outcome.fileError;
     default:
@@ -92,7 +90,7 @@ void ProgramJob::conclude()
         return;
     }
     if (outcome.cause == ProgramCause::NoAnswer) {
-        end(Result::Failed, QStringLiteral("no answer from radio %1").arg(link().id), QStringLiteral("no_reply"));
+        end(Result::Failed, Cli::tr("no answer from radio %1").arg(link().id), QStringLiteral("no_reply"));
         return;
     }
     end(runFailed_ ? Result::Failed : Result::Succeeded, closingMessage(outcome));
@@ -103,14 +101,14 @@ void ProgramJob::conclude()
 QString ProgramJob::closingMessage(const ProgramOutcome &outcome) const
 {
     if (!outcome.failed)
-        return QStringLiteral("Firmware carregado com sucesso");
+        return paneLine([](ProgrammingPaneText &t) { t.runEnded(false); });
     QStringList parts;
     const QString cause = causeText(outcome, settings_.file);
     if (!cause.isEmpty())
         parts << cause;
     if (IsRefusal(outcome.lastRefusal))
-        parts << QStringLiteral("last acknowledgement: ") + refusalText(outcome.lastRefusal);
-    parts << QStringLiteral("Erro na carga do firmware");
+        parts << Cli::tr("last acknowledgement: ") + ProgrammingPaneText::verdictText(outcome.lastRefusal);
+    parts << paneLine([](ProgrammingPaneText &t) { t.runEnded(true); });
     return parts.join(QStringLiteral("; "));
 }
 

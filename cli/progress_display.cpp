@@ -1,5 +1,6 @@
 #include "cli/progress_display.h"
 
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ QString ProgressDisplay::rate(double bytesPerSecond)
 
 QString ProgressDisplay::retries(int count)
 {
-    return count == 1 ? QStringLiteral("1 retry") : QStringLiteral("%1 retries").arg(count);
+    return count == 1 ? Cli::tr("1 retry") : Cli::tr("%1 retries").arg(count);
 }
 
 int ProgressDisplay::terminalColumns()
@@ -133,15 +134,15 @@ QString ProgressDisplay::progressLine(const ProgramProgress &p, int barWidth, bo
 {
     const int filled = barWidth * std::clamp(p.percent, 0, 100) / 100;
     QString line = QLatin1Char('[') + QString(filled, QLatin1Char('#')) + QString(barWidth - filled, QLatin1Char('.'))
-        + QStringLiteral("] %1%  %2/%3 records  %4")
+        + Cli::tr("] %1%  %2/%3 records  %4")
               .arg(p.percent, 3)
               .arg(p.recordsDone)
               .arg(p.recordsTotal)
               .arg(rate(p.bytesPerSecond));
     if (withElapsed)
-        line += QStringLiteral("  elapsed ") + duration(p.elapsedMs);
+        line += Cli::tr("  elapsed ") + duration(p.elapsedMs);
     if (withEta)
-        line += QStringLiteral("  ETA ") + (p.etaMs < 0 ? QStringLiteral("-:--") : duration(p.etaMs));
+        line += Cli::tr("  ETA ") + (p.etaMs < 0 ? QStringLiteral("-:--") : duration(p.etaMs));
     if (p.retries > 0)
         line += QStringLiteral("  ") + retries(p.retries);
     return line;

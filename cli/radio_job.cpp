@@ -1,5 +1,6 @@
 #include "cli/radio_job.h"
 
+#include "cli/cli_language.h"
 #include "cli/cli_session.h"
 #include "core/handler_error.h"
 #include "core/pending_reply.h"
@@ -17,7 +18,7 @@ void RadioJob::begin()
     connect(&radio.decoder(), &ReplyDecoder::replyDecoded, this, &RadioJob::blockDecoded);
     connect(&radio.pending(), &PendingReply::timedOut, this, [this] {
         waitEnded(Outcome::NoReply,
-                  QStringLiteral("no reply from radio %1 within %2 ms").arg(target_).arg(link().timeoutMs));
+                  Cli::tr("no reply from radio %1 within %2 ms").arg(target_).arg(link().timeoutMs));
     });
     firstRequest();
 }

@@ -1,3 +1,4 @@
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/config_document_file.h"
@@ -31,10 +32,10 @@ int readConfig(ReadConfigOptions &options)
 void addReadConfigCommand(CLI::App &app, CommandRun &run)
 {
     auto *command = app.add_subcommand(
-        "read-config", "Read the radio's configuration (LOCAL READ, or REMOTE READ with --remote) and print it as "
-                       "\"field: value\" lines, or with --json as a configuration file (format 1)");
+        "read-config", Cli::tr("Read the radio's configuration (LOCAL READ, or REMOTE READ with --remote) and print it as "
+                       "\"field: value\" lines, or with --json as a configuration file (format 1)").toStdString());
     auto options = std::make_shared<ReadConfigOptions>();
     options->link.addTo(*command);
-    command->add_flag("--remote", options->remote, "Read with REMOTE READ (212) instead of LOCAL READ (226)");
+    command->add_flag("--remote", options->remote, Cli::tr("Read with REMOTE READ (212) instead of LOCAL READ (226)").toStdString());
     command->callback([&run, options] { run = [options] { return readConfig(*options); }; });
 }

@@ -1,8 +1,9 @@
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "cli/option_checks.h"
 #include "cli/job_run.h"
+#include "cli/option_checks.h"
 #include "cli/send_job.h"
 #include "protocol/command_frame.h"
 
@@ -35,17 +36,17 @@ QByteArray requestOf(const std::vector<std::string> &words)
         for (const QString &part : QString::fromStdString(w).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch m = word.match(part);
             if (!m.hasMatch())
-                throw UsageError{QStringLiteral("\"%1\" is not a hexadecimal byte").arg(part)};
+                throw UsageError{Cli::tr("\"%1\" is not a hexadecimal byte").arg(part)};
             QString digits = m.captured(2);
             if (digits.size() == 1)
                 digits.prepend(QLatin1Char('0'));
             if (digits.size() % 2)
-                throw UsageError{QStringLiteral("\"%1\" has an odd number of hexadecimal digits").arg(part)};
+                throw UsageError{Cli::tr("\"%1\" has an odd number of hexadecimal digits").arg(part)};
             request += QByteArray::fromHex(digits.toLatin1());
         }
     }
     if (request.isEmpty())
-        throw UsageError{QStringLiteral("no request bytes given")};
+        throw UsageError{Cli::tr("no request bytes given")};
     return request;
 }
 
@@ -54,7 +55,7 @@ int send(SendOptions &options)
     const QByteArray request = requestOf(options.bytes);
     const auto *raw = reinterpret_cast<const uint8_t *>(request.constData());
     if (BuildCommandFrame(options.link.id, raw, size_t(request.size()), options.link.via).isEmpty())
-        throw UsageError{QStringLiteral("%1 request bytes do not fit one frame of %2 bytes")
+        throw UsageError{Cli::tr("%1 request bytes do not fit one frame of %2 bytes")
                              .arg(request.size())
                              .arg(FrameBufferSize)};
     options.link.validate();
@@ -91,18 +92,18 @@ int send(SendOptions &options)
 void addSendCommand(CLI::App &app, CommandRun &run)
 {
     auto *command = app.add_subcommand(
-        "send", "Send one request (hexadecimal bytes after the target, e.g. E2 00 00 00) in a command frame and "
+        "send", Cli::tr("Send one request (hexadecimal bytes after the target, e.g. E2 00 00 00) in a command frame and "
                 "print the decoded reply as the window's terminal pane does, column header on; exits with 1 when "
-                "no reply comes within --timeout");
+                "no reply comes within --timeout").toStdString());
     auto options = std::make_shared<SendOptions>();
-    command->add_option("BYTES", options->bytes, "Request bytes in hexadecimal, command byte first")->required();
+    command->add_option("BYTES", options->bytes, Cli::tr("Request bytes in hexadecimal, command byte first").toStdString())->required();
     options->link.addTo(*command);
     CLI::App *display =
-        OptionChoice::addTo(*command, "Display", QStringLiteral("give at most one of --hex, --dec and --text"), 0, 1);
-    display->add_flag("--hex", options->hex, "Numbers in hexadecimal (where the column header does not choose)");
-    display->add_flag("--dec", options->dec, "Numbers in decimal (the default)");
-    display->add_flag("--text", options->text, "The reply as text instead of numbers");
+        OptionChoice::addTo(*command, Cli::tr("Display").toStdString(), Cli::tr("give at most one of --hex, --dec and --text"), 0, 1);
+    display->add_flag("--hex", options->hex, Cli::tr("Numbers in hexadecimal (where the column header does not choose)").toStdString());
+    display->add_flag("--dec", options->dec, Cli::tr("Numbers in decimal (the default)").toStdString());
+    display->add_flag("--text", options->text, Cli::tr("The reply as text instead of numbers").toStdString());
     command->add_flag("--no-header", options->noHeader,
-                      "No column header or field decoding: the raw bytes only, in the base --hex/--dec give");
+                      Cli::tr("No column header or field decoding: the raw bytes only, in the base --hex/--dec give").toStdString());
     command->callback([&run, options] { run = [options] { return send(*options); }; });
 }

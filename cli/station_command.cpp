@@ -1,3 +1,4 @@
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -69,12 +70,12 @@ int runStation(const StationOptions &options)
     QCoreApplication::exec();
     display.close();
     const Station::Summary s = station.summary();
-    QString summary = QStringLiteral("Station stopped: %1 passed, %2 failed, %3 skipped")
+    QString summary = Cli::tr("Station stopped: %1 passed, %2 failed, %3 skipped")
                           .arg(s.passed)
                           .arg(s.failed)
                           .arg(s.skipped);
     if (s.stopped > 0)
-        summary += QStringLiteral(", %1 stopped between steps").arg(s.stopped);
+        summary += Cli::tr(", %1 stopped between steps").arg(s.stopped);
     printOut(summary + QStringLiteral(".\n"));
     return s.failed > 0 ? int(ExitFailed) : int(ExitDone);
 }
@@ -102,7 +103,7 @@ int stationReport(const std::string &logFile)
         const QString result = o.value(QStringLiteral("result")).toString();
         ++perResult[result];
         if (result != QLatin1String("pass")) {
-            QString step = QStringLiteral("(before any step)");
+            QString step = Cli::tr("(before any step)");
             for (const QJsonValue &s : o.value(QStringLiteral("steps")).toArray())
                 if (s.toObject().value(QStringLiteral("result")).toString() != QLatin1String("pass")) {
                     step = s.toObject().value(QStringLiteral("step")).toString();
@@ -118,25 +119,25 @@ int stationReport(const std::string &logFile)
         if (result == QLatin1String("pass"))
             ++firstPassPassed;
     }
-    QString text = QStringLiteral("%1: %2 records\n\n").arg(path).arg(records.size());
+    QString text = Cli::tr("%1: %2 records\n\n").arg(path).arg(records.size());
     TextTable results({{}, {TextTable::Align::Right}});
-    results.addRow({QStringLiteral("Result"), QStringLiteral("Units")});
+    results.addRow({Cli::tr("Result"), Cli::tr("Units")});
     for (auto it = perResult.constBegin(); it != perResult.constEnd(); ++it)
         results.addRow({it.key(), QString::number(it.value())});
     text += results.text() + QLatin1Char('\n');
     if (!perFailingStep.isEmpty()) {
         TextTable steps({{}, {TextTable::Align::Right}});
-        steps.addRow({QStringLiteral("Failing step"), QStringLiteral("Units")});
+        steps.addRow({Cli::tr("Failing step"), Cli::tr("Units")});
         for (auto it = perFailingStep.constBegin(); it != perFailingStep.constEnd(); ++it)
             steps.addRow({it.key(), QString::number(it.value())});
         text += steps.text() + QLatin1Char('\n');
     }
-    text += QStringLiteral("First-pass yield: %1 (%2 of %3 units passed at their first run)\n")
+    text += Cli::tr("First-pass yield: %1 (%2 of %3 units passed at their first run)\n")
                 .arg(percent(firstPassPassed, firstPassUnits))
                 .arg(firstPassPassed)
                 .arg(firstPassUnits);
     if (unreadable > 0)
-        text += QStringLiteral("%1 line(s) could not be read and were left out\n").arg(unreadable);
+        text += Cli::tr("%1 line(s) could not be read and were left out\n").arg(unreadable);
     printOut(text);
     return ExitDone;
 }
@@ -147,31 +148,31 @@ void addStationCommand(CLI::App &app, CommandRun &run)
 {
     auto *command = app.add_subcommand(
         "station",
-        "Production station: watch a folder of serial device links and take every unit that appears through "
+        Cli::tr("Production station: watch a folder of serial device links and take every unit that appears through "
         "the recipe (program, configure, verify, rf_check, production_number), several at once; one line per "
-        "unit in the production log. Ctrl+C lets running units finish their current step, then stops.");
+        "unit in the production log. Ctrl+C lets running units finish their current step, then stops.").toStdString());
     auto options = std::make_shared<StationOptions>();
-    command->add_option("RECIPE", options->recipe, "Recipe file (JSON, format 1)")
+    command->add_option("RECIPE", options->recipe, Cli::tr("Recipe file (JSON, format 1)").toStdString())
         ->required()
         ->check(boundedFileCheck(FileKind::Configuration));
-    command->add_option("--watch", options->watch, "Folder of device links to watch")->capture_default_str();
-    command->add_option("--baud", options->baud, "Serial rate (default: the window's setting, else 9600)")
+    command->add_option("--watch", options->watch, Cli::tr("Folder of device links to watch").toStdString())->capture_default_str();
+    command->add_option("--baud", options->baud, Cli::tr("Serial rate (default: the window's setting, else 9600)").toStdString())
         ->check(CLI::Range(1, 4000000));
-    command->add_option("--max-parallel", options->maxParallel, "Units taken through the recipe at once")
+    command->add_option("--max-parallel", options->maxParallel, Cli::tr("Units taken through the recipe at once").toStdString())
         ->check(CLI::Range(1, 64))
         ->capture_default_str();
-    command->add_option("--log", options->log, "Production log (JSON lines, appended)")->capture_default_str();
-    command->add_option("--csv", options->csv, "A CSV twin of the production log");
+    command->add_option("--log", options->log, Cli::tr("Production log (JSON lines, appended)").toStdString())->capture_default_str();
+    command->add_option("--csv", options->csv, Cli::tr("A CSV twin of the production log").toStdString());
     command->add_option("--state", options->state,
-                        "Counters' state file (default: the log's name with .state added)");
-    command->add_option("--keys", options->keys, "Key file (default: the window's key file)")->check(keyFileCheck());
-    command->add_flag("--once", options->once, "Stop after the first unit ended (units skipped as passed do not count)");
-    command->add_flag("--again", options->again, "Take units whose ID already passed (per the log) again");
+                        Cli::tr("Counters' state file (default: the log's name with .state added)").toStdString());
+    command->add_option("--keys", options->keys, Cli::tr("Key file (default: the window's key file)").toStdString())->check(keyFileCheck());
+    command->add_flag("--once", options->once, Cli::tr("Stop after the first unit ended (units skipped as passed do not count)").toStdString());
+    command->add_flag("--again", options->again, Cli::tr("Take units whose ID already passed (per the log) again").toStdString());
     command->callback([&run, options] { run = [options] { return runStation(*options); }; });
 
     auto *report = app.add_subcommand(
-        "station-report", "Counts of a production log: units per result and per failing step, first-pass yield.");
+        "station-report", Cli::tr("Counts of a production log: units per result and per failing step, first-pass yield.").toStdString());
     auto logFile = std::make_shared<std::string>();
-    report->add_option("LOG", *logFile, "Production log")->required();
+    report->add_option("LOG", *logFile, Cli::tr("Production log").toStdString())->required();
     report->callback([&run, logFile] { run = [logFile] { return stationReport(*logFile); }; });
 }

@@ -1,5 +1,6 @@
 #include "cli/station_display.h"
 
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/progress_display.h"
 #include "session/station.h"
@@ -13,17 +14,17 @@ QString phaseWord(const StationUnit &unit)
 {
     switch (unit.phase()) {
     case StationUnit::Phase::Opening:
-        return QStringLiteral("opening");
+        return Cli::tr("opening");
     case StationUnit::Phase::Identifying:
-        return QStringLiteral("identifying");
+        return Cli::tr("identifying");
     case StationUnit::Phase::Running:
-        return unit.step() ? StationRecipe::stepName(*unit.step()) : QStringLiteral("running");
+        return unit.step() ? StationRecipe::stepName(*unit.step()) : Cli::tr("running");
     case StationUnit::Phase::Passed:
-        return QStringLiteral("PASS");
+        return Cli::tr("PASS");
     case StationUnit::Phase::Failed:
-        return unit.record().stopped ? QStringLiteral("stopped") : QStringLiteral("FAIL");
+        return unit.record().stopped ? Cli::tr("stopped") : Cli::tr("FAIL");
     case StationUnit::Phase::Skipped:
-        return QStringLiteral("skipped");
+        return Cli::tr("skipped");
     }
     return {};
 }
@@ -55,16 +56,16 @@ QString StationDisplay::unitLine(const StationUnit &unit)
         line += QStringLiteral("  ") + ProgressDisplay::retries(unit.retries());
     if (unit.phase() == StationUnit::Phase::Failed && !unit.record().stopped) {
         const UnitRecord::StepResult *failed = unit.record().failedStep();
-        line += failed ? QStringLiteral(" at %1: %2").arg(StationRecipe::stepName(failed->step), failed->cause)
+        line += failed ? Cli::tr(" at %1: %2").arg(StationRecipe::stepName(failed->step), failed->cause)
                        : QStringLiteral(": %1").arg(unit.cause());
     } else if (unit.phase() == StationUnit::Phase::Skipped) {
         line += QStringLiteral(": ") + unit.cause();
     }
     const UnitRecord &r = unit.record();
     if (r.address)
-        line += QStringLiteral("  address %1").arg(*r.address);
+        line += Cli::tr("  address %1").arg(*r.address);
     if (r.productionNumber)
-        line += QStringLiteral("  number %1").arg(*r.productionNumber);
+        line += Cli::tr("  number %1").arg(*r.productionNumber);
     return line;
 }
 

@@ -1,3 +1,4 @@
+#include "cli/cli_language.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/config_document_file.h"
@@ -36,7 +37,7 @@ int writeConfig(WriteConfigOptions &options)
             printJsonDocument({{QStringLiteral("written"), false}, {QStringLiteral("changed"), QJsonArray()},
                        {QStringLiteral("verified"), true}});
         else
-            printOut(QStringLiteral("Nothing to change: radio %1 already holds every field of the file.\n").arg(target));
+            printOut(Cli::tr("Nothing to change: radio %1 already holds every field of the file.\n").arg(target));
         return int(ExitDone);
     }
     // What was written is told whenever the read-back came, held or not.
@@ -70,11 +71,11 @@ int writeConfig(WriteConfigOptions &options)
         for (const QString &key : job.notReported()) {
             const Field field = *ConfigDocument::fieldOfKey(key);
             text += file.canWrite(field)
-                ? QStringLiteral("%1: %2 sent; the radio does not report it\n").arg(key, file.text(field))
-                : QStringLiteral("%1: not compared; the radio does not report it now\n").arg(key);
+                ? Cli::tr("%1: %2 sent; the radio does not report it\n").arg(key, file.text(field))
+                : Cli::tr("%1: not compared; the radio does not report it now\n").arg(key);
         }
         if (held)
-            text += QStringLiteral("Written to radio %1 and read back: every field of the file holds.\n").arg(target);
+            text += Cli::tr("Written to radio %1 and read back: every field of the file holds.\n").arg(target);
         printOut(text);
     }
     return held ? int(ExitDone) : job.reportFailure();
@@ -85,15 +86,15 @@ void addWriteConfigCommand(CLI::App &app, CommandRun &run)
 {
     auto *command = app.add_subcommand(
         "write-config",
-        "Write a configuration file (from read-config --json; fields may be left out) to the radio: reads the "
+        Cli::tr("Write a configuration file (from read-config --json; fields may be left out) to the radio: reads the "
         "radio, changes only the fields the file gives, writes, reads back; exits with 0 only when the read-back "
-        "holds every field of the file. Fields the write cannot set must equal the radio's.");
+        "holds every field of the file. Fields the write cannot set must equal the radio's.").toStdString());
     auto options = std::make_shared<WriteConfigOptions>();
-    command->add_option("FILE", options->file, "Configuration file (JSON, format 1)")
+    command->add_option("FILE", options->file, Cli::tr("Configuration file (JSON, format 1)").toStdString())
         ->required()
         ->check(boundedFileCheck(FileKind::Configuration));
     options->link.addTo(*command);
     command->add_flag("--remote", options->remote,
-                      "Read (before and after) with REMOTE READ (212) instead of LOCAL READ (226)");
+                      Cli::tr("Read (before and after) with REMOTE READ (212) instead of LOCAL READ (226)").toStdString());
     command->callback([&run, options] { run = [options] { return writeConfig(*options); }; });
 }

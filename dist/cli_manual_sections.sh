@@ -5,13 +5,15 @@
 # Usage: cli_manual_sections.sh PROGRAM STATIC OUTPUT
 set -euo pipefail
 program=$1 static=$2 output=$3
+# The page is English, whatever the language of the machine it is built on.
+help() { "$program" --lang en "$@" --help; }
 
 # CLI11's help, as roff: the description as a paragraph, the usage line,
 # then one tagged paragraph per positional and option. An entry's name
 # fills columns 3-29 and its description starts at column 31; a longer name
 # stands alone and its description follows on indented lines.
 to_roff() { # the words of the subcommand
-    "$program" "$@" --help | awk -v title="$*" '
+    help "$@" | awk -v title="$*" '
         function roff(s) { gsub(/\\/, "\\e", s); gsub(/-/, "\\-", s); return s }
         function flush() {
             if (name != "") {
@@ -45,7 +47,7 @@ to_roff() { # the words of the subcommand
 
 # The names of the "Subcommands:" section of `PROGRAM WORDS... --help`.
 subcommands_of() {
-    "$program" "$@" --help | awk '/^[A-Za-z]+:$/ { inside = ($0 == "Subcommands:"); next }
+    help "$@" | awk '/^[A-Za-z]+:$/ { inside = ($0 == "Subcommands:"); next }
                                   inside && /^  [^ ]/ { print $1 }'
 }
 

@@ -185,7 +185,7 @@ private slots:
         const QStringList links = radios.links();
 
         QProcess cli;
-        cli.start(CliProgram(), BatchArguments(file, links));
+        cli.start(CliProgram(), CliArguments(BatchArguments(file, links)));
         QVERIFY(cli.waitForStarted(10000));
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT((out += cli.readAllStandardOutput()).contains("records"), 60000);
@@ -232,7 +232,7 @@ private slots:
         QTest::newRow("--port is no batch option") << QStringList{"batch", "program", "%file", "--port", "%port"}
                                                    << "--port";
         QTest::newRow("a damaged build") << QStringList{"batch", "program", "%bad", "--ports", "%port"}
-                                         << "Checksum inválido na linha 2";
+                                         << PaneText(QStringLiteral("Checksum inválido na linha 2"));
         QTest::newRow("no operation") << QStringList{"batch", "--ports", "%port"} << "subcommand";
     }
     void badUsageSendsNothing()

@@ -431,7 +431,7 @@ private slots:
                 << sim.serialLink() << QStringLiteral("--keys") << DevelopmentKeyFile();
         QProcess cli;
         QSignalSpy finished(&cli, &QProcess::finished);
-        cli.start(CliProgram(), command);
+        cli.start(CliProgram(), CliArguments(command));
         QVERIFY(cli.waitForStarted(10000));
         QVERIFY2(sim.waitForLog(waitingFor, 30000), qPrintable(sim.log()));
         QCOMPARE(::kill(pid_t(cli.processId()), SIGINT), 0);

@@ -46,7 +46,9 @@ private slots:
             QVERIFY(limit.ok());
             r = RunCli(args);
         }
-        const QString why = QStringLiteral("não foi gravado: %1").arg(QString::fromLocal8Bit(std::strerror(EFBIG)));
+        // The pane's words after the file's name, as the tool says them.
+        const QString said = PaneText(QStringLiteral("[@] não foi gravado: %1").arg(QString::fromLocal8Bit(std::strerror(EFBIG))));
+        const QString why = said.mid(said.indexOf(QLatin1String("] ")) + 2);
         QVERIFY2(r.finished && r.exitCode == 1, r.err.constData());
         if (json) {
             const QJsonObject report = QJsonDocument::fromJson(r.out).object();

@@ -25,14 +25,14 @@ private slots:
         QTest::addColumn<QStringList>("extra"); // %out, %in replaced
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("checksum") << "checksum digit" << QStringList{} << 2 << "Checksum inválido na linha 2";
-        QTest::newRow("data changed") << "data digit" << QStringList{} << 2 << "Checksum inválido na linha 2";
-        QTest::newRow("record cut short") << "cut" << QStringList{} << 2 << "Linha 2: registro incompleto";
-        QTest::newRow("no end record") << "no end" << QStringList{} << 2 << "Arquivo sem registro de fim";
+        QTest::newRow("checksum") << "checksum digit" << QStringList{} << 2 << PaneText(QStringLiteral("Checksum inválido na linha 2"));
+        QTest::newRow("data changed") << "data digit" << QStringList{} << 2 << PaneText(QStringLiteral("Checksum inválido na linha 2"));
+        QTest::newRow("record cut short") << "cut" << QStringList{} << 2 << PaneText(QStringLiteral("Linha 2: registro incompleto"));
+        QTest::newRow("no end record") << "no end" << QStringList{} << 2 << PaneText(QStringLiteral("Arquivo sem registro de fim"));
         QTest::newRow("output is the input") << "" << QStringList{"-o", "%in"} << 2
-                                             << "O arquivo de saída é o próprio arquivo de entrada";
+                                             << PaneText(QStringLiteral("O arquivo de saída é o próprio arquivo de entrada"));
         QTest::newRow("no firmware key") << "" << QStringList{"--keys", "%nokeys"} << 2
-                                         << "Chave de criptografia ausente";
+                                         << PaneText(QStringLiteral("Chave de criptografia ausente"));
         QTest::newRow("hardware code off the list") << "" << QStringList{"--hw", "10"} << 2 << "--hw 10";
         QTest::newRow("no such input") << "missing" << QStringList{} << 2 << "file not found";
         QTest::newRow("output folder missing") << "" << QStringList{"-o", "%dir/nothere/app.zvx"} << 2
@@ -43,8 +43,8 @@ private slots:
         QTest::newRow("key file missing") << "" << QStringList{"--keys", "%dir/none.ini"} << 2
                                           << "key file not found: %dir/none.ini";
         QTest::newRow("a digit too many") << "trailing" << QStringList{} << 2
-                                          << "Linha 2: caracteres após o checksum";
-        QTest::newRow("no data at all") << "no data" << QStringList{} << 2 << "Arquivo sem dados para gravar";
+                                          << PaneText(QStringLiteral("Linha 2: caracteres após o checksum"));
+        QTest::newRow("no data at all") << "no data" << QStringList{} << 2 << PaneText(QStringLiteral("Arquivo sem dados para gravar"));
         QTest::newRow("every data byte below 0x08001000")
             << "low" << QStringList{} << 2 << "(16 bytes below it left out; --keep-low keeps them): nothing written";
     }

@@ -77,7 +77,7 @@ void TestCliErrors::failureNamesItsCause_data()
         << "key file not found: /nonexistent/keys.ini" << "file_not_found";
     QTest::newRow("firmware fails its checks")
         << QStringList{"program", "%file", "--port", "%sim"} << 2
-        << "%file: Linha 1: Não começa com ':'" << "file_invalid";
+        << "%file: " + PaneText(QStringLiteral("Linha 1: Não começa com ':'")) << "file_invalid";
     QTest::newRow("radio that does not answer")
         << QStringList{"send", "E2", "00", "--port", "%sim", "--id", "40", "--timeout", "300"} << 1
         << "no reply from radio 40" << "no_reply";

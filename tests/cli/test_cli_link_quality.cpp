@@ -201,7 +201,7 @@ private slots:
         QByteArray out;
         connect(&cli, &QProcess::readyReadStandardOutput, this, [&] { out += cli.readAllStandardOutput(); });
         QSignalSpy finished(&cli, &QProcess::finished);
-        cli.start(CliProgram(), arguments);
+        cli.start(CliProgram(), CliArguments(arguments));
         QVERIFY(cli.waitForStarted(10000));
         // Three samples in, whatever the pace.
         QTRY_VERIFY_WITH_TIMEOUT(out.count("sample") >= 3, 30000);

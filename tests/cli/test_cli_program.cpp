@@ -137,7 +137,7 @@ private slots:
                          number);
         } else {
             const QString out = QString::fromUtf8(r.out);
-            QVERIFY2(out.contains(QStringLiteral("Firmware carregado com sucesso")), r.out.constData());
+            QVERIFY2(out.contains(PaneText(QStringLiteral("Firmware carregado com sucesso"))), r.out.constData());
             // The rates in the CLI's own words, bits per second scaled.
             static const QRegularExpression rates(QStringLiteral("\n  file: \\d+ bytes in [0-9.]+ s, [0-9.]+ (k|M)?bit/s\n"
                                                                  "  link: \\d+ bytes in [0-9.]+ s, [0-9.]+ (k|M)?bit/s\n"));
@@ -177,31 +177,32 @@ private slots:
         QTest::addColumn<bool>("sent");       // whether any frame reached the radio
 
         QTest::newRow("no reply") << QStringList{"--silent-after", "5"} << QStringList{"--timeout", "50"} << QString()
-                                  << 1 << QStringLiteral("Erro de Transmissao - Time Out") << true;
+                                  << 1 << PaneText(QStringLiteral("Erro de Transmissao - Time Out")) << true;
         QTest::newRow("refused") << QStringList{"--ack-status-every", "1", "--ack-status", "4"} << QStringList{}
                                  << QString() << 1
-                                 << QStringLiteral("Erro de Transmissao - Time Out; last acknowledgement: Erro: "
-                                                   "Gravação na Flash; Erro na carga do firmware")
+                                 << PaneText(QStringLiteral("Erro de Transmissao - Time Out")) + QStringLiteral("; last acknowledgement: ")
+                                        + PaneText(QStringLiteral("Erro: Gravação na Flash")) + QStringLiteral("; ")
+                                        + PaneText(QStringLiteral("Erro na carga do firmware"))
                                  << true;
         QTest::newRow("cable pulled") << QStringList{"--unplug-after", "12"} << QStringList{} << QString() << 3
                                       << QStringLiteral("Serial port ") << true;
         QTest::newRow("bad checksum") << QStringList{} << QStringList{} << QStringLiteral("checksum digit") << 2
-                                      << QStringLiteral("Checksum inválido na linha 3") << false;
+                                      << PaneText(QStringLiteral("Checksum inválido na linha 3")) << false;
         QTest::newRow("record cut short") << QStringList{} << QStringList{} << QStringLiteral("cut") << 2
-                                          << QStringLiteral("Linha 3: registro incompleto") << false;
+                                          << PaneText(QStringLiteral("Linha 3: registro incompleto")) << false;
         QTest::newRow("no such file") << QStringList{} << QStringList{} << QStringLiteral("missing") << 2
                                       << QStringLiteral("file not found") << false;
         // Whatever the file's fault, it is found before the link opens.
         QTest::newRow("no end record") << QStringList{} << QStringList{} << QStringLiteral("no end") << 2
-                                       << QStringLiteral("Arquivo sem registro de fim") << false;
+                                       << PaneText(QStringLiteral("Arquivo sem registro de fim")) << false;
         QTest::newRow("an empty file") << QStringList{} << QStringList{} << QStringLiteral("empty") << 2
-                                       << QStringLiteral("Arquivo sem registros Intel HEX") << false;
+                                       << PaneText(QStringLiteral("Arquivo sem registros Intel HEX")) << false;
         QTest::newRow("a text file") << QStringList{} << QStringList{} << QStringLiteral("text") << 2
-                                     << QStringLiteral("Linha 1: Não começa com ':'") << false;
+                                     << PaneText(QStringLiteral("Linha 1: Não começa com ':'")) << false;
         QTest::newRow("a digit too many") << QStringList{} << QStringList{} << QStringLiteral("trailing") << 2
-                                          << QStringLiteral("Linha 3: caracteres após o checksum") << false;
+                                          << PaneText(QStringLiteral("Linha 3: caracteres após o checksum")) << false;
         QTest::newRow("nothing to program") << QStringList{} << QStringList{} << QStringLiteral("no data") << 2
-                                            << QStringLiteral("Arquivo sem dados para gravar") << false;
+                                            << PaneText(QStringLiteral("Arquivo sem dados para gravar")) << false;
         QTest::newRow("no such port") << QStringList{} << QStringList{"--port", "/nonexistent/tty"} << QString() << 3
                                       << QStringLiteral("vx204-cli: /nonexistent/tty: no such serial port\n") << false;
     }
@@ -243,7 +244,8 @@ private slots:
         QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
         QVERIFY2(r.err.startsWith("vx204-cli: "), r.err.constData());
         if (status == 1)
-            QVERIFY2(r.err.contains("Erro na carga do firmware ("), r.err.constData());
+            QVERIFY2(QString::fromUtf8(r.err).contains(PaneText(QStringLiteral("Erro na carga do firmware")) + QStringLiteral(" (")),
+                     r.err.constData());
         QCOMPARE(sim.log().contains(QStringLiteral("rx ")), sent);
     }
 
@@ -271,8 +273,8 @@ private slots:
 
         QProcess cli;
         cli.setStandardOutputFile(QString::fromLocal8Bit(::ptsname(master)));
-        cli.start(CliProgram(), QStringList{"program", file, "--id", "1", "--keys", DevelopmentKeyFile()}
-                                    + LinkArguments(sim, false));
+        cli.start(CliProgram(), CliArguments(QStringList{"program", file, "--id", "1", "--keys", DevelopmentKeyFile()}
+                                    + LinkArguments(sim, false)));
         QByteArray screen;
         const auto drain = [&] {
             char buffer[4096];
@@ -304,8 +306,8 @@ private slots:
         QVERIFY2(sim.ok(), qPrintable(sim.log()));
 
         QProcess cli;
-        cli.start(CliProgram(), QStringList{"program", file, "--id", "1", "--keys", DevelopmentKeyFile()}
-                                    + LinkArguments(sim, false));
+        cli.start(CliProgram(), CliArguments(QStringList{"program", file, "--id", "1", "--keys", DevelopmentKeyFile()}
+                                    + LinkArguments(sim, false)));
         QVERIFY(cli.waitForStarted(10000));
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT((out += cli.readAllStandardOutput()).contains("records"), 60000);

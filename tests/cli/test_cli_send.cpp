@@ -45,7 +45,12 @@ class TestCliSend : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { UseFreshConfigDir(); }
+    void initTestCase()
+    {
+        UseFreshConfigDir();
+        // The expected reply is decoded here: in the English the tool speaks.
+        QVERIFY(InstallCliEnglish());
+    }
 
     // The gateway's LOCAL READ reply is fixed, so its print can be written out.
     void gatewayReadAsThePanePrintsIt_data()

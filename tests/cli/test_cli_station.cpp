@@ -90,7 +90,7 @@ struct StationProcess {
     explicit StationProcess(const QStringList &arguments)
     {
         process.setProgram(CliProgram());
-        process.setArguments(arguments);
+        process.setArguments(CliArguments(arguments));
         process.start();
         process.waitForStarted(10000);
     }

@@ -56,6 +56,13 @@ QStringList Complete(const QString &line, const QString &workingDir = QString())
     QProcess bash;
     if (!workingDir.isEmpty())
         bash.setWorkingDirectory(workingDir);
+    // In a Portuguese shell: the completion reads the help's section names,
+    // which the tool would otherwise print in Portuguese there.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("pt_BR.UTF-8"));
+    bash.setProcessEnvironment(environment);
     bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
     if (!bash.waitForFinished(60000))
         return {QStringLiteral("<bash did not finish>")};
