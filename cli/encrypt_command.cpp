@@ -136,7 +136,7 @@ int encrypt(const EncryptCommandOptions &o)
         // The window's pane line, in its words (filed under the panel that
         // writes it; not the tool's own text).
         static const char *const panel = "EncryptionPanel";
-        printOut(lastLine(tx.text) + QLatin1Char('\n') + QCoreApplication::translate(panel, "Arquivo Criptografado")
+        printOut(lastLine(tx.text) + QLatin1Char('\n') + QCoreApplication::translate(panel, "Arquivo Criptografado", "the pane's line: the file was written")
                  + QStringLiteral(": ") + output + QLatin1Char('\n'));
     }
     return ExitDone;
