@@ -150,9 +150,9 @@ void openEverything(MainWindow &window)
                                  {fields.at(1), QStringLiteral("1"), QStringLiteral("2"), Comparison::Different},
                                  {fields.at(2), QStringLiteral("1"), QString(), Comparison::Different},
                                  {fields.at(3), QStringLiteral("1"), QString(), Comparison::NotReported}};
-    // The names in its title are the file's and the radio's, in no language.
-    auto *diff = new ConfigDiffDialog(rows, QStringLiteral("radio.json"), QStringLiteral("VX-1"),
-                                      Control(window, "Rede"));
+    // The file's name in its title is in no language; the radio's address is
+    // worded by the dialog.
+    auto *diff = new ConfigDiffDialog(rows, QStringLiteral("radio.json"), 1, Control(window, "Rede"));
     diff->show();
     settle();
 }
