@@ -412,7 +412,7 @@
     </message>
     <message>
         <source>ID DESTINO</source>
-        <translation>DESTINATION ID</translation>
+        <translation>TARGET ID</translation>
     </message>
     <message>
         <source>CANAL</source>

@@ -30,9 +30,9 @@ private slots:
         QTest::newRow("record cut short") << "cut" << QStringList{} << 2 << PaneText(QStringLiteral("Linha 2: registro incompleto"));
         QTest::newRow("no end record") << "no end" << QStringList{} << 2 << PaneText(QStringLiteral("Arquivo sem registro de fim"));
         QTest::newRow("output is the input") << "" << QStringList{"-o", "%in"} << 2
-                                             << PaneText(QStringLiteral("O arquivo de saída é o próprio arquivo de entrada"));
+                                             << PaneText(QStringLiteral("O arquivo de saída é o próprio arquivo de entrada: nada foi gravado"));
         QTest::newRow("no firmware key") << "" << QStringList{"--keys", "%nokeys"} << 2
-                                         << PaneText(QStringLiteral("Chave de criptografia ausente"));
+                                         << PaneText(QStringLiteral("Chave de criptografia ausente no arquivo de chaves: nada foi gravado"));
         QTest::newRow("hardware code off the list") << "" << QStringList{"--hw", "10"} << 2 << "--hw 10";
         QTest::newRow("no such input") << "missing" << QStringList{} << 2 << "file not found";
         QTest::newRow("output folder missing") << "" << QStringList{"-o", "%dir/nothere/app.zvx"} << 2
